@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// What a confirmed order hands to the bill: the table, the dishes in the
+// order list's order, the total in whole yuan and when it was confirmed.
+class Bill
+{
+public:
+    struct Row {
+        QString name;
+        QString price;
+    };
+
+    int table = 0;
+    QList<Row> rows;
+    int total = 0;
+    QDateTime confirmedAt;
+
+    bool operator==(const Bill &other) const;
+};

@@ -1,0 +1,14 @@
+#include "ScreenForm.h"
+
+void ScreenForm::begin(QDialog *screen, const char *name, const char *className, bool modal)
+{
+    screen->setObjectName(QLatin1String(name ? name : className));
+    screen->setModal(modal);
+}
+
+void ScreenForm::setInitialSize(QDialog *screen)
+{
+    const QSize hint = screen->minimumSizeHint();
+    screen->resize(hint.width() > 599 ? hint.width() : 600,
+                   hint.height() > 479 ? hint.height() : 480);
+}

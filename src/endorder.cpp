@@ -1,0 +1,52 @@
+#include "endorder.h"
+
+#include "ScreenForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+endOrder::endOrder(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl)
+{
+    ScreenForm::begin(this, name, "endOrder", modal);
+
+    textLabel1 = ScreenForm::place<QLabel>(this, "textLabel1", QRect(80, 60, 110, 40));
+    textLabel2_2 = ScreenForm::place<QLabel>(this, "textLabel2_2", QRect(250, 60, 130, 40));
+    tableNum = ScreenForm::place<QLineEdit>(this, "tableNum", QRect(190, 60, 50, 41));
+    tableNum->setReadOnly(true);
+    textLabel3 = ScreenForm::place<QLabel>(this, "textLabel3", QRect(140, 140, 270, 51));
+    tableCount = ScreenForm::place<QLineEdit>(this, "tableCount", QRect(410, 140, 50, 50));
+    tableCount->setReadOnly(true);
+    textLabel4 = ScreenForm::place<QLabel>(this, "textLabel4", QRect(470, 140, 61, 51));
+    textLabel5 = ScreenForm::place<QLabel>(this, "textLabel5", QRect(150, 240, 281, 51));
+    printBtn = ScreenForm::place<QPushButton>(this, "printBtn", QRect(220, 350, 131, 31));
+
+    languageChange();
+    ScreenForm::setInitialSize(this);
+}
+
+endOrder::~endOrder() = default;
+
+void endOrder::setBill(const Bill &bill)
+{
+    m_bill = bill;
+    tableNum->setText(QString::number(bill.table));
+    tableCount->setText(QString::number(bill.total));
+}
+
+void endOrder::languageChange()
+{
+    setWindowTitle(tr("结束点菜界面"));
+    textLabel1->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                           "亲爱的</p></b></u></h1></p>"));
+    textLabel2_2->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                             "号桌顾客：</p></b></u></h1></p>"));
+    textLabel3->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                           "您消费的总金额是：</p></b></u></h1></p>"));
+    textLabel4->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                           "元</p></b></u></h1></p>"));
+    textLabel5->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                           "祝您消费愉快！</p></b></u></h1></p>"));
+    printBtn->setText(tr("打印账单"));
+}

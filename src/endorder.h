@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Bill.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The closing screen of an order: greets the table's guest with the total.
+class endOrder : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit endOrder(QWidget *parent = nullptr, const char *name = nullptr, bool modal = false,
+                      Qt::WindowFlags fl = {});
+    ~endOrder() override;
+
+    QLabel *textLabel1;
+    QLabel *textLabel2_2;
+    QLineEdit *tableNum;
+    QLabel *textLabel3;
+    QLineEdit *tableCount;
+    QLabel *textLabel4;
+    QLabel *textLabel5;
+    QPushButton *printBtn;
+
+    void setBill(const Bill &bill);
+    const Bill &bill() const { return m_bill; }
+
+protected slots:
+    virtual void languageChange();
+
+private:
+    Bill m_bill;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "OperatorCredentials.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The first screen: the operator's user name and password.
+class login : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit login(QWidget *parent = nullptr, const char *name = nullptr, bool modal = false,
+                   Qt::WindowFlags fl = {});
+    ~login() override;
+
+    QLabel *textLabel1;
+    QLabel *textLabel2;
+    QLabel *textLabel3;
+    QLineEdit *userEdit;
+    QLineEdit *passwdEdit;
+    QPushButton *cancelButton;
+    QPushButton *okButton;
+
+    // The setting the entries are checked against; read when the screen is
+    // built, replaceable for tests.
+    void setCredentials(const OperatorCredentials &credentials);
+    const OperatorCredentials &credentials() const { return m_credentials; }
+
+public slots:
+    virtual void checkPasswd();
+
+protected slots:
+    virtual void languageChange();
+
+private:
+    void reportUnusableCredentials();
+    void returnFromTables();
+
+    OperatorCredentials m_credentials;
+};

@@ -1,0 +1,195 @@
+#include "orderDishes.h"
+
+#include "Handover.h"
+#include "Notice.h"
+#include "Price.h"
+#include "ScreenForm.h"
+#include "endorder.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+int totalCount = 0;
+
+orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl)
+{
+    ScreenForm::begin(this, name, "orderDishes", modal);
+
+    textLabel5 = ScreenForm::place<QLabel>(this, "textLabel5", QRect(130, 20, 131, 41));
+    textLabel5_2 = ScreenForm::place<QLabel>(this, "textLabel5_2", QRect(430, 20, 131, 41));
+    textLabel1 = ScreenForm::place<QLabel>(this, "textLabel1", QRect(430, 420, 40, 31));
+    line2 = ScreenForm::place<QFrame>(this, "line2", QRect(380, 0, 21, 481));
+    line2->setFrameShape(QFrame::VLine);
+    line2->setFrameShadow(QFrame::Sunken);
+    line2->setFrameShape(QFrame::VLine);
+    myMenu = addList(this, "myMenu", QRect(430, 81, 131, 310));
+    menu = ScreenForm::place<QTabWidget>(this, "menu", QRect(40, 80, 300, 320));
+    menuDish = addCategory("menuDish", "listDish");
+    listDish = menuDish->findChild<QTreeWidget *>();
+    listDish->setAllColumnsShowFocus(true);
+    menuSnake = addCategory("menuSnake", "listSnake");
+    listSnake = menuSnake->findChild<QTreeWidget *>();
+    menuSoup = addCategory("menuSoup", "listSoup");
+    listSoup = menuSoup->findChild<QTreeWidget *>();
+    menuFood = addCategory("menuFood", "listFood");
+    listFood = menuFood->findChild<QTreeWidget *>();
+    menuOther = addCategory("menuOther", "listOther");
+    listOther = menuOther->findChild<QTreeWidget *>();
+    total = ScreenForm::place<QLineEdit>(this, "total", QRect(480, 420, 81, 31));
+    reorderBtn = ScreenForm::place<QPushButton>(this, "reorderBtn", QRect(200, 420, 100, 31));
+    orderBtn = ScreenForm::place<QPushButton>(this, "orderBtn", QRect(70, 420, 100, 31));
+
+    languageChange();
+    ScreenForm::setInitialSize(this);
+
+    // Only a mouse click orders a dish: keys that move through a list do not.
+    connect(orderBtn, &QPushButton::clicked, this, &orderDishes::addItems);
+    connect(listSnake, &QTreeWidget::itemClicked, this, &orderDishes::snakeClicked);
+    connect(listDish, &QTreeWidget::itemClicked, this, &orderDishes::dishClicked);
+    connect(listFood, &QTreeWidget::itemClicked, this, &orderDishes::foodClicked);
+    connect(listOther, &QTreeWidget::itemClicked, this, &orderDishes::otherClicked);
+    connect(listSoup, &QTreeWidget::itemClicked, this, &orderDishes::soupClicked);
+    connect(orderBtn, &QPushButton::clicked, this, &orderDishes::sureOrder);
+    connect(reorderBtn, &QPushButton::clicked, this, &orderDishes::removeItems);
+
+    // Every order starts from nothing.
+    totalCount = 0;
+}
+
+orderDishes::~orderDishes() = default;
+
+QTreeWidget *orderDishes::addList(QWidget *parent, const char *objectName, const QRect &geometry)
+{
+    auto *list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(objectName));
+    list->setRootIsDecorated(false);
+    list->setColumnCount(2);
+    setColumnTitles(list);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setGeometry(geometry);
+    list->setSortingEnabled(true);
+    list->sortByColumn(0, Qt::AscendingOrder);
+    return list;
+}
+
+QWidget *orderDishes::addCategory(const char *pageName, const char *listName)
+{
+    auto *page = new QWidget(menu);
+    page->setObjectName(QLatin1String(pageName));
+    addList(page, listName, QRect(60, 20, 171, 250));
+    menu->addTab(page, QString());
+    return page;
+}
+
+void orderDishes::setColumnTitles(QTreeWidget *list)
+{
+    list->headerItem()->setText(0, tr("名称"));
+    list->headerItem()->setText(1, tr("单价"));
+}
+
+void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
+                               const QList<Dish> &dishes)
+{
+    setColumnTitles(list);
+    list->clear();
+    QTreeWidgetItem *previous = nullptr;
+    for (const Dish &dish : dishes) {
+        previous = previous ? new QTreeWidgetItem(list, previous) : new QTreeWidgetItem(list);
+        previous->setText(0, dish.name);
+        previous->setText(1, dish.price);
+    }
+    menu->setTabText(menu->indexOf(page), title);
+}
+
+Bill orderDishes::bill() const
+{
+    Bill bill;
+    bill.table = m_table;
+    bill.total = totalCount;
+    for (int i = 0; i < myMenu->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = myMenu->topLevelItem(i);
+        bill.rows.append({row->text(0), row->text(1)});
+    }
+    return bill;
+}
+
+void orderDishes::reject()
+{
+    if (myMenu->topLevelItemCount() > 0
+        && QMessageBox::question(this, windowTitle(), tr("放弃这张桌已点的菜吗？"))
+            != QMessageBox::Yes)
+        return;
+    QDialog::reject();
+}
+
+void orderDishes::dishClicked(QTreeWidgetItem *item) { orderDish(item); }
+
+void orderDishes::addItems() {}
+
+void orderDishes::snakeClicked(QTreeWidgetItem *item) { orderDish(item); }
+void orderDishes::soupClicked(QTreeWidgetItem *item) { orderDish(item); }
+void orderDishes::foodClicked(QTreeWidgetItem *item) { orderDish(item); }
+void orderDishes::otherClicked(QTreeWidgetItem *item) { orderDish(item); }
+
+void orderDishes::orderDish(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (!Price::addTo(totalCount, Price::fromText(item->text(1)))) {
+        Notice::warn(this, QStringLiteral("overflowNotice"), windowTitle(),
+                     tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。"));
+        return;
+    }
+    auto *row = new QTreeWidgetItem(myMenu);
+    item->setSelected(true);
+    row->setText(0, item->text(0));
+    row->setText(1, item->text(1));
+    total->setText(QString::number(totalCount, 10));
+}
+
+void orderDishes::sureOrder()
+{
+    Bill order = bill();
+    order.confirmedAt = QDateTime::currentDateTime();
+    auto *billScreen = new endOrder;
+    billScreen->setBill(order);
+    // When the bill is closed this order is done, and the tables come back.
+    Handover::open(this, billScreen, [this] { accept(); });
+}
+
+void orderDishes::removeItems()
+{
+    myMenu->clear();
+    totalCount = 0;
+    total->setText(QString::number(0, 10));
+}
+
+void orderDishes::languageChange()
+{
+    setWindowTitle(tr("点菜界面"));
+    textLabel5->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                           "今日菜谱</p></b></u></h1></p>"));
+    textLabel5_2->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                             "您的菜单</p></b></u></h1></p>"));
+    textLabel1->setText(tr("合计："));
+    setColumnTitles(myMenu);
+    fillCategory(menuDish, listDish, tr("炒菜类"),
+                 {{tr("杭州小笼包"), tr("3")}, {tr("干拌面 "), tr("4")}, {tr("蒸饺"), tr("3")}});
+    fillCategory(menuSnake, listSnake, tr("小吃类"),
+                 {{tr("家长豆腐"), tr("8")}, {tr("宫保鸡丁"), tr("12")}, {tr("鱼香肉丝"), tr("12")}});
+    fillCategory(menuSoup, listSoup, tr("汤 类"),
+                 {{tr("西湖牛肉羹"), tr("15")}, {tr("紫菜汤"), tr("6")}, {tr("鸡蛋汤"), tr("6")}});
+    fillCategory(menuFood, listFood, tr("主食类"),
+                 {{tr("米饭"), tr("3")}, {tr("馒头"), tr("1")}, {tr("面条"), tr("3")}});
+    fillCategory(menuOther, listOther, tr("其他类"), {{tr("餐具"), tr("1")}});
+    total->setText(tr("0"));
+    reorderBtn->setText(tr("重新点菜"));
+    orderBtn->setText(tr("确认点菜"));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Bill.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The running total of the order being taken, in whole yuan.
+extern int totalCount;
+
+// Taking one table's order: the menu in five tabs on the left, the order
+// list and its total on the right.
+class orderDishes : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit orderDishes(QWidget *parent = nullptr, const char *name = nullptr,
+                         bool modal = false, Qt::WindowFlags fl = {});
+    ~orderDishes() override;
+
+    QLabel *textLabel5;
+    QLabel *textLabel5_2;
+    QLabel *textLabel1;
+    QFrame *line2;
+    QTreeWidget *myMenu;
+    QTabWidget *menu;
+    QWidget *menuDish;
+    QTreeWidget *listDish;
+    QWidget *menuSnake;
+    QTreeWidget *listSnake;
+    QWidget *menuSoup;
+    QTreeWidget *listSoup;
+    QWidget *menuFood;
+    QTreeWidget *listFood;
+    QWidget *menuOther;
+    QTreeWidget *listOther;
+    QLineEdit *total;
+    QPushButton *reorderBtn;
+    QPushButton *orderBtn;
+
+    void setTable(int table) { m_table = table; }
+    int table() const { return m_table; }
+    // The order as it stands: rows in the order list's order.
+    Bill bill() const;
+
+    // Leaving the screen without confirming asks first when dishes are ordered.
+    void reject() override;
+
+public slots:
+    virtual void dishClicked(QTreeWidgetItem *item);
+    virtual void addItems();
+    virtual void snakeClicked(QTreeWidgetItem *item);
+    virtual void soupClicked(QTreeWidgetItem *item);
+    virtual void foodClicked(QTreeWidgetItem *item);
+    virtual void otherClicked(QTreeWidgetItem *item);
+    virtual void sureOrder();
+    virtual void removeItems();
+
+protected slots:
+    virtual void languageChange();
+
+private:
+    struct Dish {
+        QString name;
+        QString price;
+    };
+
+    QTreeWidget *addList(QWidget *parent, const char *objectName, const QRect &geometry);
+    QWidget *addCategory(const char *pageName, const char *listName);
+    void setColumnTitles(QTreeWidget *list);
+    void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
+                      const QList<Dish> &dishes);
+    void orderDish(QTreeWidgetItem *item);
+
+    int m_table = 0;
+};

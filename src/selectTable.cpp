@@ -1,0 +1,65 @@
+#include "selectTable.h"
+
+#include "Handover.h"
+#include "ScreenForm.h"
+#include "orderDishes.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+selectTable::selectTable(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl)
+{
+    ScreenForm::begin(this, name, "selectTable", modal);
+
+    tableBtn4 = ScreenForm::place<QPushButton>(this, "tableBtn4", QRect(100, 270, 101, 101));
+    tableBtn5 = ScreenForm::place<QPushButton>(this, "tableBtn5", QRect(240, 270, 101, 101));
+    tableBtn6 = ScreenForm::place<QPushButton>(this, "tableBtn6", QRect(380, 270, 101, 101));
+    textLabel4 = ScreenForm::place<QLabel>(this, "textLabel4", QRect(160, 50, 250, 50));
+    tableBtn3 = ScreenForm::place<QPushButton>(this, "tableBtn3", QRect(380, 140, 101, 101));
+    tableBtn2 = ScreenForm::place<QPushButton>(this, "tableBtn2", QRect(240, 140, 101, 101));
+    tableBtn1 = ScreenForm::place<QPushButton>(this, "tableBtn1", QRect(100, 140, 101, 101));
+    tableExit = ScreenForm::place<QPushButton>(this, "tableExit", QRect(510, 430, 61, 31));
+
+    languageChange();
+    ScreenForm::setInitialSize(this);
+
+    connect(tableBtn1, &QPushButton::clicked, this, &selectTable::btn1order);
+    connect(tableBtn2, &QPushButton::clicked, this, &selectTable::btn2order);
+    connect(tableBtn3, &QPushButton::clicked, this, &selectTable::btn3order);
+    connect(tableBtn4, &QPushButton::clicked, this, &selectTable::btn4order);
+    connect(tableBtn5, &QPushButton::clicked, this, &selectTable::btn5order);
+    connect(tableBtn6, &QPushButton::clicked, this, &selectTable::btn6order);
+    // Back to the login screen, as Escape and the window's close button do.
+    connect(tableExit, &QPushButton::clicked, this, &selectTable::reject);
+}
+
+selectTable::~selectTable() = default;
+
+void selectTable::btn1order() { takeOrder(1); }
+void selectTable::btn2order() { takeOrder(2); }
+void selectTable::btn3order() { takeOrder(3); }
+void selectTable::btn4order() { takeOrder(4); }
+void selectTable::btn5order() { takeOrder(5); }
+void selectTable::btn6order() { takeOrder(6); }
+
+void selectTable::takeOrder(int table)
+{
+    auto *order = new orderDishes;
+    order->setTable(table);
+    Handover::open(this, order, [this] { show(); });
+}
+
+void selectTable::languageChange()
+{
+    setWindowTitle(tr("电子点菜选桌界面"));
+    tableBtn4->setText(tr("四号桌"));
+    tableBtn5->setText(tr("五号桌"));
+    tableBtn6->setText(tr("六号桌"));
+    textLabel4->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
+                           "电子点菜选桌界面</p></b></u></h1></p>"));
+    tableBtn3->setText(tr("三号桌"));
+    tableBtn2->setText(tr("二号桌"));
+    tableBtn1->setText(tr("一号桌"));
+    tableExit->setText(tr("返 回"));
+}

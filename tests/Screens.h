@@ -1,0 +1,46 @@
+#pragma once
+
+// Helpers the widget tests share: finding screens the way the operator
+// sees them, and clicking rows of a list with the mouse.
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+template <typename Screen>
+Screen *shownScreen()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *screen = qobject_cast<Screen *>(widget);
+        if (screen && screen->isVisible())
+            return screen;
+    }
+    return nullptr;
+}
+
+template <typename Screen>
+int screensAlive()
+{
+    int alive = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        alive += qobject_cast<Screen *>(widget) != nullptr;
+    return alive;
+}
+
+// Runs deferred deletions, as the event loop does between two clicks.
+inline void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+inline QTreeWidgetItem *itemNamed(QTreeWidget *list, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly, 0);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+inline void clickRow(QTreeWidget *list, QTreeWidgetItem *item)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}

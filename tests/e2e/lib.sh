@@ -1,0 +1,101 @@
+# Shared steps of the end-to-end tests: a private X server, the real Quorin
+# binary, and a person's clicks and keys through xdotool.
+#
+# Each test sources this file with QUORIN (the binary) and SHOTS (a folder in
+# the build tree for its screenshots) set.
+
+set -euo pipefail
+
+work=$(mktemp -d)
+quorin_pid=""
+
+cleanup() {
+    [ -n "$quorin_pid" ] && kill "$quorin_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+start_x() {
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$SHOTS"
+}
+
+start_quorin() {
+    unset QT_QPA_PLATFORM
+    "$QUORIN" "$@" >"$work/quorin.log" 2>&1 &
+    quorin_pid=$!
+}
+
+# The window id of the visible screen with this caption, waiting up to 5 s.
+window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    fail "no visible window '$1'"
+}
+
+is_visible() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+expect_gone() {
+    for _ in $(seq 40); do is_visible "$1" || return 0; sleep 0.05; done
+    fail "window '$1' is still visible"
+}
+
+expect_stays() {
+    sleep 0.4
+    is_visible "$1" || fail "window '$1' went away"
+}
+
+# A left click at x, y inside the window, as the screens' geometry gives it.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.15
+}
+
+type_text() {
+    xdotool type --delay 30 "$1"
+    sleep 0.1
+}
+
+press() {
+    xdotool key "$@"
+    sleep 0.15
+}
+
+# What a line edit shows: click into it, select all, copy, read the clipboard.
+read_field() {
+    click "$1" "$2" "$3"
+    press ctrl+a ctrl+c
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+shot() {
+    import -window root "$SHOTS/$1.png"
+}
+
+# The exit status of Quorin, waiting up to 5 s for it to end.
+exit_status() {
+    for _ in $(seq 100); do kill -0 "$quorin_pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$quorin_pid" 2>/dev/null && fail "Quorin is still running"
+    local status=0
+    wait "$quorin_pid" || status=$?
+    quorin_pid=""
+    echo "$status"
+}
