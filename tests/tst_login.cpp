@@ -1,0 +1,178 @@
+// The login screen as the operator uses it, and the way back to it.
+
+#include "Screens.h"
+#include "login.h"
+#include "selectTable.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class LoginTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void check_data();
+    void check();
+    void tabOrder();
+    void passwordIsMasked();
+    void returnFromTables_data();
+    void returnFromTables();
+    void cancelRejects();
+    void damagedSettingLetsNobodyIn();
+
+private:
+    void logIn(const QString &user, const QString &password);
+
+    login *m_screen = nullptr;
+};
+
+void LoginTest::init()
+{
+    m_screen = new login;
+    QVERIFY(m_screen->credentials().isUsable());
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen));
+}
+
+void LoginTest::cleanup()
+{
+    delete m_screen;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<selectTable *>(widget))
+            delete widget;
+    }
+}
+
+void LoginTest::logIn(const QString &user, const QString &password)
+{
+    QTest::keyClicks(m_screen->userEdit, user);
+    QTest::keyClicks(m_screen->passwdEdit, password);
+    QTest::mouseClick(m_screen->okButton, Qt::LeftButton);
+}
+
+void LoginTest::check_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("both empty") << "" << "" << false;
+    QTest::newRow("wrong user") << "root" << "123" << false;
+    QTest::newRow("user in other case") << "Admin" << "123" << false;
+    QTest::newRow("leading blank") << " admin" << "123" << false;
+    QTest::newRow("trailing blank") << "admin " << "123" << false;
+    QTest::newRow("wrong password") << "admin" << "124" << false;
+    QTest::newRow("password with blank") << "admin" << "123 " << false;
+    QTest::newRow("empty password") << "admin" << "" << false;
+    QTest::newRow("right pair") << "admin" << "123" << true;
+}
+
+void LoginTest::check()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    logIn(user, password);
+    selectTable *tables = shownScreen<selectTable>();
+    QCOMPARE(tables != nullptr, accepted);
+    QCOMPARE(m_screen->isVisible(), !accepted);
+    // Nothing typed is cleared, whatever the outcome.
+    QCOMPARE(m_screen->userEdit->text(), user);
+    QCOMPARE(m_screen->passwdEdit->text(), password);
+    QVERIFY(!m_screen->findChild<QMessageBox *>());
+}
+
+void LoginTest::tabOrder()
+{
+    QCOMPARE(m_screen->userEdit->nextInFocusChain(), m_screen->passwdEdit);
+    QCOMPARE(m_screen->passwdEdit->nextInFocusChain(), m_screen->okButton);
+    QCOMPARE(m_screen->okButton->nextInFocusChain(), m_screen->cancelButton);
+
+    m_screen->userEdit->setFocus();
+    QTest::keyClick(m_screen, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_screen->passwdEdit);
+}
+
+void LoginTest::passwordIsMasked()
+{
+    QCOMPARE(m_screen->passwdEdit->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(m_screen->passwdEdit, "123");
+    QCOMPARE(m_screen->passwdEdit->displayText().size(), 3);
+    QVERIFY(!m_screen->passwdEdit->displayText().contains(QLatin1Char('1')));
+}
+
+void LoginTest::returnFromTables_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("back button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("window closed") << "close";
+}
+
+void LoginTest::returnFromTables()
+{
+    QFETCH(QString, how);
+
+    logIn("admin", "123");
+    selectTable *tables = shownScreen<selectTable>();
+    QVERIFY(tables);
+    QPointer<selectTable> watched(tables);
+    if (how == QLatin1String("button"))
+        QTest::mouseClick(tables->tableExit, Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(tables, Qt::Key_Escape);
+    else
+        tables->close();
+    settle();
+
+    QVERIFY(m_screen->isVisible());
+    QVERIFY(m_screen->passwdEdit->text().isEmpty());
+    QCOMPARE(m_screen->userEdit->text(), QStringLiteral("admin"));
+    QVERIFY(watched.isNull());
+
+    // And the next login works the same way.
+    QTest::keyClicks(m_screen->passwdEdit, "123");
+    QTest::mouseClick(m_screen->okButton, Qt::LeftButton);
+    QVERIFY(shownScreen<selectTable>());
+    QCOMPARE(screensAlive<selectTable>(), 1);
+}
+
+void LoginTest::cancelRejects()
+{
+    QSignalSpy rejected(m_screen, &QDialog::rejected);
+    QTest::mouseClick(m_screen->cancelButton, Qt::LeftButton);
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!m_screen->isVisible());
+}
+
+void LoginTest::damagedSettingLetsNobodyIn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorin.conf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[operator]\nuser=admin\npassword_hash=123\n");
+    file.close();
+
+    m_screen->setCredentials(OperatorCredentials::load(path));
+    QTRY_VERIFY(m_screen->findChild<QMessageBox *>("credentialsNotice"));
+    auto *notice = m_screen->findChild<QMessageBox *>("credentialsNotice");
+    QVERIFY(notice->text().contains(path));
+    notice->close();
+
+    logIn("admin", "123");
+    QVERIFY(!shownScreen<selectTable>());
+    QVERIFY(m_screen->isVisible());
+}
+
+QTEST_MAIN(LoginTest)
+#include "tst_login.moc"

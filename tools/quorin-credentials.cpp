@@ -88,9 +88,10 @@ int main(int argc, char **argv)
 
     QString error;
     const QString path = OperatorCredentials::defaultPath();
-    const bool stored = OperatorCredentials::store(
-        path, user, QByteArray(password.data(), qsizetype(password.size())), &error);
+    QByteArray secret(password.data(), qsizetype(password.size()));
     wipe(password);
+    const bool stored = OperatorCredentials::store(path, user, secret, &error);
+    sodium_memzero(secret.data(), size_t(secret.size()));
     if (!stored)
         return fail(error + QStringLiteral("; nothing was changed"));
     std::cout << "Saved the login of " << user.toStdString() << " to "
