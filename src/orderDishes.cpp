@@ -58,6 +58,13 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     connect(listSoup, &QTreeWidget::itemClicked, this, &orderDishes::soupClicked);
     connect(orderBtn, &QPushButton::clicked, this, &orderDishes::sureOrder);
     connect(reorderBtn, &QPushButton::clicked, this, &orderDishes::removeItems);
+    // The second click of a quick double click emits no itemClicked; it is
+    // one more portion all the same.
+    connect(listSnake, &QTreeWidget::itemDoubleClicked, this, &orderDishes::snakeClicked);
+    connect(listDish, &QTreeWidget::itemDoubleClicked, this, &orderDishes::dishClicked);
+    connect(listFood, &QTreeWidget::itemDoubleClicked, this, &orderDishes::foodClicked);
+    connect(listOther, &QTreeWidget::itemDoubleClicked, this, &orderDishes::otherClicked);
+    connect(listSoup, &QTreeWidget::itemDoubleClicked, this, &orderDishes::soupClicked);
 
     // Every order starts from nothing.
     totalCount = 0;
@@ -122,11 +129,24 @@ Bill orderDishes::bill() const
 
 void orderDishes::reject()
 {
-    if (myMenu->topLevelItemCount() > 0
-        && QMessageBox::question(this, windowTitle(), tr("放弃这张桌已点的菜吗？"))
-            != QMessageBox::Yes)
+    if (myMenu->topLevelItemCount() > 0 && !confirmDiscard())
         return;
     QDialog::reject();
+}
+
+bool orderDishes::confirmDiscard()
+{
+    QMessageBox question(QMessageBox::Question, windowTitle(), tr("放弃这张桌已点的菜吗？"),
+                         QMessageBox::NoButton, this);
+    question.setObjectName(QStringLiteral("discardQuestion"));
+    QPushButton *discard = question.addButton(tr("放弃"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discardButton"));
+    QPushButton *keep = question.addButton(tr("继续点菜"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepButton"));
+    question.setDefaultButton(keep);
+    question.setEscapeButton(keep);
+    question.exec();
+    return question.clickedButton() == discard;
 }
 
 void orderDishes::dishClicked(QTreeWidgetItem *item) { orderDish(item); }

@@ -79,6 +79,7 @@ private:
     void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
                       const QList<Dish> &dishes);
     void orderDish(QTreeWidgetItem *item);
+    bool confirmDiscard();
 
     int m_table = 0;
 };
