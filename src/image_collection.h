@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRgb>
+
+class MimeSourceFactory_Quorin;
+
+// One image carried inside the program, compressed: a 4-byte big-endian
+// length, then a zlib stream of the raw pixel rows.
+struct EmbedImage {
+    int width;
+    int height;
+    int depth;
+    const unsigned char *data;
+    unsigned long compressed;
+    int numColors;
+    const QRgb *colorTable;
+    bool alpha;
+    const char *name;
+};
+
+// The collection, ended by a record whose data is null.
+extern const EmbedImage embed_image_vec[];
+
+// Registers the collection as the source of images that rich text asks for
+// by name, at most once; runs before main.
+void qInitImages_Quorin();
+// Removes it again and puts back the source it replaced; runs after main.
+void qCleanupImages_Quorin();
+
+// The registered factory, or null while the collection is not registered.
+MimeSourceFactory_Quorin *registeredImageFactory_Quorin();
