@@ -1,9 +1,13 @@
 #include "endorder.h"
 
+#include "BillPrinter.h"
+#include "Notice.h"
 #include "ScreenForm.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 endOrder::endOrder(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
@@ -24,6 +28,8 @@ endOrder::endOrder(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
 
     languageChange();
     ScreenForm::setInitialSize(this);
+
+    connect(printBtn, &QPushButton::clicked, this, &endOrder::printBill);
 }
 
 endOrder::~endOrder() = default;
@@ -33,6 +39,25 @@ void endOrder::setBill(const Bill &bill)
     m_bill = bill;
     tableNum->setText(QString::number(bill.table));
     tableCount->setText(QString::number(bill.total));
+}
+
+void endOrder::printBill()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    if (dialog.exec() == QDialog::Accepted)
+        printOn(&printer);
+}
+
+bool endOrder::printOn(QPrinter *printer)
+{
+    QString error;
+    if (BillPrinter::print(m_bill, printer, &error))
+        return true;
+    Notice::warn(this, QStringLiteral("printNotice"), windowTitle(),
+                 tr("账单没有打印出来：%1").arg(error));
+    return false;
 }
 
 void endOrder::languageChange()

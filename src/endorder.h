@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 
 // The closing screen of an order: greets the table's guest with the total.
@@ -29,6 +30,11 @@ public:
 
     void setBill(const Bill &bill);
     const Bill &bill() const { return m_bill; }
+
+    // "打印账单": the system print dialog, then the bill on the chosen printer.
+    void printBill();
+    // Prints on `printer`; a failure is shown and changes nothing else.
+    bool printOn(QPrinter *printer);
 
 protected slots:
     virtual void languageChange();

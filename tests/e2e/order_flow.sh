@@ -9,10 +9,10 @@ ORDER="点菜界面"
 BILL="结束点菜界面"
 
 # Inside the ordering screen: tab titles at y 93, the rows of a category list
-# at y 158, 176 and 194 (sorted by name), the total at (520, 435).
+# at y 152, 167 and 182 (sorted by name), the total at (520, 435).
 TAB_Y=93
 tab_x() { echo $((70 + 58 * ($1 - 1))); }
-ROW1=158 ROW2=176 ROW3=194
+ROW1=152 ROW2=167 ROW3=182
 total_of() { read_field "$1" 520 435; }
 
 start_x
@@ -53,6 +53,15 @@ expect_gone "$ORDER"
 [ "$(read_field "$b" 215 80)" = 3 ] || fail "the bill does not show table 3"
 [ "$(read_field "$b" 435 165)" = 23 ] || fail "the bill does not show the total 23"
 shot 03-bill
+
+# "打印账单" opens the print dialog; Escape cancels it and the bill stays.
+click "$b" 285 365
+p=$(window "打印")
+sleep 0.3
+shot 03-print-dialog
+press Escape
+expect_gone "打印"
+expect_stays "$BILL"
 
 press Escape                      # back to the tables for the next order
 t=$(window "$TABLES")
