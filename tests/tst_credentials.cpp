@@ -91,7 +91,8 @@ void CredentialsTest::damaged_data()
     QTest::newRow("cut hash") << QByteArray("[operator]\nuser=admin\npassword_hash=\"$argon2id$v=19$m=65536\"\n");
     QTest::newRow("hash as a list") << QByteArray("[operator]\nuser=admin\npassword_hash=$argon2id$v=19$m=65536,t=2,p=1$x$y\n");
     QTest::newRow("other group") << QByteArray("[General]\nuser=admin\npassword_hash=" + hash + "\n");
-    QTest::newRow("control bytes") << QByteArray("[operator]\nuser=ad\0min\x01\xff\xfe\npassword_hash=\x80\x81\n", 45);
+    const char controls[] = "[operator]\nuser=ad\0min\x01\xff\xfe\npassword_hash=\x80\x81\n";
+    QTest::newRow("control bytes") << QByteArray(controls, sizeof controls - 1);
 }
 
 void CredentialsTest::damaged()

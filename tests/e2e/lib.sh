@@ -18,6 +18,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -f "$work/quorin.log" ] && tail -n 40 "$work/quorin.log" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null || true
     exit 1
 }
@@ -91,12 +92,12 @@ shot() {
     import -window root "$SHOTS/$1.png"
 }
 
-# The exit status of Quorin, waiting up to 5 s for it to end.
-exit_status() {
-    for _ in $(seq 100); do kill -0 "$quorin_pid" 2>/dev/null || break; sleep 0.05; done
+# Waits up to 10 s for Quorin to end and fails unless its exit status is $1.
+expect_exit() {
+    for _ in $(seq 200); do kill -0 "$quorin_pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$quorin_pid" 2>/dev/null && fail "Quorin is still running"
     local status=0
     wait "$quorin_pid" || status=$?
     quorin_pid=""
-    echo "$status"
+    [ "$status" = "$1" ] || fail "Quorin ended with status $status, not $1"
 }

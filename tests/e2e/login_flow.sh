@@ -34,11 +34,11 @@ shot 03-login-again
 
 # Escape on the login screen ends the program with status 0.
 press Escape
-[ "$(exit_status)" = 0 ] || fail "Escape did not end the program with status 0"
+expect_exit 0
 
 # And so does Cancel.
 start_quorin
 w=$(window "$LOGIN")
 click "$w" 342 283
-[ "$(exit_status)" = 0 ] || fail "Cancel did not end the program with status 0"
+expect_exit 0
 echo "login flow passed"
