@@ -1,24 +1,9 @@
-#include "login.h"
+#include "Startup.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // Screens hand over to each other by hiding; only rejecting the login
-    // screen (Cancel, Escape, its window's close button) ends the program.
-    app.setQuitOnLastWindowClosed(false);
-
-    // The screens speak Chinese whatever the locale; so do Qt's own dialogs
-    // (printing, questions) when their translation is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
-
-    login screen;
-    QObject::connect(&screen, &QDialog::rejected, &app, &QCoreApplication::quit);
-    screen.show();
-    return app.exec();
+    return Startup::run(app);
 }

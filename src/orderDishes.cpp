@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -30,6 +31,7 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     line2->setFrameShadow(QFrame::Sunken);
     line2->setFrameShape(QFrame::VLine);
     myMenu = addList(this, "myMenu", QRect(430, 81, 131, 310));
+    keepOrderSorted();
     menu = ScreenForm::place<QTabWidget>(this, "menu", QRect(40, 80, 300, 320));
     menuDish = addCategory("menuDish", "listDish");
     listDish = menuDish->findChild<QTreeWidget *>();
@@ -84,6 +86,58 @@ QTreeWidget *orderDishes::addList(QWidget *parent, const char *objectName, const
     list->setSortingEnabled(true);
     list->sortByColumn(0, Qt::AscendingOrder);
     return list;
+}
+
+void orderDishes::keepOrderSorted()
+{
+    // The order list sorts as the menu lists do, ascending by name and by
+    // whichever column header is clicked, but each new row goes straight to
+    // its place: Qt's own sorting would sort the whole list again after every
+    // click, which grows with the order.
+    myMenu->setSortingEnabled(false);
+    // Likewise the columns only ever widen to the widest text, one new row
+    // at a time, instead of measuring every row again after each click.
+    myMenu->setUniformRowHeights(true);
+    QHeaderView *header = myMenu->header();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    fitOrderColumns(nullptr);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, myMenu, &QTreeWidget::sortItems);
+}
+
+void orderDishes::fitOrderColumns(const QTreeWidgetItem *newRow)
+{
+    for (int column = 0; column < myMenu->columnCount(); ++column) {
+        if (!newRow) {
+            myMenu->resizeColumnToContents(column);
+            continue;
+        }
+        const int margins = 2 * (myMenu->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        const int wanted = myMenu->fontMetrics().horizontalAdvance(newRow->text(column)) + margins;
+        if (wanted > myMenu->columnWidth(column))
+            myMenu->setColumnWidth(column, wanted);
+    }
+}
+
+int orderDishes::sortedPosition(const QString &name, const QString &price) const
+{
+    const int column = myMenu->header()->sortIndicatorSection();
+    const bool ascending = myMenu->header()->sortIndicatorOrder() == Qt::AscendingOrder;
+    const QString key = column == 0 ? name : price;
+    // After every row that sorts equal, so that equal rows keep click order.
+    int low = 0;
+    int high = myMenu->topLevelItemCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int order = myMenu->topLevelItem(middle)->text(column).compare(key);
+        if (ascending ? order <= 0 : order >= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 QWidget *orderDishes::addCategory(const char *pageName, const char *listName)
@@ -167,10 +221,10 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
                      tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。"));
         return;
     }
-    auto *row = new QTreeWidgetItem(myMenu);
+    auto *row = new QTreeWidgetItem(QStringList {item->text(0), item->text(1)});
+    myMenu->insertTopLevelItem(sortedPosition(row->text(0), row->text(1)), row);
+    fitOrderColumns(row);
     item->setSelected(true);
-    row->setText(0, item->text(0));
-    row->setText(1, item->text(1));
     total->setText(QString::number(totalCount, 10));
 }
 
@@ -187,6 +241,7 @@ void orderDishes::sureOrder()
 void orderDishes::removeItems()
 {
     myMenu->clear();
+    fitOrderColumns(nullptr);
     totalCount = 0;
     total->setText(QString::number(0, 10));
 }

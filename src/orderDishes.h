@@ -75,6 +75,11 @@ private:
 
     QTreeWidget *addList(QWidget *parent, const char *objectName, const QRect &geometry);
     QWidget *addCategory(const char *pageName, const char *listName);
+    void keepOrderSorted();
+    // Widens the order list's columns for a new row; with none, fits them to
+    // what they hold.
+    void fitOrderColumns(const QTreeWidgetItem *newRow);
+    int sortedPosition(const QString &name, const QString &price) const;
     void setColumnTitles(QTreeWidget *list);
     void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
                       const QList<Dish> &dishes);

@@ -84,6 +84,7 @@ private slots:
     void clicks_data();
     void clicks();
     void doubleClickOrdersTwice();
+    void orderListSorts();
     void emptySpaceOrdersNothing();
     void keysOrderNothing();
     void typedTotalIsReplaced();
@@ -226,6 +227,34 @@ void OrderingTest::doubleClickOrdersTwice()
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 2);
     QCOMPARE(m_screen->total->text(), QStringLiteral("6"));
+}
+
+void OrderingTest::orderListSorts()
+{
+    for (const char *dish : {"面条", "宫保鸡丁", "米饭", "宫保鸡丁", "餐具"})
+        orderByMouse(m_screen.get(), QString::fromUtf8(dish));
+    // Ascending by name, as the menu lists are.
+    QCOMPARE(rows(m_screen->myMenu),
+             QStringList({"宫保鸡丁=12", "宫保鸡丁=12", "米饭=3", "面条=3", "餐具=1"}));
+
+    // A click on the price header sorts by price; new rows then go to their place there.
+    QHeaderView *header = m_screen->myMenu->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    orderByMouse(m_screen.get(), QString::fromUtf8("家长豆腐"));
+    const QStringList byPrice = rows(m_screen->myMenu);
+    QStringList prices;
+    for (const QString &row : byPrice)
+        prices << row.section(QLatin1Char('='), 1);
+    QStringList sorted = prices;
+    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
+        std::sort(sorted.begin(), sorted.end());
+    else
+        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+    QCOMPARE(prices, sorted);
+    QCOMPARE(byPrice.size(), 6);
+    QCOMPARE(m_screen->total->text(), QStringLiteral("39"));
 }
 
 void OrderingTest::emptySpaceOrdersNothing()

@@ -1,0 +1,90 @@
+// Memory: bytes per order row, and memory after many whole orders against
+// after a few.
+
+#include "BenchRow.h"
+#include "endorder.h"
+#include "orderDishes.h"
+#include "selectTable.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <malloc.h>
+
+namespace {
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+template <typename Screen>
+Screen *shown()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *screen = qobject_cast<Screen *>(widget); screen && screen->isVisible())
+            return screen;
+    }
+    return nullptr;
+}
+
+void wholeOrder(selectTable &tables, int round)
+{
+    tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(round % 6 + 1))->click();
+    orderDishes *order = shown<orderDishes>();
+    for (int dish = 0; dish < 3; ++dish)
+        order->snakeClicked(order->listSnake->topLevelItem(dish));
+    order->orderBtn->click();
+    shown<endOrder>()->reject();
+    settle();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    {
+        orderDishes screen;
+        screen.show();
+        if (!QTest::qWaitForWindowExposed(&screen))
+        qFatal("the screen was not shown");
+        settle();
+        const size_t before = heapInUse();
+        for (int i = 0; i < 10000; ++i)
+            screen.dishClicked(screen.listDish->topLevelItem(i % 3));
+        settle();
+        const double perRow = double(heapInUse() - before) / 10000;
+        benchRow("heap per order row at 10 000 rows", perRow, "bytes", QString(), "-", "-");
+    }
+    settle();
+
+    selectTable tables;
+    tables.show();
+    if (!QTest::qWaitForWindowExposed(&tables))
+        qFatal("the screen was not shown");
+    for (int round = 0; round < 10; ++round)
+        wholeOrder(tables, round);
+    const size_t heapAfterTen = heapInUse();
+    const long residentAfterTen = residentKiB();
+    for (int round = 10; round < 1000; ++round)
+        wholeOrder(tables, round);
+    const size_t heapAfterThousand = heapInUse();
+    const long residentAfterThousand = residentKiB();
+
+    benchRow("heap after 1 000 orders (floor: after 10)", double(heapAfterThousand) / 1024, "KiB",
+             QStringLiteral("%1 KiB").arg(double(heapAfterTen) / 1024, 0, 'f', 3), "<= 1.05 x floor",
+             yesNo(double(heapAfterThousand) <= 1.05 * double(heapAfterTen)));
+    benchRow("resident after 1 000 orders (floor: after 10)", double(residentAfterThousand), "KiB",
+             QStringLiteral("%1 KiB").arg(residentAfterTen), "<= 1.10 x floor",
+             yesNo(double(residentAfterThousand) <= 1.10 * double(residentAfterTen)));
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Starts the way Quorin starts (or, with --floor, shows one empty 600 x 480
+// dialog the same way; with --floor-text, the same dialog with one label of
+// Chinese text) and quits as soon as the first window is painted.
+// scripts/bench times whole runs of it; it prints its peak resident memory.
+
+#include "BenchRow.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            m_seen = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool floor = argc > 1 && std::strncmp(argv[1], "--floor", 7) == 0;
+    const bool text = argc > 1 && std::strcmp(argv[1], "--floor-text") == 0;
+    QApplication app(argc, argv);
+    FirstPaint firstPaint;
+    app.installEventFilter(&firstPaint);
+
+    int status = 0;
+    if (floor) {
+        QDialog dialog;
+        dialog.resize(600, 480);
+        if (text)
+            (new QLabel(QString::fromUtf8("电子点菜登录"), &dialog))->move(170, 80);
+        dialog.show();
+        status = app.exec();
+    } else {
+        status = Startup::run(app);
+    }
+    std::printf("peak_rss_kib %ld\n", peakResidentKiB());
+    return status;
+}
