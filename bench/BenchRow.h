@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <string>
 
 inline void benchRow(const QString &figure, double value, const QString &unit,
                      const QString &floor, const QString &goal, const QString &met)
@@ -21,31 +22,19 @@ inline QString yesNo(bool met)
     return met ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-// Peak resident memory of this process so far, in KiB.
-inline long peakResidentKiB()
+// A memory figure of this process from /proc/self/status, in KiB: "VmHWM"
+// for the peak resident memory so far, "VmRSS" for the resident memory now.
+inline long statusKiB(const char *key)
 {
-    long peak = -1;
+    long value = -1;
+    const std::string format = std::string(key) + ": %ld";
     if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+            if (std::sscanf(line, format.c_str(), &value) == 1)
                 break;
         }
         std::fclose(status);
     }
-    return peak;
-}
-
-inline long residentKiB()
-{
-    long resident = -1;
-    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "VmRSS: %ld", &resident) == 1)
-                break;
-        }
-        std::fclose(status);
-    }
-    return resident;
+    return value;
 }

@@ -74,11 +74,11 @@ int main(int argc, char **argv)
     for (int round = 0; round < 10; ++round)
         wholeOrder(tables, round);
     const size_t heapAfterTen = heapInUse();
-    const long residentAfterTen = residentKiB();
+    const long residentAfterTen = statusKiB("VmRSS");
     for (int round = 10; round < 1000; ++round)
         wholeOrder(tables, round);
     const size_t heapAfterThousand = heapInUse();
-    const long residentAfterThousand = residentKiB();
+    const long residentAfterThousand = statusKiB("VmRSS");
 
     benchRow("heap after 1 000 orders (floor: after 10)", double(heapAfterThousand) / 1024, "KiB",
              QStringLiteral("%1 KiB").arg(double(heapAfterTen) / 1024, 0, 'f', 3), "<= 1.05 x floor",

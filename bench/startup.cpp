@@ -53,6 +53,6 @@ int main(int argc, char **argv)
     } else {
         status = Startup::run(app);
     }
-    std::printf("peak_rss_kib %ld\n", peakResidentKiB());
+    std::printf("peak_rss_kib %ld\n", statusKiB("VmHWM"));
     return status;
 }
