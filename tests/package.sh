@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build and checks what it holds: the
+# two programs, the desktop entry, the icons and the metainfo, all valid, the
+# dependencies a fresh machine needs, and a program that starts.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; fail "cpack did not build the package"; }
+deb=$(ls "$work"/quorin_*_*.deb) || fail "no package file"
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
+for file in /usr/bin/Quorin /usr/bin/quorin-credentials \
+            /usr/share/applications/org.quorin.Quorin.desktop \
+            /usr/share/metainfo/org.quorin.Quorin.metainfo.xml \
+            /usr/share/icons/hicolor/scalable/apps/org.quorin.Quorin.svg \
+            /usr/share/icons/hicolor/48x48/apps/org.quorin.Quorin.png; do
+    grep -qx "$file" "$work/files" || fail "$file is not in the package"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6printsupport6 libsodium23 qt6-qpa-plugins \
+               fonts-wqy-microhei qt6-translations-l10n; do
+    [[ "$depends" == *"$package"* ]] || fail "the package does not depend on $package"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.quorin.Quorin.desktop"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.quorin.Quorin.metainfo.xml" >/dev/null \
+    || fail "the metainfo does not validate"
+[ "$(identify -format '%wx%h' "$work/root/usr/share/icons/hicolor/48x48/apps/org.quorin.Quorin.png")" = 48x48 ] \
+    || fail "the PNG icon is not 48 x 48"
+
+# The packaged program starts and keeps running until it is stopped.
+status=0
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
+    timeout 3 "$work/root/usr/bin/Quorin" >"$work/run.log" 2>&1 || status=$?
+[ "$status" = 124 ] || { cat "$work/run.log"; fail "the packaged Quorin did not start (status $status)"; }
+echo "package passed: $(basename "$deb")"
