@@ -100,24 +100,24 @@ void orderDishes::keepOrderSorted()
     myMenu->setUniformRowHeights(true);
     QHeaderView *header = myMenu->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    fitOrderColumns(nullptr);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(0, Qt::AscendingOrder);
+    fitOrderColumns(nullptr);
     connect(header, &QHeaderView::sortIndicatorChanged, myMenu, &QTreeWidget::sortItems);
 }
 
 void orderDishes::fitOrderColumns(const QTreeWidgetItem *newRow)
 {
+    const int margins = 2 * (myMenu->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     for (int column = 0; column < myMenu->columnCount(); ++column) {
-        if (!newRow) {
-            myMenu->resizeColumnToContents(column);
-            continue;
+        // Never narrower than the column's title with its sort mark.
+        int wanted = myMenu->header()->sectionSizeHint(column);
+        if (newRow) {
+            wanted = qMax(wanted, myMenu->fontMetrics().horizontalAdvance(newRow->text(column)) + margins);
+            wanted = qMax(wanted, myMenu->columnWidth(column));
         }
-        const int margins = 2 * (myMenu->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        const int wanted = myMenu->fontMetrics().horizontalAdvance(newRow->text(column)) + margins;
-        if (wanted > myMenu->columnWidth(column))
-            myMenu->setColumnWidth(column, wanted);
+        myMenu->setColumnWidth(column, wanted);
     }
 }
 
