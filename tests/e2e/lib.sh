@@ -81,11 +81,19 @@ press() {
     sleep 0.15
 }
 
-# What a line edit shows: click into it, select all, copy, read the clipboard.
+# What a line edit shows: click into it, select all, copy, read the
+# clipboard, waiting up to 3 s for Quorin to take the clipboard over.
 read_field() {
+    local sentinel="<nothing copied>" text
+    printf '%s' "$sentinel" | xclip -i -selection clipboard
     click "$1" "$2" "$3"
     press ctrl+a ctrl+c
-    xclip -o -selection clipboard 2>/dev/null || true
+    for _ in $(seq 60); do
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$text" != "$sentinel" ] && { printf '%s' "$text"; return 0; }
+        sleep 0.05
+    done
+    fail "nothing was copied from the field at $2, $3"
 }
 
 shot() {

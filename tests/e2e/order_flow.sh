@@ -8,7 +8,8 @@ TABLES="电子点菜选桌界面"
 ORDER="点菜界面"
 BILL="结束点菜界面"
 
-# Inside the ordering screen: tab titles at y 93, the rows of a category list
+# Inside the ordering screen, with the fonts that scripts/install-deps
+# installs: tab titles at y 93, the rows of a category list
 # at y 152, 167 and 182 (sorted by name), the total at (520, 435).
 TAB_Y=93
 tab_x() { echo $((70 + 58 * ($1 - 1))); }
