@@ -25,7 +25,8 @@ private slots:
     void passwordIsMasked();
     void returnFromTables_data();
     void returnFromTables();
-    void cancelRejects();
+    void leavingRejects_data();
+    void leavingRejects();
     void damagedSettingLetsNobodyIn();
 
 private:
@@ -146,12 +147,28 @@ void LoginTest::returnFromTables()
     QCOMPARE(screensAlive<selectTable>(), 1);
 }
 
-void LoginTest::cancelRejects()
+void LoginTest::leavingRejects_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("window closed") << "close";
+}
+
+// Rejecting the login screen is what ends the program.
+void LoginTest::leavingRejects()
+{
+    QFETCH(QString, how);
     QSignalSpy rejected(m_screen, &QDialog::rejected);
-    QTest::mouseClick(m_screen->cancelButton, Qt::LeftButton);
+    if (how == QLatin1String("cancel"))
+        QTest::mouseClick(m_screen->cancelButton, Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(m_screen, Qt::Key_Escape);
+    else
+        m_screen->close();
     QCOMPARE(rejected.count(), 1);
     QVERIFY(!m_screen->isVisible());
+    QVERIFY(!shownScreen<selectTable>());
 }
 
 void LoginTest::damagedSettingLetsNobodyIn()
