@@ -1,22 +1,11 @@
 // Any record in the image collection: either its exact image or none.
 
 #include "MimeSourceFactory_Quorin.h"
+#include "QuietQt.h"
 #include "image_collection.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void silence(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(silence);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -42,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (answer.isValid() && factory.data(QStringLiteral("fuzz.png")) != answer)
         std::abort();
-    return factory.decodeCount() <= 1 ? 0 : (std::abort(), 0);
+    if (factory.decodeCount() > 1)
+        std::abort();
+    return 0;
 }

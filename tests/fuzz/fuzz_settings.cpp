@@ -1,6 +1,7 @@
 // Any bytes as the login setting file: a clear answer, and the file untouched.
 
 #include "OperatorCredentials.h"
+#include "QuietQt.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,15 +18,7 @@ QString settingPath()
     return dir.filePath(QStringLiteral("Quorin.conf"));
 }
 
-void silence(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(silence);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
