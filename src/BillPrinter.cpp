@@ -51,7 +51,7 @@ bool BillPrinter::print(const Bill &bill, QPrinter *printer, QString *error)
     // This font's glyphs map back to the ideographs themselves (other CJK
     // fonts share glyphs with the Kangxi radicals, and the PDF's text would
     // then read as radicals), so a printed PDF can be searched and copied.
-    document.setDefaultFont(QFont(QStringLiteral("WenQuanYi Micro Hei")));
+    document.setDefaultFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
     document.setHtml(html(bill));
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
     document.setPageSize(page.size());
