@@ -121,11 +121,11 @@ void orderDishes::fitOrderColumns(const QTreeWidgetItem *newRow)
     }
 }
 
-int orderDishes::sortedPosition(const QString &name, const QString &price) const
+int orderDishes::sortedPosition(const QTreeWidgetItem *row) const
 {
     const int column = myMenu->header()->sortIndicatorSection();
     const bool ascending = myMenu->header()->sortIndicatorOrder() == Qt::AscendingOrder;
-    const QString key = column == 0 ? name : price;
+    const QString key = row->text(column);
     // After every row that sorts equal, so that equal rows keep click order.
     int low = 0;
     int high = myMenu->topLevelItemCount();
@@ -222,7 +222,7 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
         return;
     }
     auto *row = new QTreeWidgetItem(QStringList {item->text(0), item->text(1)});
-    myMenu->insertTopLevelItem(sortedPosition(row->text(0), row->text(1)), row);
+    myMenu->insertTopLevelItem(sortedPosition(row), row);
     fitOrderColumns(row);
     item->setSelected(true);
     total->setText(QString::number(totalCount, 10));

@@ -76,10 +76,11 @@ private:
     QTreeWidget *addList(QWidget *parent, const char *objectName, const QRect &geometry);
     QWidget *addCategory(const char *pageName, const char *listName);
     void keepOrderSorted();
-    // Widens the order list's columns for a new row; with none, fits them to
-    // what they hold.
+    // Widens the order list's columns for a new row; with none, sets them to
+    // the width of their titles.
     void fitOrderColumns(const QTreeWidgetItem *newRow);
-    int sortedPosition(const QString &name, const QString &price) const;
+    // Where a new row goes in the order list's current sort order.
+    int sortedPosition(const QTreeWidgetItem *row) const;
     void setColumnTitles(QTreeWidget *list);
     void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
                       const QList<Dish> &dishes);

@@ -31,6 +31,8 @@ private slots:
 
 private:
     void logIn(const QString &user, const QString &password);
+    static void addWaysToLeave();
+    static void leave(QDialog *screen, QPushButton *button, const QString &how);
 
     login *m_screen = nullptr;
 };
@@ -111,12 +113,28 @@ void LoginTest::passwordIsMasked()
     QVERIFY(!m_screen->passwdEdit->displayText().contains(QLatin1Char('1')));
 }
 
-void LoginTest::returnFromTables_data()
+// A screen is left by its own button, by Escape, or by closing its window.
+void LoginTest::addWaysToLeave()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("back button") << "button";
+    QTest::newRow("button") << "button";
     QTest::newRow("Escape") << "escape";
     QTest::newRow("window closed") << "close";
+}
+
+void LoginTest::leave(QDialog *screen, QPushButton *button, const QString &how)
+{
+    if (how == QLatin1String("button"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(screen, Qt::Key_Escape);
+    else
+        screen->close();
+}
+
+void LoginTest::returnFromTables_data()
+{
+    addWaysToLeave();
 }
 
 void LoginTest::returnFromTables()
@@ -127,12 +145,7 @@ void LoginTest::returnFromTables()
     selectTable *tables = shownScreen<selectTable>();
     QVERIFY(tables);
     QPointer<selectTable> watched(tables);
-    if (how == QLatin1String("button"))
-        QTest::mouseClick(tables->tableExit, Qt::LeftButton);
-    else if (how == QLatin1String("escape"))
-        QTest::keyClick(tables, Qt::Key_Escape);
-    else
-        tables->close();
+    leave(tables, tables->tableExit, how);
     settle();
 
     QVERIFY(m_screen->isVisible());
@@ -149,10 +162,7 @@ void LoginTest::returnFromTables()
 
 void LoginTest::leavingRejects_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Cancel") << "cancel";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("window closed") << "close";
+    addWaysToLeave();
 }
 
 // Rejecting the login screen is what ends the program.
@@ -160,12 +170,7 @@ void LoginTest::leavingRejects()
 {
     QFETCH(QString, how);
     QSignalSpy rejected(m_screen, &QDialog::rejected);
-    if (how == QLatin1String("cancel"))
-        QTest::mouseClick(m_screen->cancelButton, Qt::LeftButton);
-    else if (how == QLatin1String("escape"))
-        QTest::keyClick(m_screen, Qt::Key_Escape);
-    else
-        m_screen->close();
+    leave(m_screen, m_screen->cancelButton, how);
     QCOMPARE(rejected.count(), 1);
     QVERIFY(!m_screen->isVisible());
     QVERIFY(!shownScreen<selectTable>());
