@@ -19,16 +19,41 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$work/quorin.log" ] && tail -n 40 "$work/quorin.log" >&2
+    [ -s "$work/xvfb.log" ] && tail -n 20 "$work/xvfb.log" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null || true
     exit 1
 }
 
-start_x() {
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+# One attempt at an X server on display :$1; true once a client has talked
+# to it. A display whose sockets belong to some other server (a stale lock,
+# another job on the same host) fails here and the caller tries another.
+try_x() {
+    rm -f "$work/display"
+    Xvfb ":$1" -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>>"$work/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ -s "$work/display" ] && DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    return 1
+}
+
+start_x() {
+    local display
+    for _ in $(seq 8); do
+        display=$((100 + RANDOM % 900))
+        try_x "$display" && break
+        display=""
+    done
+    [ -n "$display" ] || { cat "$work/xvfb.log" >&2; fail "no X server could be started"; }
+    export DISPLAY=":$display"
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     mkdir -p "$SHOTS"
