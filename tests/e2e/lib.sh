@@ -5,6 +5,7 @@
 # the build tree for its screenshots) set.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 work=$(mktemp -d)
 quorin_pid=""
@@ -24,36 +25,8 @@ fail() {
     exit 1
 }
 
-# One attempt at an X server on display :$1; true once a client has talked
-# to it. A display whose sockets belong to some other server (a stale lock,
-# another job on the same host) fails here and the caller tries another.
-try_x() {
-    rm -f "$work/display"
-    Xvfb ":$1" -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if [ -s "$work/display" ] && DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1; then
-        return 0
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-    return 1
-}
-
 start_x() {
-    local display
-    for _ in $(seq 8); do
-        display=$((100 + RANDOM % 900))
-        try_x "$display" && break
-        display=""
-    done
-    [ -n "$display" ] || { cat "$work/xvfb.log" >&2; fail "no X server could be started"; }
-    export DISPLAY=":$display"
+    start_xvfb "$work" || fail "no X server could be started"
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     mkdir -p "$SHOTS"
