@@ -1,5 +1,6 @@
 // The operator setting on disk, and the tool that changes it.
 
+#include "Files.h"
 #include "OperatorCredentials.h"
 
 #include <QDir>
@@ -12,24 +13,11 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The file's permission bits as the system holds them.
 unsigned mode(const QString &path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace
@@ -65,7 +53,7 @@ void CredentialsTest::missingSettingIsDelivered()
     QVERIFY2(credentials.isUsable(), qPrintable(credentials.problem()));
     QVERIFY(QFile::exists(path));
     QCOMPARE(mode(path), 0600u);
-    const QByteArray text = contents(path);
+    const QByteArray text = fileContents(path);
     QVERIFY(text.contains("[operator]"));
     QVERIFY(text.contains("user=admin"));
     QVERIFY(text.contains("password_hash=\"$argon2id$"));
@@ -100,27 +88,27 @@ void CredentialsTest::damaged()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     const QString path = dir.filePath("Quorin.conf");
-    write(path, bytes);
+    writeFile(path, bytes);
 
     const OperatorCredentials credentials = OperatorCredentials::load(path);
     QVERIFY(!credentials.isUsable());
     QVERIFY(credentials.problem().contains(path));
     QVERIFY(!credentials.matchesUser("admin"));
     QVERIFY(!credentials.matchesPassword("123"));
-    QCOMPARE(contents(path), bytes);
+    QCOMPARE(fileContents(path), bytes);
 }
 
 void CredentialsTest::storeReplaces()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quorin.conf");
-    write(path, "damaged beyond repair");
+    writeFile(path, "damaged beyond repair");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
 
     QString error;
     QVERIFY(OperatorCredentials::store(path, QString::fromUtf8("王 师傅"), "long secret 42", &error));
     QCOMPARE(mode(path), 0600u);
-    QVERIFY(!contents(path).contains("long secret"));
+    QVERIFY(!fileContents(path).contains("long secret"));
     const OperatorCredentials credentials = OperatorCredentials::load(path);
     QVERIFY(credentials.matchesUser(QString::fromUtf8("王 师傅")));
     QVERIFY(credentials.matchesPassword("long secret 42"));
@@ -176,7 +164,7 @@ void CredentialsTest::tool()
     QCOMPARE(run.status, 0);
     QVERIFY(run.output.contains(QFile::encodeName(path)));
     QVERIFY(!run.output.contains("kitchen"));
-    QVERIFY(!contents(path).contains("kitchen"));
+    QVERIFY(!fileContents(path).contains("kitchen"));
     QCOMPARE(mode(path), 0600u);
 
     const OperatorCredentials credentials = OperatorCredentials::load(path);
@@ -204,12 +192,12 @@ void CredentialsTest::toolRefuses()
     QTemporaryDir home;
     const QString path = home.filePath("Quorin/Quorin.conf");
     OperatorCredentials::load(path);
-    const QByteArray before = contents(path);
+    const QByteArray before = fileContents(path);
 
     const Run run = runTool(home.path(), arguments, input);
     QVERIFY(run.status > 0);
     QVERIFY(run.output.startsWith("quorin-credentials: "));
-    QCOMPARE(contents(path), before);
+    QCOMPARE(fileContents(path), before);
 }
 
 QTEST_MAIN(CredentialsTest)

@@ -1,6 +1,7 @@
 // Damaged and hostile input: whatever comes in, the program answers clearly,
 // keeps running and loses nothing.
 
+#include "Files.h"
 #include "OperatorCredentials.h"
 #include "Screens.h"
 #include "login.h"
@@ -24,19 +25,6 @@ namespace {
 const QByteArray validSetting =
     "[operator]\nuser=admin\npassword_hash=\"$argon2id$v=19$m=65536,t=2,p=1$"
     "UKkL1KH2lQBit7j8m1hktQ$uIcAnnWy38S+q5q28psGtooFN33mowdvlbVtfifJ4y8\"\n";
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Pastes `text` into `edit` through the clipboard, as an operator would.
 void paste(QLineEdit *edit, const QString &text)
@@ -90,12 +78,12 @@ void HostileTest::settingFile()
     if (kind != QLatin1String("no-folder"))
         QVERIFY(QDir().mkpath(folder));
     const QString elsewhere = dir.filePath("elsewhere.conf");
-    write(elsewhere, validSetting);
+    writeFile(elsewhere, validSetting);
 
     if (kind == QLatin1String("empty"))
-        write(path, QByteArray());
+        writeFile(path, QByteArray());
     else if (kind == QLatin1String("binary"))
-        write(path, QByteArray("[operator]\nuser=\x01\x02\0\xff\xc3\x28\npassword_hash=\xfe\n", 40));
+        writeFile(path, QByteArray("[operator]\nuser=\x01\x02\0\xff\xc3\x28\npassword_hash=\xfe\n", 40));
     else if (kind == QLatin1String("directory"))
         QVERIFY(QDir().mkpath(path));
     else if (kind == QLatin1String("link"))
@@ -105,13 +93,13 @@ void HostileTest::settingFile()
     else if (kind == QLatin1String("device"))
         QVERIFY(QFile::link("/dev/null", path));
     else if (kind == QLatin1String("unreadable")) {
-        write(path, validSetting);
+        writeFile(path, validSetting);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
     } else if (kind == QLatin1String("readonly-folder")) {
-        write(path, validSetting);
+        writeFile(path, validSetting);
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
     }
-    const QByteArray before = contents(path);
+    const QByteArray before = fileContents(path);
 
     login screen;
     screen.setCredentials(OperatorCredentials::load(path));
@@ -121,8 +109,8 @@ void HostileTest::settingFile()
         QVERIFY(screen.findChild<QMessageBox *>("credentialsNotice")->text().contains(path));
     }
     if (kind != QLatin1String("no-folder"))
-        QCOMPARE(contents(path), before);
-    QCOMPARE(contents(elsewhere), validSetting);
+        QCOMPARE(fileContents(path), before);
+    QCOMPARE(fileContents(elsewhere), validSetting);
 
     screen.show();
     QTest::keyClicks(screen.userEdit, "admin");
