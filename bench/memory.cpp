@@ -2,6 +2,7 @@
 // after a few.
 
 #include "BenchRow.h"
+#include "Screens.h"
 #include "endorder.h"
 #include "orderDishes.h"
 #include "selectTable.h"
@@ -20,30 +21,14 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-template <typename Screen>
-Screen *shown()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *screen = qobject_cast<Screen *>(widget); screen && screen->isVisible())
-            return screen;
-    }
-    return nullptr;
-}
-
 void wholeOrder(selectTable &tables, int round)
 {
     tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(round % 6 + 1))->click();
-    orderDishes *order = shown<orderDishes>();
+    orderDishes *order = shownScreen<orderDishes>();
     for (int dish = 0; dish < 3; ++dish)
         order->snakeClicked(order->listSnake->topLevelItem(dish));
     order->orderBtn->click();
-    shown<endOrder>()->reject();
+    shownScreen<endOrder>()->reject();
     settle();
 }
 
@@ -56,7 +41,7 @@ int main(int argc, char **argv)
         orderDishes screen;
         screen.show();
         if (!QTest::qWaitForWindowExposed(&screen))
-        qFatal("the screen was not shown");
+            qFatal("the screen was not shown");
         settle();
         const size_t before = heapInUse();
         for (int i = 0; i < 10000; ++i)
