@@ -1,9 +1,10 @@
 #pragma once
 
 // Helpers the widget tests share: finding screens the way the operator
-// sees them, and clicking rows of a list with the mouse.
+// sees them, and clicking rows of a list and table buttons with the mouse.
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -43,4 +44,11 @@ inline QTreeWidgetItem *itemNamed(QTreeWidget *list, const QString &name)
 inline void clickRow(QTreeWidget *list, QTreeWidgetItem *item)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Clicks the button of table `table` (1 to 6) on the table screen.
+inline void clickTable(QWidget *tables, int table)
+{
+    QTest::mouseClick(tables->findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(table)),
+                      Qt::LeftButton);
 }

@@ -357,8 +357,7 @@ void OrderingTest::billShowsTableAndTotal()
     m_screen.reset();
     selectTable tables;
     tables.show();
-    QTest::mouseClick(tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(table)),
-                      Qt::LeftButton);
+    clickTable(&tables, table);
     QVERIFY(!tables.isVisible());
     orderDishes *order = shownScreen<orderDishes>();
     QVERIFY(order);
@@ -432,8 +431,7 @@ void OrderingTest::hundredOrders()
     tables.show();
     for (int round = 0; round < 100; ++round) {
         const int table = round % 6 + 1;
-        QTest::mouseClick(tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(table)),
-                          Qt::LeftButton);
+        clickTable(&tables, table);
         orderDishes *order = shownScreen<orderDishes>();
         QVERIFY(order);
         QCOMPARE(order->myMenu->topLevelItemCount(), 0);

@@ -75,8 +75,7 @@ void SoakTest::fiveHundredOrders()
     tables.show();
     for (int round = 0; round < 500; ++round) {
         const int table = round % 6 + 1;
-        QTest::mouseClick(tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(table)),
-                          Qt::LeftButton);
+        clickTable(&tables, table);
         orderDishes *screen = shownScreen<orderDishes>();
         QVERIFY(screen);
         QCOMPARE(screen->total->text(), QStringLiteral("0"));
