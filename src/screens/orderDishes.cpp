@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-int totalCount = 0;
 
 orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bill.h"
+#include "Order.h"
 
 #include <QDialog>
 
@@ -12,8 +13,6 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The running total of the order being taken, in whole yuan.
-extern int totalCount;
 
 // Taking one table's order: the menu in five tabs on the left, the order
 // list and its total on the right.

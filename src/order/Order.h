@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Bill.h"
+#include "StoredOrder.h"
+
+#include <QObject>
+
+#include <memory>
+
+class OrderJournal;
+
+// The running total of the order being taken, in whole yuan; it mirrors the
+// total of the order that changed last.
+extern int totalCount;
+
+// One table's order while it is taken: what the ordering screen shows, the
+// journal records and the bill reads. Every change is recorded in the
+// journal first and made here only once it is; a change that cannot be
+// recorded is not made.
+class Order : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Added { Yes, TooLarge, NotRecorded };
+
+    // Takes up the table's unfinished order, or opens a new one; null, with
+    // the reason in `error`, when the journal cannot record it.
+    static std::unique_ptr<Order> take(OrderJournal &journal, int table,
+                                       const QString &operatorName, QString *error);
+
+    int table() const { return m_table; }
+    qint64 id() const { return m_id; }
+    // In the order they were clicked.
+    const QList<OrderedDish> &dishes() const { return m_dishes; }
+    int total() const { return m_total; }
+    bool wasRestored() const { return m_restored; }
+    bool isFinished() const { return m_finished; }
+
+    Added add(const OrderedDish &dish, QString *error);
+    bool reset(QString *error);
+    bool discard(QString *error);
+    bool confirm(QString *error);
+    bool markPrinted(const QString &printer, QString *error);
+
+    // The confirmed order for its bill.
+    const Bill &bill() const { return m_bill; }
+
+signals:
+    void dishAdded(const OrderedDish &dish);
+    void emptied();
+
+private:
+    Order(OrderJournal &journal, int table, qint64 id);
+
+    OrderJournal &m_journal;
+    int m_table;
+    qint64 m_id;
+    QList<OrderedDish> m_dishes;
+    int m_total = 0;
+    bool m_restored = false;
+    bool m_finished = false;
+    Bill m_bill;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// One dish as it was ordered: its name, the tab it came from and its price
+// text exactly as the menu showed them.
+struct OrderedDish {
+    QString name;
+    QString category;
+    QString price;
+
+    bool operator==(const OrderedDish &other) const
+    {
+        return name == other.name && category == other.category && price == other.price;
+    }
+};
+
+// An order as the journal holds it, rebuilt from its events.
+struct StoredOrder {
+    enum class State { Unfinished, Confirmed, Discarded };
+
+    qint64 id = 0;
+    int table = 0;
+    QString operatorName;
+    QString terminal;
+    QDateTime openedAt;
+    State state = State::Unfinished;
+    // What the order holds now, in the order the dishes were clicked.
+    QList<OrderedDish> dishes;
+    // The confirmed total; for other orders the sum of `dishes`.
+    qint64 total = 0;
+    QDateTime finishedAt;
+    // Where its bill was printed last; empty when it was not.
+    QString printedOn;
+};
