@@ -159,7 +159,9 @@ void HostileTest::loginEntries()
 
 void HostileTest::pastedTotal()
 {
-    orderDishes screen;
+    FreshJournal journal;
+    std::unique_ptr<orderDishes> shown = newOrderScreen();
+    orderDishes &screen = *shown;
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     clickRow(screen.listDish, itemNamed(screen.listDish, QString::fromUtf8("蒸饺")));

@@ -99,12 +99,14 @@ private slots:
     void hundredOrders();
 
 private:
+    std::unique_ptr<FreshJournal> m_journal;
     std::unique_ptr<orderDishes> m_screen;
 };
 
 void OrderingTest::init()
 {
-    m_screen = std::make_unique<orderDishes>();
+    m_journal = std::make_unique<FreshJournal>();
+    m_screen = newOrderScreen();
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
 }
@@ -117,6 +119,7 @@ void OrderingTest::cleanup()
             || qobject_cast<endOrder *>(widget))
             delete widget;
     }
+    m_journal.reset();
 }
 
 void OrderingTest::catalogue_data()
@@ -311,17 +314,21 @@ void OrderingTest::priceText()
 
 void OrderingTest::totalNeverWraps()
 {
-    orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
-    totalCount = INT_MAX - 5;
+    // A banquet priced just under the largest total the order can hold.
+    QString error;
+    const OrderedDish banquet {QStringLiteral("满汉全席"), QStringLiteral("其他类"),
+                               QString::number(INT_MAX - 5)};
+    QCOMPARE(m_screen->order()->add(banquet, &error), Order::Added::Yes);
     orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
     QCOMPARE(totalCount, INT_MAX - 5);
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
-    QCOMPARE(m_screen->total->text(), QStringLiteral("12"));
+    QCOMPARE(m_screen->total->text(), QString::number(INT_MAX - 5));
     QTRY_VERIFY(m_screen->findChild<QMessageBox *>("overflowNotice"));
 
     // A dish that still fits is taken.
     orderByMouse(m_screen.get(), QString::fromUtf8("馒头"));
     QCOMPARE(totalCount, INT_MAX - 4);
+    QCOMPARE(m_screen->order()->dishes().size(), 2);
 
     int total = 0;
     QVERIFY(!Price::addTo(total, 99999999999));
@@ -336,6 +343,8 @@ void OrderingTest::totalNeverWraps()
 void OrderingTest::confirmRunsBothSlotsOnce()
 {
     CountingOrder screen;
+    QString error;
+    screen.setOrder(Order::take(OrderJournal::terminal(), 1, QStringLiteral("admin"), &error));
     screen.show();
     QTest::mouseClick(screen.orderBtn, Qt::LeftButton);
     QCOMPARE(screen.adds, 1);

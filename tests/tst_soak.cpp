@@ -47,7 +47,9 @@ private slots:
 
 void SoakTest::tenThousandClicks()
 {
-    orderDishes screen;
+    FreshJournal journal;
+    std::unique_ptr<orderDishes> shown = newOrderScreen();
+    orderDishes &screen = *shown;
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     int expected = 0;
@@ -60,7 +62,7 @@ void SoakTest::tenThousandClicks()
                                  .arg(click).arg(screen.total->text()).arg(expected)));
         if (click % 2500 == 2499) {
             QCOMPARE(screen.myMenu->topLevelItemCount(), click + 1);
-            QCOMPARE(screen.bill().rows.size(), click + 1);
+            QCOMPARE(screen.order()->dishes().size(), click + 1);
         }
     }
     QCOMPARE(totalCount, expected);
@@ -71,6 +73,7 @@ void SoakTest::tenThousandClicks()
 
 void SoakTest::fiveHundredOrders()
 {
+    FreshJournal journal;
     selectTable tables;
     tables.show();
     for (int round = 0; round < 500; ++round) {

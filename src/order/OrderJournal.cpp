@@ -42,6 +42,12 @@ QString utcText(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
 }
 
+// Qt binds a null text as SQL NULL; an empty text is what is meant.
+QString text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QDateTime fromStored(const QVariant &utc, const QVariant &offset)
 {
     QDateTime time = QDateTime::fromString(utc.toString(), Qt::ISODateWithMs);
@@ -333,7 +339,7 @@ std::optional<qint64> OrderJournal::openOrder(int table, const QString &operator
                                  " (table_no, operator_name, terminal, opened_utc, utc_offset)"
                                  " VALUES (?, ?, ?, ?, ?) RETURNING id"));
     query.addBindValue(table);
-    query.addBindValue(operatorName);
+    query.addBindValue(text(operatorName));
     query.addBindValue(QSysInfo::machineHostName());
     query.addBindValue(utcText(now));
     query.addBindValue(now.offsetFromUtc());
@@ -378,9 +384,9 @@ bool OrderJournal::addDish(qint64 order, int position, const OrderedDish &dish, 
         order, "dish", error,
         [&](QSqlQuery &query) {
             query.addBindValue(position);
-            query.addBindValue(dish.name);
-            query.addBindValue(dish.category);
-            query.addBindValue(dish.price);
+            query.addBindValue(text(dish.name));
+            query.addBindValue(text(dish.category));
+            query.addBindValue(text(dish.price));
         },
         ", position, dish_name, dish_category, dish_price", ", ?, ?, ?, ?");
 }
@@ -405,7 +411,7 @@ bool OrderJournal::confirm(qint64 order, qint64 total, QString *error)
 bool OrderJournal::markPrinted(qint64 order, const QString &printer, QString *error)
 {
     return recordEvent(
-        order, "printed", error, [&](QSqlQuery &query) { query.addBindValue(printer); },
+        order, "printed", error, [&](QSqlQuery &query) { query.addBindValue(text(printer)); },
         ", printer", ", ?");
 }
 

@@ -7,7 +7,19 @@
 QMessageBox *Notice::warn(QWidget *parent, const QString &objectName, const QString &title,
                           const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    return show(QMessageBox::Warning, parent, objectName, title, text);
+}
+
+QMessageBox *Notice::inform(QWidget *parent, const QString &objectName, const QString &title,
+                            const QString &text)
+{
+    return show(QMessageBox::Information, parent, objectName, title, text);
+}
+
+QMessageBox *Notice::show(QMessageBox::Icon icon, QWidget *parent, const QString &objectName,
+                          const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setObjectName(objectName);
     box->button(QMessageBox::Ok)->setText(QCoreApplication::translate("Notice", "知道了"));
     box->setAttribute(Qt::WA_DeleteOnClose);

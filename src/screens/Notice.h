@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
-class QMessageBox;
 class QWidget;
 
 // A warning that does not block the event loop: it opens over its parent and
@@ -12,4 +12,11 @@ class Notice
 public:
     static QMessageBox *warn(QWidget *parent, const QString &objectName, const QString &title,
                              const QString &text);
+    // The same for news that is not a fault.
+    static QMessageBox *inform(QWidget *parent, const QString &objectName, const QString &title,
+                               const QString &text);
+
+private:
+    static QMessageBox *show(QMessageBox::Icon icon, QWidget *parent, const QString &objectName,
+                             const QString &title, const QString &text);
 };

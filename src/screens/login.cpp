@@ -61,7 +61,9 @@ void login::checkPasswd()
         return;
     if (!m_credentials.matchesPassword(passwdEdit->text()))
         return;
-    Handover::open(this, new selectTable, [this] { returnFromTables(); });
+    auto *tables = new selectTable;
+    tables->setOperatorName(userEdit->text());
+    Handover::open(this, tables, [this] { returnFromTables(); });
 }
 
 void login::returnFromTables()

@@ -66,9 +66,6 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     connect(listFood, &QTreeWidget::itemDoubleClicked, this, &orderDishes::foodClicked);
     connect(listOther, &QTreeWidget::itemDoubleClicked, this, &orderDishes::otherClicked);
     connect(listSoup, &QTreeWidget::itemDoubleClicked, this, &orderDishes::soupClicked);
-
-    // Every order starts from nothing.
-    totalCount = 0;
 }
 
 orderDishes::~orderDishes() = default;
@@ -168,22 +165,38 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const QString &
     menu->setTabText(menu->indexOf(page), title);
 }
 
-Bill orderDishes::bill() const
+void orderDishes::setOrder(std::unique_ptr<Order> order)
 {
-    Bill bill;
-    bill.table = m_table;
-    bill.total = totalCount;
-    for (int i = 0; i < myMenu->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = myMenu->topLevelItem(i);
-        bill.rows.append({row->text(0), row->text(1)});
+    m_order = std::move(order);
+    myMenu->clear();
+    fitOrderColumns(nullptr);
+    for (const OrderedDish &dish : m_order->dishes())
+        showDish(dish);
+    showTotal();
+    connect(m_order.get(), &Order::dishAdded, this, &orderDishes::showDish);
+    connect(m_order.get(), &Order::emptied, this, &orderDishes::showEmptyOrder);
+    if (m_order->wasRestored()) {
+        Notice::inform(this, QStringLiteral("restoredNotice"), windowTitle(),
+                       tr("这张桌上次的点菜没有完成，已经恢复：%n 道菜，合计 %1 元。", nullptr,
+                          int(m_order->dishes().size()))
+                           .arg(m_order->total()));
     }
-    return bill;
 }
 
 void orderDishes::reject()
 {
-    if (myMenu->topLevelItemCount() > 0 && !confirmDiscard())
-        return;
+    if (m_order && !m_order->isFinished()) {
+        const bool ordered = !m_order->dishes().isEmpty();
+        if (ordered && !confirmDiscard())
+            return;
+        QString error;
+        // An order with dishes stays open unless its end is recorded; an
+        // empty one loses nothing either way.
+        if (!m_order->discard(&error) && ordered) {
+            warnNotRecorded(error);
+            return;
+        }
+    }
     QDialog::reject();
 }
 
@@ -213,36 +226,70 @@ void orderDishes::otherClicked(QTreeWidgetItem *item) { orderDish(item); }
 
 void orderDishes::orderDish(QTreeWidgetItem *item)
 {
-    if (!item)
+    if (!item || !m_order)
         return;
-    if (!Price::addTo(totalCount, Price::fromText(item->text(1)))) {
+    QTreeWidget *list = item->treeWidget();
+    const QString category = menu->tabText(menu->indexOf(list->parentWidget()));
+    QString error;
+    switch (m_order->add({item->text(0), category, item->text(1)}, &error)) {
+    case Order::Added::Yes:
+        item->setSelected(true);
+        break;
+    case Order::Added::TooLarge:
         Notice::warn(this, QStringLiteral("overflowNotice"), windowTitle(),
                      tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。"));
-        return;
+        break;
+    case Order::Added::NotRecorded:
+        warnNotRecorded(error);
+        break;
     }
-    auto *row = new QTreeWidgetItem(QStringList {item->text(0), item->text(1)});
+}
+
+void orderDishes::showDish(const OrderedDish &dish)
+{
+    auto *row = new QTreeWidgetItem(QStringList {dish.name, dish.price});
     myMenu->insertTopLevelItem(sortedPosition(row), row);
     fitOrderColumns(row);
-    item->setSelected(true);
-    total->setText(QString::number(totalCount, 10));
+    showTotal();
+}
+
+void orderDishes::showEmptyOrder()
+{
+    myMenu->clear();
+    fitOrderColumns(nullptr);
+    showTotal();
+}
+
+void orderDishes::showTotal()
+{
+    total->setText(QString::number(m_order ? m_order->total() : 0, 10));
+}
+
+void orderDishes::warnNotRecorded(const QString &error)
+{
+    Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error);
 }
 
 void orderDishes::sureOrder()
 {
-    Bill order = bill();
-    order.confirmedAt = QDateTime::currentDateTime();
+    if (!m_order)
+        return;
+    QString error;
+    if (!m_order->isFinished() && !m_order->confirm(&error)) {
+        warnNotRecorded(error);
+        return;
+    }
     auto *billScreen = new endOrder;
-    billScreen->setBill(order);
+    billScreen->setBill(m_order->bill());
     // When the bill is closed this order is done, and the tables come back.
     Handover::open(this, billScreen, [this] { accept(); });
 }
 
 void orderDishes::removeItems()
 {
-    myMenu->clear();
-    fitOrderColumns(nullptr);
-    totalCount = 0;
-    total->setText(QString::number(0, 10));
+    QString error;
+    if (m_order && !m_order->reset(&error))
+        warnNotRecorded(error);
 }
 
 void orderDishes::languageChange()

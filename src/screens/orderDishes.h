@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -45,10 +47,10 @@ public:
     QPushButton *reorderBtn;
     QPushButton *orderBtn;
 
-    void setTable(int table) { m_table = table; }
-    int table() const { return m_table; }
-    // The order as it stands: rows in the order list's order.
-    Bill bill() const;
+    // The order this screen takes and shows; restored rows appear at once.
+    void setOrder(std::unique_ptr<Order> order);
+    Order *order() const { return m_order.get(); }
+    int table() const { return m_order ? m_order->table() : 0; }
 
     // Leaving the screen without confirming asks first when dishes are ordered.
     void reject() override;
@@ -84,7 +86,11 @@ private:
     void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
                       const QList<Dish> &dishes);
     void orderDish(QTreeWidgetItem *item);
+    void showDish(const OrderedDish &dish);
+    void showEmptyOrder();
+    void showTotal();
     bool confirmDiscard();
+    void warnNotRecorded(const QString &error);
 
-    int m_table = 0;
+    std::unique_ptr<Order> m_order;
 };

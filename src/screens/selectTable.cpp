@@ -1,11 +1,21 @@
 #include "selectTable.h"
 
 #include "Handover.h"
+#include "Notice.h"
+#include "OrderJournal.h"
 #include "ScreenForm.h"
 #include "orderDishes.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// How often the marks follow what other terminals and processes do.
+constexpr int markIntervalMs = 1000;
+
+} // namespace
 
 selectTable::selectTable(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -32,6 +42,10 @@ selectTable::selectTable(QWidget *parent, const char *name, bool modal, Qt::Wind
     connect(tableBtn6, &QPushButton::clicked, this, &selectTable::btn6order);
     // Back to the login screen, as Escape and the window's close button do.
     connect(tableExit, &QPushButton::clicked, this, &selectTable::reject);
+
+    m_markTimer = new QTimer(this);
+    m_markTimer->setInterval(markIntervalMs);
+    connect(m_markTimer, &QTimer::timeout, this, &selectTable::markTables);
 }
 
 selectTable::~selectTable() = default;
@@ -43,11 +57,62 @@ void selectTable::btn4order() { takeOrder(4); }
 void selectTable::btn5order() { takeOrder(5); }
 void selectTable::btn6order() { takeOrder(6); }
 
+void selectTable::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    markTables();
+    m_markTimer->start();
+    OrderJournal &journal = OrderJournal::terminal();
+    if (!journal.isUsable() && !m_journalProblemShown) {
+        m_journalProblemShown = true;
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), journal.problemText());
+    }
+}
+
+void selectTable::hideEvent(QHideEvent *event)
+{
+    m_markTimer->stop();
+    QDialog::hideEvent(event);
+}
+
+QPushButton *selectTable::tableButton(int table) const
+{
+    const QList<QPushButton *> buttons {tableBtn1, tableBtn2, tableBtn3,
+                                        tableBtn4, tableBtn5, tableBtn6};
+    return buttons.value(table - 1);
+}
+
+void selectTable::markTables()
+{
+    QString error;
+    const QSet<int> unfinished =
+        OrderJournal::terminal().tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error);
+    for (int table = 1; table <= 6; ++table) {
+        QPushButton *button = tableButton(table);
+        const bool marked = unfinished.contains(table);
+        if (button->property("unfinished").toBool() == marked)
+            continue;
+        button->setProperty("unfinished", marked);
+        button->setStyleSheet(marked ? QStringLiteral("QPushButton { background-color: #f5c542; }")
+                                     : QString());
+        const QString note = marked ? tr("这张桌的点菜还没有完成，打开即可接着点") : QString();
+        button->setToolTip(note);
+        button->setAccessibleDescription(note);
+    }
+}
+
 void selectTable::takeOrder(int table)
 {
-    auto *order = new orderDishes;
-    order->setTable(table);
-    Handover::open(this, order, [this] { show(); });
+    QString error;
+    std::unique_ptr<Order> order =
+        Order::take(OrderJournal::terminal(), table, m_operatorName, &error);
+    if (!order) {
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error);
+        return;
+    }
+    auto *screen = new orderDishes;
+    screen->setOrder(std::move(order));
+    Handover::open(this, screen, [this] { show(); });
 }
 
 void selectTable::languageChange()

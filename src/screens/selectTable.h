@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The six tables of the restaurant, in two rows of three.
 class selectTable : public QDialog
@@ -24,6 +25,9 @@ public:
     QPushButton *tableBtn1;
     QPushButton *tableExit;
 
+    // Who is logged in; each order records it.
+    void setOperatorName(const QString &name) { m_operatorName = name; }
+
 public slots:
     virtual void btn1order();
     virtual void btn2order();
@@ -35,6 +39,17 @@ public slots:
 protected slots:
     virtual void languageChange();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void takeOrder(int table);
+    QPushButton *tableButton(int table) const;
+    // Marks the tables whose order was left unfinished.
+    void markTables();
+
+    QString m_operatorName;
+    QTimer *m_markTimer;
+    bool m_journalProblemShown = false;
 };
