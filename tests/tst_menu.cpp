@@ -98,9 +98,9 @@ void MenuTest::badFiles_data()
     row("wrong-header.csv", "line 1: the first line must be the header tab,dish,price");
     row("header-only.csv", "the file lists no dish");
     row("missing-column.csv",
-        "line 3: a column is missing: 2 columns where 3 are expected (tab, dish, price)");
+        "line 3: a column is missing: 2 of 3 (tab, dish, price)");
     row("extra-column.csv",
-        "line 2: an extra column: 4 columns where 3 are expected (tab, dish, price)");
+        "line 2: an extra column: 4 where 3 are expected (tab, dish, price)");
     row("empty-name.csv", "line 3: the dish name is empty");
     row("blank-name.csv", "line 2: the dish name is empty");
     row("empty-title.csv", "line 2: the tab title is empty");

@@ -89,7 +89,8 @@ public:
     const Menu &menu() const { return m_menu; }
 
 private:
-    QString checkTitle(const QString &title, int line);
+    static QString wrongColumns(qsizetype count);
+    QString enterTab(const QString &title, int line);
     QString checkName(const QString &name) const;
 
     Menu m_menu;
@@ -102,16 +103,9 @@ private:
 QString MenuReading::add(const Csv::Record &record)
 {
     const QStringList &fields = record.fields;
-    if (fields.size() != csvHeader.size()) {
-        const QString count = QString::number(fields.size());
-        const QString expected = QString::number(csvHeader.size());
-        return fields.size() < csvHeader.size()
-                   ? Menu::tr("a column is missing: %1 columns where %2 are expected (tab, dish, "
-                              "price)").arg(count, expected)
-                   : Menu::tr("an extra column: %1 columns where %2 are expected (tab, dish, "
-                              "price)").arg(count, expected);
-    }
-    QString wrong = checkTitle(fields[0], record.line);
+    if (fields.size() != csvHeader.size())
+        return wrongColumns(fields.size());
+    QString wrong = enterTab(fields[0], record.line);
     if (wrong.isEmpty())
         wrong = checkName(fields[1]);
     Menu::Dish dish {fields[1], 0};
@@ -124,8 +118,19 @@ QString MenuReading::add(const Csv::Record &record)
     return {};
 }
 
-// Checks the title and makes its tab the one dishes go to.
-QString MenuReading::checkTitle(const QString &title, int line)
+QString MenuReading::wrongColumns(qsizetype count)
+{
+    const QString expected = QString::number(csvHeader.size());
+    return count < csvHeader.size()
+               ? Menu::tr("a column is missing: %1 of %2 (tab, dish, price)")
+                     .arg(QString::number(count), expected)
+               : Menu::tr("an extra column: %1 where %2 are expected (tab, dish, price)")
+                     .arg(QString::number(count), expected);
+}
+
+// Makes the tab with this title the one the next dishes go to, a new tab
+// when the title is new.
+QString MenuReading::enterTab(const QString &title, int line)
 {
     if (isBlank(title))
         return Menu::tr("the tab title is empty");

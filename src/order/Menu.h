@@ -12,11 +12,19 @@
 // The restaurant's menu: five tabs, each a title and its dishes in the order
 // they were listed, each dish a name and a price in whole yuan.
 //
-// As CSV (UTF-8 without a byte order mark, CRLF line ends, RFC 4180 quoting)
-// the menu is a header line "tab,dish,price" and then one line per dish: tab
-// title, dish name, price. A tab without dishes has no line, so it is not
-// written; reading fills the tabs in the order their titles first appear and
-// leaves those the file does not name empty, with an empty title.
+// Its CSV file is UTF-8, a header line "tab,dish,price", then one line per
+// dish: tab title, dish name, price. Written: no byte order mark, CRLF line
+// ends, RFC 4180 quoting (see Csv), tabs in order, a tab without dishes not at
+// all. Read, the file is checked whole before anything is taken from it:
+// - at most MaxCsvBytes; a byte order mark first is skipped, LF or CRLF end a
+//   line, empty lines are skipped; the header is exact;
+// - titles and names are taken as they are, blanks included, and compared
+//   exactly; neither may be blank or hold a control character (a line break);
+// - the tabs are filled in the order their titles first appear, and a tab's
+//   dishes come together; a tab the file does not name stays empty, with an
+//   empty title (so an empty tab between others moves to the end);
+// - a name is listed once in a tab; a price is digits 0-9 only, at most
+//   MaxPrice; the file lists at least one dish.
 class Menu
 {
     Q_DECLARE_TR_FUNCTIONS(Menu)
