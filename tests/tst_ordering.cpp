@@ -1,6 +1,7 @@
 // Taking orders: the menu, clicks on dishes, the total, the bill, and the
 // road from table to bill and back again.
 
+#include "Menu.h"
 #include "Price.h"
 #include "Screens.h"
 #include "endorder.h"
@@ -126,13 +127,14 @@ void OrderingTest::catalogue_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("dishes");
-    QTest::newRow("炒菜类") << "listDish"
-                         << QStringList {"杭州小笼包=3", "干拌面 =4", "蒸饺=3"};
-    QTest::newRow("小吃类") << "listSnake"
-                         << QStringList {"家长豆腐=8", "宫保鸡丁=12", "鱼香肉丝=12"};
-    QTest::newRow("汤 类") << "listSoup" << QStringList {"西湖牛肉羹=15", "紫菜汤=6", "鸡蛋汤=6"};
-    QTest::newRow("主食类") << "listFood" << QStringList {"米饭=3", "馒头=1", "面条=3"};
-    QTest::newRow("其他类") << "listOther" << QStringList {"餐具=1"};
+    const QStringList lists {"listDish", "listSnake", "listSoup", "listFood", "listOther"};
+    const Menu delivered = Menu::delivered();
+    for (int tab = 0; tab < Menu::TabCount; ++tab) {
+        QStringList dishes;
+        for (const Menu::Dish &dish : delivered.tabs[tab].dishes)
+            dishes << dish.name + u'=' + dish.priceText();
+        QTest::addRow("%s", qUtf8Printable(delivered.tabs[tab].title)) << lists[tab] << dishes;
+    }
 }
 
 void OrderingTest::catalogue()

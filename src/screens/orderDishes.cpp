@@ -151,18 +151,17 @@ void orderDishes::setColumnTitles(QTreeWidget *list)
     list->headerItem()->setText(1, tr("单价"));
 }
 
-void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
-                               const QList<Dish> &dishes)
+void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab &tab)
 {
     setColumnTitles(list);
     list->clear();
     QTreeWidgetItem *previous = nullptr;
-    for (const Dish &dish : dishes) {
+    for (const Menu::Dish &dish : tab.dishes) {
         previous = previous ? new QTreeWidgetItem(list, previous) : new QTreeWidgetItem(list);
         previous->setText(0, dish.name);
-        previous->setText(1, dish.price);
+        previous->setText(1, dish.priceText());
     }
-    menu->setTabText(menu->indexOf(page), title);
+    menu->setTabText(menu->indexOf(page), tab.title);
 }
 
 void orderDishes::setOrder(std::unique_ptr<Order> order)
@@ -301,15 +300,12 @@ void orderDishes::languageChange()
                              "您的菜单</p></b></u></h1></p>"));
     textLabel1->setText(tr("合计："));
     setColumnTitles(myMenu);
-    fillCategory(menuDish, listDish, tr("炒菜类"),
-                 {{tr("杭州小笼包"), tr("3")}, {tr("干拌面 "), tr("4")}, {tr("蒸饺"), tr("3")}});
-    fillCategory(menuSnake, listSnake, tr("小吃类"),
-                 {{tr("家长豆腐"), tr("8")}, {tr("宫保鸡丁"), tr("12")}, {tr("鱼香肉丝"), tr("12")}});
-    fillCategory(menuSoup, listSoup, tr("汤 类"),
-                 {{tr("西湖牛肉羹"), tr("15")}, {tr("紫菜汤"), tr("6")}, {tr("鸡蛋汤"), tr("6")}});
-    fillCategory(menuFood, listFood, tr("主食类"),
-                 {{tr("米饭"), tr("3")}, {tr("馒头"), tr("1")}, {tr("面条"), tr("3")}});
-    fillCategory(menuOther, listOther, tr("其他类"), {{tr("餐具"), tr("1")}});
+    const Menu delivered = Menu::delivered();
+    fillCategory(menuDish, listDish, delivered.tabs[0]);
+    fillCategory(menuSnake, listSnake, delivered.tabs[1]);
+    fillCategory(menuSoup, listSoup, delivered.tabs[2]);
+    fillCategory(menuFood, listFood, delivered.tabs[3]);
+    fillCategory(menuOther, listOther, delivered.tabs[4]);
     total->setText(tr("0"));
     reorderBtn->setText(tr("重新点菜"));
     orderBtn->setText(tr("确认点菜"));

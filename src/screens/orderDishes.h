@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bill.h"
+#include "Menu.h"
 #include "Order.h"
 
 #include <QDialog>
@@ -69,11 +70,6 @@ protected slots:
     virtual void languageChange();
 
 private:
-    struct Dish {
-        QString name;
-        QString price;
-    };
-
     QTreeWidget *addList(QWidget *parent, const char *objectName, const QRect &geometry);
     QWidget *addCategory(const char *pageName, const char *listName);
     void keepOrderSorted();
@@ -83,8 +79,7 @@ private:
     // Where a new row goes in the order list's current sort order.
     int sortedPosition(const QTreeWidgetItem *row) const;
     void setColumnTitles(QTreeWidget *list);
-    void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
-                      const QList<Dish> &dishes);
+    void fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab &tab);
     void orderDish(QTreeWidgetItem *item);
     void showDish(const OrderedDish &dish);
     void showEmptyOrder();

@@ -1,0 +1,122 @@
+#include "Csv.h"
+
+namespace {
+
+// The length of the line end at `at`, or 0 when there is none.
+qsizetype lineEnd(QStringView text, qsizetype at)
+{
+    if (text.at(at) == u'\n')
+        return 1;
+    return text.mid(at, 2) == u"\r\n" ? 2 : 0;
+}
+
+bool endsField(QStringView text, qsizetype at)
+{
+    return at == text.size() || text.at(at) == u',' || lineEnd(text, at);
+}
+
+bool needsQuotes(const QString &field)
+{
+    for (const QChar c : field) {
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return !field.isEmpty() && (field.front().isSpace() || field.back().isSpace());
+}
+
+// Each function below reads from `at` on, moves `at` past what it read and
+// counts the line ends it passes in `line`; it returns what is wrong, or
+// nothing.
+
+QString readQuoted(QStringView text, qsizetype &at, int &line, QString &field)
+{
+    ++at;
+    for (;;) {
+        if (at == text.size())
+            return Csv::tr("a quoted field is not closed");
+        const QChar c = text.at(at++);
+        if (c == u'"') {
+            if (at == text.size() || text.at(at) != u'"')
+                break;
+            ++at;
+        } else if (c == u'\n') {
+            ++line;
+        }
+        field += c;
+    }
+    if (!endsField(text, at))
+        return Csv::tr("text after the closing quote of a field");
+    return {};
+}
+
+QString readField(QStringView text, qsizetype &at, int &line, QString &field)
+{
+    if (at < text.size() && text.at(at) == u'"')
+        return readQuoted(text, at, line, field);
+    while (!endsField(text, at)) {
+        if (text.at(at) == u'"')
+            return Csv::tr("a quote inside a field that does not start with one");
+        field += text.at(at++);
+    }
+    return {};
+}
+
+QString readRecord(QStringView text, qsizetype &at, int &line, QStringList &fields)
+{
+    for (;;) {
+        QString field;
+        const QString wrong = readField(text, at, line, field);
+        if (!wrong.isEmpty())
+            return wrong;
+        fields.append(field);
+        if (at == text.size() || text.at(at) != u',')
+            break;
+        ++at;
+    }
+    if (at < text.size()) {
+        at += lineEnd(text, at);
+        ++line;
+    }
+    return {};
+}
+
+} // namespace
+
+QString Csv::line(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields) {
+        quoted.append(needsQuotes(field)
+                          ? u'"' + QString(field).replace(u'"', QLatin1String("\"\"")) + u'"'
+                          : field);
+    }
+    return quoted.join(u',') + QLatin1String("\r\n");
+}
+
+std::optional<QList<Csv::Record>> Csv::records(QStringView text, QString *error)
+{
+    QList<Record> records;
+    qsizetype at = 0;
+    int line = 1;
+    while (at < text.size()) {
+        if (const qsizetype end = lineEnd(text, at)) {
+            at += end;
+            ++line;
+            continue;
+        }
+        Record record {line, {}};
+        const QString wrong = readRecord(text, at, line, record.fields);
+        if (!wrong.isEmpty()) {
+            if (error)
+                *error = atLine(record.line, wrong);
+            return std::nullopt;
+        }
+        records.append(record);
+    }
+    return records;
+}
+
+QString Csv::atLine(int line, const QString &reason)
+{
+    return tr("line %1: %2").arg(QString::number(line), reason);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Comma-separated values with RFC 4180 quoting. A field is quoted when it
+// holds a comma, a quote, a line break, or a blank at either end (which a
+// spreadsheet would otherwise trim); a quote inside is doubled. Lines end in
+// CRLF when written; LF and CRLF both end one when read.
+class Csv
+{
+    Q_DECLARE_TR_FUNCTIONS(Csv)
+
+public:
+    struct Record {
+        // The line of the text where the record starts, from 1; a quoted
+        // field may run over several lines.
+        int line = 0;
+        QStringList fields;
+    };
+
+    // One record as a line of CSV, with its line end.
+    static QString line(const QStringList &fields);
+
+    // The records of the text, empty lines skipped; none when a quote is out
+    // of place, and then `error` says where and what.
+    static std::optional<QList<Record>> records(QStringView text, QString *error);
+
+    // An error about the record that starts at `line`, as every reader of
+    // these files says it.
+    static QString atLine(int line, const QString &reason);
+};

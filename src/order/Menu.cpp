@@ -1,0 +1,254 @@
+#include "Menu.h"
+
+#include "Csv.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace {
+
+const QStringList csvHeader {QStringLiteral("tab"), QStringLiteral("dish"), QStringLiteral("price")};
+
+// A text from the file, as an error quotes it.
+QString quoted(const QString &text)
+{
+    constexpr int shown = 40;
+    return u'"' + (text.size() > shown ? text.left(shown) + QLatin1String("...") : text) + u'"';
+}
+
+std::optional<QString> fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless
+                                                       | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The text of the file, without the byte order mark a spreadsheet may put
+// first; none when a byte is not UTF-8, and then `error` says on which line.
+std::optional<QString> decode(const QByteArray &bytes, QString *error)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    if (std::optional<QString> text = fromUtf8(data))
+        return text;
+    // No line end falls inside a character, so each line decodes alone.
+    int line = 1;
+    for (qsizetype start = 0;; ++line) {
+        const qsizetype end = data.indexOf('\n', start);
+        if (end < 0 || !fromUtf8(data.sliced(start, end - start)))
+            break;
+        start = end + 1;
+    }
+    *error = Csv::atLine(line, Menu::tr("not valid UTF-8; save the file as CSV in UTF-8"));
+    return std::nullopt;
+}
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+bool hasControl(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// Reads a price: digits 0-9 only, at most Menu::MaxPrice.
+QString readPrice(const QString &text, int &price)
+{
+    if (text.isEmpty())
+        return Menu::tr("the price is empty");
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return Menu::tr("the price %1 is not a whole number of yuan (digits 0-9 only)")
+                .arg(quoted(text));
+    }
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (!ok || value > qulonglong(Menu::MaxPrice))
+        return Menu::tr("the price %1 is out of range (0 to %2)")
+            .arg(quoted(text), QString::number(Menu::MaxPrice));
+    price = int(value);
+    return {};
+}
+
+// The menu as its file's records build it, one record after another.
+class MenuReading
+{
+public:
+    // Adds the dish the record lists; returns what is wrong with it, or nothing.
+    QString add(const Csv::Record &record);
+    const Menu &menu() const { return m_menu; }
+
+private:
+    static QString wrongColumns(qsizetype count);
+    QString enterTab(const QString &title, int line);
+    QString checkName(const QString &name) const;
+
+    Menu m_menu;
+    int m_tab = -1;
+    std::array<int, Menu::TabCount> m_tabLine {};
+    // Per tab, the line where each dish name was listed.
+    std::array<QHash<QString, int>, Menu::TabCount> m_dishLines;
+};
+
+QString MenuReading::add(const Csv::Record &record)
+{
+    const QStringList &fields = record.fields;
+    if (fields.size() != csvHeader.size())
+        return wrongColumns(fields.size());
+    QString wrong = enterTab(fields[0], record.line);
+    if (wrong.isEmpty())
+        wrong = checkName(fields[1]);
+    Menu::Dish dish {fields[1], 0};
+    if (wrong.isEmpty())
+        wrong = readPrice(fields[2], dish.price);
+    if (!wrong.isEmpty())
+        return wrong;
+    m_menu.tabs[m_tab].dishes.append(dish);
+    m_dishLines[m_tab].insert(dish.name, record.line);
+    return {};
+}
+
+QString MenuReading::wrongColumns(qsizetype count)
+{
+    const QString expected = QString::number(csvHeader.size());
+    return count < csvHeader.size()
+               ? Menu::tr("a column is missing: %1 of %2 (tab, dish, price)")
+                     .arg(QString::number(count), expected)
+               : Menu::tr("an extra column: %1 where %2 are expected (tab, dish, price)")
+                     .arg(QString::number(count), expected);
+}
+
+// Makes the tab with this title the one the next dishes go to, a new tab
+// when the title is new.
+QString MenuReading::enterTab(const QString &title, int line)
+{
+    if (isBlank(title))
+        return Menu::tr("the tab title is empty");
+    if (hasControl(title))
+        return Menu::tr("the tab title holds a line break or another control character");
+    if (m_tab >= 0 && m_menu.tabs[m_tab].title == title)
+        return {};
+    for (int tab = 0; tab < m_tab; ++tab) {
+        if (m_menu.tabs[tab].title == title)
+            return Menu::tr("tab %1 appears again after another tab (it starts at line %2); "
+                            "keep a tab's dishes together")
+                .arg(quoted(title), QString::number(m_tabLine[tab]));
+    }
+    if (m_tab + 1 == Menu::TabCount)
+        return Menu::tr("a sixth tab, %1; the menu has five tabs").arg(quoted(title));
+    ++m_tab;
+    m_menu.tabs[m_tab].title = title;
+    m_tabLine[m_tab] = line;
+    return {};
+}
+
+QString MenuReading::checkName(const QString &name) const
+{
+    if (isBlank(name))
+        return Menu::tr("the dish name is empty");
+    if (hasControl(name))
+        return Menu::tr("the dish name holds a line break or another control character");
+    const auto listed = m_dishLines[m_tab].constFind(name);
+    if (listed != m_dishLines[m_tab].cend())
+        return Menu::tr("dish %1 is listed twice in tab %2 (first at line %3)")
+            .arg(quoted(name), quoted(m_menu.tabs[m_tab].title), QString::number(*listed));
+    return {};
+}
+
+} // namespace
+
+QString Menu::Dish::priceText() const
+{
+    return QString::number(price);
+}
+
+bool Menu::Dish::operator==(const Dish &other) const
+{
+    return name == other.name && price == other.price;
+}
+
+bool Menu::Tab::operator==(const Tab &other) const
+{
+    return title == other.title && dishes == other.dishes;
+}
+
+bool Menu::operator==(const Menu &other) const
+{
+    return tabs == other.tabs;
+}
+
+Menu Menu::delivered()
+{
+    Menu menu;
+    menu.tabs = {{
+        {tr("炒菜类"), {{tr("杭州小笼包"), 3}, {tr("干拌面 "), 4}, {tr("蒸饺"), 3}}},
+        {tr("小吃类"), {{tr("家长豆腐"), 8}, {tr("宫保鸡丁"), 12}, {tr("鱼香肉丝"), 12}}},
+        {tr("汤 类"), {{tr("西湖牛肉羹"), 15}, {tr("紫菜汤"), 6}, {tr("鸡蛋汤"), 6}}},
+        {tr("主食类"), {{tr("米饭"), 3}, {tr("馒头"), 1}, {tr("面条"), 3}}},
+        {tr("其他类"), {{tr("餐具"), 1}}},
+    }};
+    return menu;
+}
+
+QByteArray Menu::toCsv() const
+{
+    QString text = Csv::line(csvHeader);
+    for (const Tab &tab : tabs) {
+        for (const Dish &dish : tab.dishes)
+            text += Csv::line({tab.title, dish.name, dish.priceText()});
+    }
+    return text.toUtf8();
+}
+
+std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error)
+{
+    QString why;
+    const auto fail = [&] {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (bytes.size() > MaxCsvBytes) {
+        why = tr("the file is %1 bytes; a menu file may be at most %2 bytes")
+                  .arg(QString::number(bytes.size()), QString::number(MaxCsvBytes));
+        return fail();
+    }
+    const std::optional<QString> text = decode(bytes, &why);
+    if (!text)
+        return fail();
+    const std::optional<QList<Csv::Record>> records = Csv::records(*text, &why);
+    if (!records)
+        return fail();
+    if (records->isEmpty()) {
+        why = tr("the file is empty");
+        return fail();
+    }
+    if (records->first().fields != csvHeader) {
+        why = Csv::atLine(records->first().line,
+                          tr("the first line must be the header %1").arg(csvHeader.join(u',')));
+        return fail();
+    }
+    if (records->size() == 1) {
+        why = tr("the file lists no dish");
+        return fail();
+    }
+    MenuReading reading;
+    for (const Csv::Record &record : records->sliced(1)) {
+        why = reading.add(record);
+        if (!why.isEmpty()) {
+            why = Csv::atLine(record.line, why);
+            return fail();
+        }
+    }
+    return reading.menu();
+}

@@ -1,0 +1,178 @@
+// The menu: the delivered one, and the CSV file a restaurant keeps its own in.
+
+#include "Files.h"
+#include "Menu.h"
+
+#include <QTest>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    return fileContents(QStringLiteral(MENU_FIXTURES "/") + name);
+}
+
+} // namespace
+
+class MenuTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deliveredFile();
+    void goodFiles_data();
+    void goodFiles();
+    void awkwardNamesKeepEveryCharacter();
+    void missingTabsStayEmpty();
+    void badFiles_data();
+    void badFiles();
+    void sizeBound();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+void MenuTest::deliveredFile()
+{
+    QCOMPARE(Menu::delivered().toCsv(), fixture("delivered.csv"));
+}
+
+void MenuTest::goodFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("exportedAs");
+    QTest::newRow("delivered") << "delivered.csv" << "delivered.csv";
+    QTest::newRow("LF, blank line, leading zeros, no last line end")
+        << "hand-written.csv" << "delivered.csv";
+    QTest::newRow("byte order mark, all quoted, CRLF, empty last line")
+        << "spreadsheet.csv" << "delivered.csv";
+    QTest::newRow("awkward names") << "awkward.csv" << "awkward.csv";
+    QTest::newRow("two tabs") << "two-tabs.csv" << "two-tabs.csv";
+}
+
+void MenuTest::goodFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, exportedAs);
+    QString error;
+    const std::optional<Menu> menu = Menu::fromCsv(fixture(file), &error);
+    QVERIFY2(menu, qPrintable(error));
+    QCOMPARE(menu->toCsv(), fixture(exportedAs));
+}
+
+void MenuTest::awkwardNamesKeepEveryCharacter()
+{
+    const std::optional<Menu> menu = Menu::fromCsv(fixture("awkward.csv"), nullptr);
+    QVERIFY(menu);
+    const Menu::Tab &sweets = menu->tabs[0];
+    QCOMPARE(sweets.title, QString::fromUtf8("  甜 点  "));
+    const QList<Menu::Dish> dishes {
+        {QString::fromUtf8("饺子, 水煮"), 0},      {QString::fromUtf8("说\"好\"的"), Menu::MaxPrice},
+        {QStringLiteral("\""), 1},                 {QStringLiteral(", \""), 2},
+        {QString::fromUtf8("　全角空格　"), 3},    {QString::fromUtf8("后空"), 4},
+        {QString::fromUtf8("后空 "), 5},           {QString::fromUtf8(" 前空"), 6},
+    };
+    QCOMPARE(sweets.dishes, dishes);
+    // The same name in another tab is another dish.
+    const Menu::Tab drinks {QString::fromUtf8("饮料"), {{QString::fromUtf8("后空"), 7}}};
+    QCOMPARE(menu->tabs[1], drinks);
+}
+
+void MenuTest::missingTabsStayEmpty()
+{
+    const std::optional<Menu> menu = Menu::fromCsv(fixture("two-tabs.csv"), nullptr);
+    QVERIFY(menu);
+    QCOMPARE(menu->tabs[0].title, QString::fromUtf8("饮料"));
+    QCOMPARE(menu->tabs[0].dishes.size(), 2);
+    QCOMPARE(menu->tabs[1].title, QString::fromUtf8("甜点"));
+    for (int tab = 2; tab < Menu::TabCount; ++tab)
+        QCOMPARE(menu->tabs[tab], Menu::Tab());
+}
+
+void MenuTest::badFiles_data()
+{
+    QTest::addColumn<QString>("error");
+    const auto row = [](const char *file, const char *error) {
+        QTest::newRow(file) << QString::fromUtf8(error);
+    };
+    row("empty.csv", "the file is empty");
+    row("wrong-header.csv", "line 1: the first line must be the header tab,dish,price");
+    row("header-only.csv", "the file lists no dish");
+    row("missing-column.csv",
+        "line 3: a column is missing: 2 of 3 (tab, dish, price)");
+    row("extra-column.csv",
+        "line 2: an extra column: 4 where 3 are expected (tab, dish, price)");
+    row("empty-name.csv", "line 3: the dish name is empty");
+    row("blank-name.csv", "line 2: the dish name is empty");
+    row("empty-title.csv", "line 2: the tab title is empty");
+    row("line-break-in-name.csv",
+        "line 3: the dish name holds a line break or another control character");
+    row("price-with-decimal-point.csv",
+        "line 3: the price \"6.5\" is not a whole number of yuan (digits 0-9 only)");
+    row("price-negative.csv",
+        "line 2: the price \"-6\" is not a whole number of yuan (digits 0-9 only)");
+    row("price-with-blank.csv",
+        "line 2: the price \" 6\" is not a whole number of yuan (digits 0-9 only)");
+    row("price-full-width.csv",
+        "line 2: the price \"６\" is not a whole number of yuan (digits 0-9 only)");
+    row("price-empty.csv", "line 2: the price is empty");
+    row("price-over-the-total.csv",
+        "line 2: the price \"2147483648\" is out of range (0 to 2147483647)");
+    row("price-past-64-bits.csv",
+        "line 2: the price \"18446744073709551616\" is out of range (0 to 2147483647)");
+    row("sixth-tab.csv", "line 7: a sixth tab, \"甜点\"; the menu has five tabs");
+    row("tab-not-together.csv", "line 6: tab \"炒菜类\" appears again after another tab "
+                                "(it starts at line 2); keep a tab's dishes together");
+    row("dish-twice-in-a-tab.csv",
+        "line 4: dish \"宫保鸡丁\" is listed twice in tab \"小吃类\" (first at line 2)");
+    row("quote-not-closed.csv", "line 3: a quoted field is not closed");
+    row("quote-inside-field.csv", "line 2: a quote inside a field that does not start with one");
+    row("text-after-quote.csv", "line 2: text after the closing quote of a field");
+    row("saved-as-gbk.csv", "line 2: not valid UTF-8; save the file as CSV in UTF-8");
+    row("cut-inside-a-character.csv", "line 3: not valid UTF-8; save the file as CSV in UTF-8");
+}
+
+void MenuTest::badFiles()
+{
+    QFETCH(QString, error);
+    const QByteArray bytes = fixture(QString::fromUtf8(QTest::currentDataTag()));
+    QString reported;
+    QVERIFY(!Menu::fromCsv(bytes, &reported));
+    QCOMPARE(reported, error);
+    QVERIFY(!Menu::fromCsv(bytes, nullptr));
+}
+
+void MenuTest::sizeBound()
+{
+    const QByteArray header = "tab,dish,price\r\n";
+    const QByteArray line = "t,,1\r\n";
+    QByteArray bytes = header + line;
+    bytes.insert(header.size() + 2, QByteArray(Menu::MaxCsvBytes - bytes.size(), 'a'));
+    QString error;
+    QVERIFY2(Menu::fromCsv(bytes, &error), qPrintable(error));
+    bytes.prepend('a');
+    QVERIFY(!Menu::fromCsv(bytes, &error));
+    QCOMPARE(error, QStringLiteral("the file is 1048577 bytes; a menu file may be at most "
+                                   "1048576 bytes"));
+}
+
+void MenuTest::roundTrip_data()
+{
+    QTest::addColumn<Menu>("menu");
+    QTest::newRow("delivered") << Menu::delivered();
+    QTest::newRow("awkward names")
+        << Menu::fromCsv(fixture("awkward.csv"), nullptr).value_or(Menu());
+}
+
+void MenuTest::roundTrip()
+{
+    QFETCH(Menu, menu);
+    const QByteArray exported = menu.toCsv();
+    QString error;
+    const std::optional<Menu> imported = Menu::fromCsv(exported, &error);
+    QVERIFY2(imported, qPrintable(error));
+    QCOMPARE(*imported, menu);
+    QCOMPARE(imported->toCsv(), exported);
+}
+
+QTEST_MAIN(MenuTest)
+#include "tst_menu.moc"
