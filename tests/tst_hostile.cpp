@@ -119,8 +119,12 @@ void HostileTest::settingFile()
     QCOMPARE(shownScreen<selectTable>() != nullptr, usable);
     delete shownScreen<selectTable>();
 
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    ::chmod(QFile::encodeName(path).constData(), 0600);
+    // Only the modes the rows changed go back: chmod follows a link, and the
+    // device row's setting is a link to the machine's /dev/null.
+    if (kind == QLatin1String("readonly-folder"))
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    if (kind == QLatin1String("unreadable"))
+        ::chmod(QFile::encodeName(path).constData(), 0600);
 }
 
 void HostileTest::loginEntries_data()
