@@ -23,9 +23,10 @@ public:
     PgServer() = default;
     PgServer(const PgServer &) = delete;
     PgServer &operator=(const PgServer &) = delete;
+    // Also after a start that failed or was cut short half-way.
     ~PgServer()
     {
-        if (!m_facts.isEmpty())
+        if (m_startTried)
             run({QStringLiteral("stop"), folder()});
     }
 
@@ -37,6 +38,7 @@ public:
             m_error = m_dir.errorString();
             return false;
         }
+        m_startTried = true;
         return runForFacts({QStringLiteral("start"), folder(), QStringLiteral("--owner"),
                             QString::number(owner)});
     }
@@ -119,6 +121,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    bool m_startTried = false;
     QHash<QString, QString> m_facts;
     QString m_output;
     QString m_error;
