@@ -77,7 +77,7 @@ static qint64 postmasterPid(const PgServer &server)
 
 static bool processAlive(qint64 pid)
 {
-    return ::kill(pid_t(pid), 0) == 0;
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
 static bool accepts(const QHostAddress &address, int port)
