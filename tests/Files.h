@@ -2,6 +2,8 @@
 
 // Reading and writing the setting files the tests prepare and inspect.
 
+#include "OperatorCredentials.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTest>
@@ -14,9 +16,21 @@ inline QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Writes `bytes` to `path`; a new file gets mode 0600, as the program gives
+// its own, whatever the umask.
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
+    const bool created = !file.exists();
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    if (created)
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// The delivered setting as the program writes it.
+inline QByteArray deliveredSetting()
+{
+    return QByteArray("[operator]\nuser=") + OperatorCredentials::deliveredUser
+        + "\npassword_hash=\"" + OperatorCredentials::deliveredHash + "\"\n";
 }

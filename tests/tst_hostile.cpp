@@ -10,21 +10,147 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace {
 
-const QByteArray validSetting =
-    "[operator]\nuser=admin\npassword_hash=\"$argon2id$v=19$m=65536,t=2,p=1$"
-    "UKkL1KH2lQBit7j8m1hktQ$uIcAnnWy38S+q5q28psGtooFN33mowdvlbVtfifJ4y8\"\n";
+using Problem = OperatorCredentials::Problem;
+
+// What lies at the setting's place when the login screen opens.
+enum class Setting {
+    EmptyFile,
+    ControlCharacters,
+    Directory,
+    LinkToValidFile,
+    LinkToNowhere,
+    LinkToDevice,
+    ModeZero,
+    ValidInReadOnlyFolder,
+    NoConfigFolder,
+    ConfigFolderIsAFile,
+    OwnedByAnotherUser,
+    WritableByGroup,
+    WritableByOthers,
+};
+
+struct Places {
+    explicit Places(const QTemporaryDir &dir)
+        : config(dir.filePath("config")), folder(config + "/Quorin"),
+          path(folder + "/Quorin.conf"), elsewhere(dir.filePath("elsewhere.conf")),
+          nowhere(dir.filePath("nothing-here"))
+    {
+    }
+    QString config;
+    QString folder;
+    QString path;
+    QString elsewhere;
+    QString nowhere;
+};
+
+// Never through a link: one row's setting is a link to the machine's /dev/null.
+bool changeMode(const QString &path, mode_t mode)
+{
+    return !QFileInfo(path).isSymLink() && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The setting file with `bytes` and `mode`, in its folder.
+void placeSetting(const Places &at, const QByteArray &bytes, mode_t mode)
+{
+    QVERIFY(QDir().mkpath(at.folder));
+    writeFile(at.path, bytes);
+    QVERIFY(changeMode(at.path, mode));
+}
+
+void placeLink(const Places &at, const QString &target)
+{
+    QVERIFY(QDir().mkpath(at.folder));
+    QVERIFY(QFile::link(target, at.path));
+}
+
+void prepare(Setting setting, const Places &at)
+{
+    writeFile(at.elsewhere, deliveredSetting());
+    switch (setting) {
+    case Setting::EmptyFile:
+        return placeSetting(at, QByteArray(), 0600);
+    case Setting::ControlCharacters:
+        return placeSetting(
+            at, QByteArray("[operator]\nuser=\x01\x02\0\xff\xc3\x28\npassword_hash=\xfe\n", 40), 0600);
+    case Setting::Directory:
+        QVERIFY(QDir().mkpath(at.path));
+        return;
+    case Setting::LinkToValidFile:
+        return placeLink(at, at.elsewhere);
+    case Setting::LinkToNowhere:
+        return placeLink(at, at.nowhere);
+    case Setting::LinkToDevice:
+        return placeLink(at, "/dev/null");
+    case Setting::ModeZero:
+        return placeSetting(at, deliveredSetting(), 0);
+    case Setting::ValidInReadOnlyFolder:
+        placeSetting(at, deliveredSetting(), 0600);
+        QVERIFY(changeMode(at.folder, 0500));
+        return;
+    case Setting::NoConfigFolder:
+        return;
+    case Setting::ConfigFolderIsAFile:
+        return writeFile(at.config, deliveredSetting());
+    case Setting::OwnedByAnotherUser:
+        placeSetting(at, deliveredSetting(), 0600);
+        QVERIFY(::chown(QFile::encodeName(at.path).constData(), 65534, 65534) == 0);
+        return;
+    case Setting::WritableByGroup:
+        return placeSetting(at, deliveredSetting(), 0620);
+    case Setting::WritableByOthers:
+        return placeSetting(at, deliveredSetting(), 0602);
+    }
+}
+
+// Whether a message on the screen is Chinese throughout: no Latin letters
+// are left once the file's name and the commands it names are taken out.
+bool isChinese(QString text, const QString &path)
+{
+    text.remove(path).remove("quorin-credentials").remove("chmod 600");
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return !text.contains(latin);
+}
+
+// What this process has mapped, in bytes.
+rlim_t addressSpaceInUse()
+{
+    unsigned long long pages = 0;
+    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// Until the returned guard goes, the process can map only 24 MiB more than
+// it has: too little for the 64 MiB a password check takes.
+auto scarceMemory()
+{
+    rlimit before {};
+    ::getrlimit(RLIMIT_AS, &before);
+    rlimit scarce = before;
+    scarce.rlim_cur = addressSpaceInUse() + (rlim_t(24) << 20);
+    ::setrlimit(RLIMIT_AS, &scarce);
+    return qScopeGuard([before] { ::setrlimit(RLIMIT_AS, &before); });
+}
 
 // Pastes `text` into `edit` through the clipboard, as an operator would.
 void paste(QLineEdit *edit, const QString &text)
@@ -47,70 +173,68 @@ private slots:
     void loginEntries_data();
     void loginEntries();
     void pastedTotal();
-    void verifyTakesTheSameTime();
+    void checkWithoutMemory_data();
+    void checkWithoutMemory();
 };
 
 void HostileTest::settingFile_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("usable");
-    const bool root = geteuid() == 0;
-    QTest::newRow("empty file") << "empty" << false;
-    QTest::newRow("control characters and bad UTF-8") << "binary" << false;
-    QTest::newRow("a directory") << "directory" << false;
-    QTest::newRow("link to a valid file elsewhere") << "link" << true;
-    QTest::newRow("link to nowhere") << "dangling" << false;
-    QTest::newRow("link to a device") << "device" << false;
+    QTest::addColumn<Setting>("setting");
+    QTest::addColumn<Problem>("problem");
+    // Text the message must hold to say how to repair the file.
+    QTest::addColumn<QString>("repair");
+    const QString tool = QStringLiteral("quorin-credentials");
+    QTest::newRow("empty file") << Setting::EmptyFile << Problem::Damaged << tool;
+    QTest::newRow("control characters and bad UTF-8") << Setting::ControlCharacters << Problem::Damaged << tool;
+    QTest::newRow("a directory") << Setting::Directory << Problem::NotAFile << tool;
+    QTest::newRow("link to a valid file elsewhere") << Setting::LinkToValidFile << Problem::None << QString();
+    QTest::newRow("link to nowhere") << Setting::LinkToNowhere << Problem::NotAFile << tool;
+    QTest::newRow("link to a device") << Setting::LinkToDevice << Problem::NotAFile << tool;
     // Root reads a file of mode 000 all the same, and then may log in.
-    QTest::newRow("mode 000") << "unreadable" << root;
-    QTest::newRow("valid in a read-only folder") << "readonly-folder" << true;
-    QTest::newRow("folder does not exist") << "no-folder" << true;
+    QTest::newRow("mode 000") << Setting::ModeZero
+                              << (geteuid() == 0 ? Problem::None : Problem::Unreadable) << QString();
+    QTest::newRow("valid in a read-only folder") << Setting::ValidInReadOnlyFolder << Problem::None << QString();
+    QTest::newRow("configuration folder missing") << Setting::NoConfigFolder << Problem::None << QString();
+    QTest::newRow("configuration folder is a file") << Setting::ConfigFolderIsAFile << Problem::FolderNotCreated << QString();
+    QTest::newRow("owned by another user") << Setting::OwnedByAnotherUser << Problem::NotOwned << tool;
+    QTest::newRow("writable by the group") << Setting::WritableByGroup << Problem::OpenToOthers << "chmod 600";
+    QTest::newRow("writable by others") << Setting::WritableByOthers << Problem::OpenToOthers << "chmod 600";
 }
 
 void HostileTest::settingFile()
 {
-    QFETCH(QString, kind);
-    QFETCH(bool, usable);
+    QFETCH(Setting, setting);
+    QFETCH(Problem, problem);
+    QFETCH(QString, repair);
+    if (setting == Setting::OwnedByAnotherUser && geteuid() != 0)
+        QSKIP("only root can give a file to another user");
 
     QTemporaryDir dir;
-    const QString folder = dir.filePath("config/Quorin");
-    const QString path = folder + "/Quorin.conf";
-    if (kind != QLatin1String("no-folder"))
-        QVERIFY(QDir().mkpath(folder));
-    const QString elsewhere = dir.filePath("elsewhere.conf");
-    writeFile(elsewhere, validSetting);
-
-    if (kind == QLatin1String("empty"))
-        writeFile(path, QByteArray());
-    else if (kind == QLatin1String("binary"))
-        writeFile(path, QByteArray("[operator]\nuser=\x01\x02\0\xff\xc3\x28\npassword_hash=\xfe\n", 40));
-    else if (kind == QLatin1String("directory"))
-        QVERIFY(QDir().mkpath(path));
-    else if (kind == QLatin1String("link"))
-        QVERIFY(QFile::link(elsewhere, path));
-    else if (kind == QLatin1String("dangling"))
-        QVERIFY(QFile::link(dir.filePath("nothing-here"), path));
-    else if (kind == QLatin1String("device"))
-        QVERIFY(QFile::link("/dev/null", path));
-    else if (kind == QLatin1String("unreadable")) {
-        writeFile(path, validSetting);
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
-    } else if (kind == QLatin1String("readonly-folder")) {
-        writeFile(path, validSetting);
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
-    }
-    const QByteArray before = fileContents(path);
+    const Places at(dir);
+    const auto restore = qScopeGuard([&at] {
+        changeMode(at.folder, 0700);
+        changeMode(at.path, 0600);
+    });
+    prepare(setting, at);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray before = fileContents(at.path);
 
     login screen;
-    screen.setCredentials(OperatorCredentials::load(path));
-    QCOMPARE(screen.credentials().isUsable(), usable);
+    screen.followSetting(at.path);
+    QCOMPARE(screen.credentials().problem(), problem);
+    const bool usable = problem == Problem::None;
     if (!usable) {
         QTRY_VERIFY(screen.findChild<QMessageBox *>("credentialsNotice"));
-        QVERIFY(screen.findChild<QMessageBox *>("credentialsNotice")->text().contains(path));
+        QCOMPARE(screen.findChildren<QMessageBox *>("credentialsNotice").size(), 1);
+        const QString text = screen.findChild<QMessageBox *>("credentialsNotice")->text();
+        QVERIFY(text.contains(at.path));
+        QVERIFY(text.contains(repair));
+        QVERIFY2(isChinese(text, at.path), qPrintable(text));
     }
-    if (kind != QLatin1String("no-folder"))
-        QCOMPARE(fileContents(path), before);
-    QCOMPARE(fileContents(elsewhere), validSetting);
+    if (setting != Setting::NoConfigFolder)
+        QCOMPARE(fileContents(at.path), before);
+    QCOMPARE(fileContents(at.elsewhere), deliveredSetting());
 
     screen.show();
     QTest::keyClicks(screen.userEdit, "admin");
@@ -118,13 +242,6 @@ void HostileTest::settingFile()
     QTest::mouseClick(screen.okButton, Qt::LeftButton);
     QCOMPARE(shownScreen<selectTable>() != nullptr, usable);
     delete shownScreen<selectTable>();
-
-    // Only the modes the rows changed go back: chmod follows a link, and the
-    // device row's setting is a link to the machine's /dev/null.
-    if (kind == QLatin1String("readonly-folder"))
-        ::chmod(QFile::encodeName(folder).constData(), 0700);
-    if (kind == QLatin1String("unreadable"))
-        ::chmod(QFile::encodeName(path).constData(), 0600);
 }
 
 void HostileTest::loginEntries_data()
@@ -176,23 +293,43 @@ void HostileTest::pastedTotal()
     QCOMPARE(screen.myMenu->topLevelItemCount(), 2);
 }
 
-void HostileTest::verifyTakesTheSameTime()
+void HostileTest::checkWithoutMemory_data()
 {
-    QTemporaryDir dir;
-    const OperatorCredentials credentials = OperatorCredentials::load(dir.filePath("Quorin.conf"));
-    auto time = [&credentials](const char *password, bool expected) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < 5; ++i) {
-            if (credentials.matchesPassword(password) != expected)
-                return qint64(-1);
-        }
-        return timer.elapsed() / 5;
-    };
-    const qint64 right = time("123", true);
-    const qint64 wrong = time("124", false);
-    QVERIFY(right >= 0 && wrong >= 0);
-    qInfo("Argon2id check: right password %lld ms, wrong password %lld ms", right, wrong);
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("right pair") << "admin" << "123";
+    QTest::newRow("wrong password") << "admin" << "124";
+    // The name is checked only after the hash, so a wrong one costs as much.
+    QTest::newRow("wrong user name") << "root" << "123";
+}
+
+// When the memory for the hash cannot be had, the screen says so instead of
+// refusing in silence; afterwards the right pair works.
+void HostileTest::checkWithoutMemory()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    login screen;
+    QVERIFY(screen.credentials().isUsable());
+    screen.show();
+    QTest::keyClicks(screen.userEdit, user);
+    QTest::keyClicks(screen.passwdEdit, password);
+    {
+        const auto scarce = scarceMemory();
+        QTest::mouseClick(screen.okButton, Qt::LeftButton);
+    }
+    QVERIFY(!shownScreen<selectTable>());
+    auto *notice = screen.findChild<QMessageBox *>("credentialsNotice");
+    QVERIFY(notice);
+    QVERIFY2(notice->text().contains(QString::fromUtf8("内存不足")), qPrintable(notice->text()));
+    QVERIFY2(isChinese(notice->text(), QString()), qPrintable(notice->text()));
+    notice->close();
+
+    screen.userEdit->setText("admin");
+    screen.passwdEdit->setText("123");
+    QTest::mouseClick(screen.okButton, Qt::LeftButton);
+    QVERIFY(shownScreen<selectTable>());
+    delete shownScreen<selectTable>();
 }
 
 QTEST_MAIN(HostileTest)

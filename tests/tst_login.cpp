@@ -1,5 +1,6 @@
 // The login screen as the operator uses it, and the way back to it.
 
+#include "Files.h"
 #include "Screens.h"
 #include "login.h"
 #include "selectTable.h"
@@ -27,7 +28,9 @@ private slots:
     void returnFromTables();
     void leavingRejects_data();
     void leavingRejects();
-    void damagedSettingLetsNobodyIn();
+    void followsItsFile_data();
+    void followsItsFile();
+    void damageIsToldWhenTheScreenComesBack();
 
 private:
     void logIn(const QString &user, const QString &password);
@@ -176,24 +179,75 @@ void LoginTest::leavingRejects()
     QVERIFY(!shownScreen<selectTable>());
 }
 
-void LoginTest::damagedSettingLetsNobodyIn()
+// A setting as the tool leaves it.
+QByteArray storedSetting(const QByteArray &user, const QByteArray &password)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quorin.conf");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[operator]\nuser=admin\npassword_hash=123\n");
-    file.close();
+    if (OperatorCredentials::store(path, user, password) != OperatorCredentials::StoreError::None)
+        return QByteArray();
+    return fileContents(path);
+}
 
-    m_screen->setCredentials(OperatorCredentials::load(path));
-    QTRY_VERIFY(m_screen->findChild<QMessageBox *>("credentialsNotice"));
+void LoginTest::followsItsFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    // Whether the attempt shows the damaged setting's message.
+    QTest::addColumn<bool>("told");
+    const QByteArray chef = storedSetting("chef", "kitchen 9");
+    const QByteArray damaged = "[operator]\nuser=admin\npassword_hash=123\n";
+    QTest::newRow("a new password works at once") << deliveredSetting() << chef << "chef" << "kitchen 9" << true << false;
+    QTest::newRow("the old one stops at once") << deliveredSetting() << chef << "admin" << "123" << false << false;
+    QTest::newRow("a repaired file lets people in") << damaged << deliveredSetting() << "admin" << "123" << true << false;
+    QTest::newRow("a file damaged meanwhile") << deliveredSetting() << damaged << "admin" << "123" << false << true;
+    QTest::newRow("a damaged file, at every attempt") << damaged << damaged << "admin" << "123" << false << true;
+}
+
+// The setting is read again for each attempt: what the file holds when OK
+// is pressed counts, without a restart.
+void LoginTest::followsItsFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(bool, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorin.conf");
+    writeFile(path, before);
+    m_screen->followSetting(path);
+    QTest::qWait(0);
+    delete m_screen->findChild<QMessageBox *>("credentialsNotice");
+
+    writeFile(path, after);
+    logIn(user, password);
+    QCOMPARE(shownScreen<selectTable>() != nullptr, accepted);
     auto *notice = m_screen->findChild<QMessageBox *>("credentialsNotice");
-    QVERIFY(notice->text().contains(path));
-    notice->close();
+    QCOMPARE(notice != nullptr, told);
+    if (notice)
+        QVERIFY(notice->text().contains(path));
+}
 
+void LoginTest::damageIsToldWhenTheScreenComesBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorin.conf");
+    m_screen->followSetting(path);
     logIn("admin", "123");
-    QVERIFY(!shownScreen<selectTable>());
+    selectTable *tables = shownScreen<selectTable>();
+    QVERIFY(tables);
+
+    writeFile(path, "damaged");
+    tables->close();
+    settle();
     QVERIFY(m_screen->isVisible());
+    QTRY_VERIFY(m_screen->findChild<QMessageBox *>("credentialsNotice"));
+    QCOMPARE(m_screen->findChildren<QMessageBox *>("credentialsNotice").size(), 1);
 }
 
 QTEST_MAIN(LoginTest)

@@ -4,22 +4,71 @@
 //
 // The password is asked twice on the terminal without echo, or read as one
 // line from standard input when that is not a terminal. It is never taken
-// from the command line, never printed and never stored in the clear.
+// from the command line, never printed and never stored in the clear. Both
+// must be UTF-8 and no longer than the login screen's entries take, so that
+// they can be typed there.
 
 #include "OperatorCredentials.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <sodium.h>
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
+
+using StoreError = OperatorCredentials::StoreError;
+
+// The longest line that can hold an entry's maximum in UTF-8 (at most three
+// bytes per UTF-16 code unit), with a carriage return.
+constexpr std::size_t maxLineBytes = 3 * std::size_t(OperatorCredentials::maxLength) + 1;
+
+QString text(const char *english)
+{
+    return QCoreApplication::translate("quorin-credentials", english);
+}
+
+QString reason(StoreError error, const QString &path)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    switch (error) {
+    case StoreError::None:
+        break;
+    case StoreError::BlankUser:
+        return text("the user name is empty");
+    case StoreError::EmptyPassword:
+        return text("the password is empty");
+    case StoreError::UserNotUtf8:
+        return text("the user name is not UTF-8 (is the terminal set to UTF-8?)");
+    case StoreError::PasswordNotUtf8:
+        return text("the password is not UTF-8, so the login screen could never match it "
+                    "(is the terminal set to UTF-8?)");
+    case StoreError::UserTooLong:
+        return text("the user name is longer than the %1 characters the login screen takes")
+            .arg(OperatorCredentials::maxLength);
+    case StoreError::PasswordTooLong:
+        return text("the password is longer than the %1 characters the login screen takes")
+            .arg(OperatorCredentials::maxLength);
+    case StoreError::NoMemoryToHash:
+        return text("there is not enough memory to hash the password");
+    case StoreError::FolderNotCreated:
+        return text("the folder %1 cannot be created").arg(folder);
+    case StoreError::FileNotWritten:
+        return text("the folder %1 cannot be written").arg(folder);
+    case StoreError::FileNotReplaced:
+        return text("the file %1 cannot be replaced").arg(QDir::toNativeSeparators(path));
+    }
+    return QString();
+}
 
 int fail(const QString &message)
 {
@@ -27,26 +76,58 @@ int fail(const QString &message)
     return 1;
 }
 
-// One line of standard input without its line end; false at end of input.
-bool readLine(std::string &line)
+enum class Line { Read, None, TooLong };
+
+// One line of standard input without its line end, read only up to what an
+// entry can hold, so that endless input (/dev/zero) is refused rather than
+// kept. The room is taken at once, so no copy of the line is left behind.
+Line readLine(std::string &line)
 {
-    if (!std::getline(std::cin, line))
-        return false;
+    line.clear();
+    line.reserve(maxLineBytes);
+    int c = std::getchar();
+    if (c == EOF)
+        return Line::None;
+    for (; c != EOF && c != '\n'; c = std::getchar()) {
+        if (line.size() == maxLineBytes)
+            return Line::TooLong;
+        line.push_back(char(c));
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return true;
+    return Line::Read;
 }
 
-bool readHidden(const char *prompt, std::string &line)
+termios shownTerminal;
+const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Ctrl-C and the like at the prompt turn echo back on before the tool ends.
+extern "C" void restoreTerminalAndEnd(int signal)
 {
-    std::cerr << prompt << std::flush;
-    termios saved {};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
+    tcsetattr(STDIN_FILENO, TCSANOW, &shownTerminal);
+    const ssize_t ignored = write(STDERR_FILENO, "\n", 1);
+    (void)ignored;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+Line readHidden(const char *prompt, std::string &line)
+{
+    tcgetattr(STDIN_FILENO, &shownTerminal);
+    struct sigaction restoring {};
+    restoring.sa_handler = restoreTerminalAndEnd;
+    struct sigaction previous[std::size(endingSignals)];
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+        sigaction(endingSignals[i], &restoring, &previous[i]);
+    termios quiet = shownTerminal;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    const bool read = readLine(line);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+
+    std::cerr << prompt << std::flush;
+    const Line read = readLine(line);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &shownTerminal);
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+        sigaction(endingSignals[i], &previous[i], nullptr);
     std::cerr << std::endl;
     return read;
 }
@@ -58,42 +139,65 @@ void wipe(std::string &secret)
     secret.clear();
 }
 
+// The password from the terminal, typed twice, or from standard input; on
+// failure says why.
+QString readPassword(std::string &password)
+{
+    const QString tooLong = reason(StoreError::PasswordTooLong, QString());
+    if (!isatty(STDIN_FILENO)) {
+        switch (readLine(password)) {
+        case Line::Read:
+            return QString();
+        case Line::None:
+            return text("no password on standard input");
+        case Line::TooLong:
+            return tooLong;
+        }
+    }
+    std::string again;
+    Line read = readHidden("New password: ", password);
+    if (read == Line::Read)
+        read = readHidden("Repeat it: ", again);
+    const bool same = password == again;
+    wipe(again);
+    switch (read) {
+    case Line::Read:
+        return same ? QString() : text("the two passwords differ");
+    case Line::None:
+        return text("no password was given");
+    case Line::TooLong:
+        return tooLong;
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() != 1 || arguments.first().startsWith(QLatin1Char('-')))
-        return fail(QStringLiteral("usage: quorin-credentials USER  (the password is read from "
-                                   "the terminal or standard input, never from the command line)"));
-    const QString user = arguments.first();
-    if (user.trimmed().isEmpty())
-        return fail(QStringLiteral("the user name is empty"));
+    if (argc != 2 || argv[1][0] == '-')
+        return fail(text("usage: quorin-credentials USER  (the password is read from the "
+                         "terminal or standard input, never from the command line)"));
+    // The name's own bytes: Qt would turn what is not UTF-8 into U+FFFD.
+    const QByteArray user(argv[1]);
+    const QString path = OperatorCredentials::defaultPath();
+    const QString unchanged = text("; nothing was changed");
+    if (const StoreError error = OperatorCredentials::checkUser(user); error != StoreError::None)
+        return fail(reason(error, path) + unchanged);
 
     std::string password;
-    if (isatty(STDIN_FILENO)) {
-        std::string again;
-        if (!readHidden("New password: ", password) || !readHidden("Repeat it: ", again))
-            return fail(QStringLiteral("no password was given"));
-        const bool same = password == again;
-        wipe(again);
-        if (!same) {
-            wipe(password);
-            return fail(QStringLiteral("the two passwords differ; nothing was changed"));
-        }
-    } else if (!readLine(password)) {
-        return fail(QStringLiteral("no password on standard input"));
+    if (const QString failure = readPassword(password); !failure.isEmpty()) {
+        wipe(password);
+        return fail(failure + unchanged);
     }
 
-    QString error;
-    const QString path = OperatorCredentials::defaultPath();
     QByteArray secret(password.data(), qsizetype(password.size()));
     wipe(password);
-    const bool stored = OperatorCredentials::store(path, user, secret, &error);
+    const StoreError error = OperatorCredentials::store(path, user, secret);
     sodium_memzero(secret.data(), size_t(secret.size()));
-    if (!stored)
-        return fail(error + QStringLiteral("; nothing was changed"));
+    if (error != StoreError::None)
+        return fail(reason(error, path) + unchanged);
     std::cout << "Saved the login of " << user.toStdString() << " to "
               << QDir::toNativeSeparators(path).toStdString() << std::endl;
     return 0;

@@ -36,14 +36,14 @@ login::login(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     setTabOrder(passwdEdit, okButton);
     setTabOrder(okButton, cancelButton);
 
-    setCredentials(OperatorCredentials::load());
+    followSetting(OperatorCredentials::defaultPath());
 }
 
 login::~login() = default;
 
-void login::setCredentials(const OperatorCredentials &credentials)
+void login::followSetting(const QString &path)
 {
-    m_credentials = credentials;
+    m_credentials = OperatorCredentials::loadOrCreate(path);
     if (!m_credentials.isUsable())
         QTimer::singleShot(0, this, &login::reportUnusableCredentials);
 }
@@ -52,24 +52,32 @@ void login::reportUnusableCredentials()
 {
     if (!m_credentials.isUsable())
         Notice::warn(this, QStringLiteral("credentialsNotice"), windowTitle(),
-                     m_credentials.problem());
+                     m_credentials.message());
 }
 
 void login::checkPasswd()
 {
-    if (!m_credentials.matchesUser(userEdit->text()))
-        return;
-    if (!m_credentials.matchesPassword(passwdEdit->text()))
-        return;
-    auto *tables = new selectTable;
-    tables->setOperatorName(userEdit->text());
-    Handover::open(this, tables, [this] { returnFromTables(); });
+    m_credentials = OperatorCredentials::loadOrCreate(m_credentials.path());
+    switch (m_credentials.check(userEdit->text(), passwdEdit->text())) {
+    case OperatorCredentials::Verdict::Accepted: {
+        auto *tables = new selectTable;
+        tables->setOperatorName(userEdit->text());
+        Handover::open(this, tables, [this] { returnFromTables(); });
+        break;
+    }
+    case OperatorCredentials::Verdict::Refused:
+        break;
+    case OperatorCredentials::Verdict::NotChecked:
+        reportUnusableCredentials();
+        break;
+    }
 }
 
 void login::returnFromTables()
 {
     passwdEdit->clear();
     show();
+    followSetting(m_credentials.path());
 }
 
 void login::languageChange()

@@ -26,9 +26,10 @@ public:
     QPushButton *cancelButton;
     QPushButton *okButton;
 
-    // The setting the entries are checked against; read when the screen is
-    // built, replaceable for tests.
-    void setCredentials(const OperatorCredentials &credentials);
+    // Checks the entries against the setting at `path` (the user's own when
+    // the screen is built): read now, and written with the delivered login
+    // when missing; read again on every OK and whenever the screen comes back.
+    void followSetting(const QString &path);
     const OperatorCredentials &credentials() const { return m_credentials; }
 
 public slots:

@@ -1,15 +1,18 @@
 #include "OperatorCredentials.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -17,161 +20,259 @@ namespace {
 const char *const userKey = "operator/user";
 const char *const hashKey = "operator/password_hash";
 
-// Argon2id hash of the delivered password, written when no setting exists.
-const char *const deliveredHash =
-    "$argon2id$v=19$m=65536,t=2,p=1$UKkL1KH2lQBit7j8m1hktQ$"
-    "uIcAnnWy38S+q5q28psGtooFN33mowdvlbVtfifJ4y8";
+// A temporary file older than this was left by a program that was killed.
+constexpr qint64 staleSeconds = 60;
 
-QString tr(const char *text)
+// The name, beside the setting, of a temporary file that becomes it.
+QString temporaryPrefix(const QString &path)
 {
-    return QCoreApplication::translate("OperatorCredentials", text);
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
+}
+
+// The length in UTF-16 code units, or -1 when `utf8` is not valid UTF-8.
+qsizetype utf16Length(const QByteArray &utf8)
+{
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QString text = decoder.decode(utf8);
+    const qsizetype length = decoder.hasError() ? -1 : text.size();
+    sodium_memzero(text.data(), size_t(text.size()) * sizeof(QChar));
+    return length;
 }
 
 } // namespace
 
 const char *const OperatorCredentials::deliveredUser = "admin";
+const char *const OperatorCredentials::deliveredHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$UKkL1KH2lQBit7j8m1hktQ$"
+    "uIcAnnWy38S+q5q28psGtooFN33mowdvlbVtfifJ4y8";
 
 QString OperatorCredentials::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Quorin/Quorin.conf");
+    // The XDG rules ask to ignore a relative XDG_CONFIG_HOME.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/Quorin/Quorin.conf");
 }
 
-bool OperatorCredentials::initSodium()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-
-bool OperatorCredentials::isValidHash(const QByteArray &hash)
-{
-    return initSodium() && hash.startsWith("$argon2id$") && hash.size() < crypto_pwhash_STRBYTES
-        && crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != -1;
-}
-
-OperatorCredentials OperatorCredentials::damaged(const QString &path, const QString &why)
+OperatorCredentials OperatorCredentials::unusable(const QString &path, Problem problem)
 {
     OperatorCredentials credentials;
     credentials.m_path = path;
-    credentials.m_problem = why;
+    credentials.m_problem = problem;
     return credentials;
 }
 
-OperatorCredentials OperatorCredentials::load(const QString &path)
+OperatorCredentials OperatorCredentials::loadOrCreate(const QString &path)
 {
-    QFileInfo info(path);
+    const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        QString error;
-        if (!storeHash(path, QString::fromLatin1(deliveredUser), deliveredHash, &error))
-            return damaged(path, tr("无法创建登录设置文件 %1（%2），暂时无法登录。")
-                                     .arg(QDir::toNativeSeparators(path), error));
-        info.refresh();
+        const Problem problem = createDelivered(path);
+        if (problem != Problem::None)
+            return unusable(path, problem);
     }
-    if (!info.isFile())
-        return damaged(path, tr("登录设置 %1 不是可读的文件，修复之前无法登录。").arg(QDir::toNativeSeparators(path)));
+    return read(path);
+}
+
+OperatorCredentials OperatorCredentials::read(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return unusable(path, Problem::NotAFile);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return damaged(path, tr("无法读取登录设置文件 %1，修复之前无法登录。").arg(QDir::toNativeSeparators(path)));
+    struct stat status {};
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &status) != 0)
+        return unusable(path, Problem::Unreadable);
+    if (status.st_uid != ::geteuid())
+        return unusable(path, Problem::NotOwned);
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return unusable(path, Problem::OpenToOthers);
     file.close();
 
     QSettings settings(path, QSettings::IniFormat);
     const QVariant user = settings.value(QLatin1String(userKey));
     const QVariant hash = settings.value(QLatin1String(hashKey));
-    if (settings.status() != QSettings::NoError || user.typeId() != QMetaType::QString
-        || hash.typeId() != QMetaType::QString || user.toString().trimmed().isEmpty()
-        || !isValidHash(hash.toString().toLatin1()))
-        return damaged(path, tr("登录设置文件 %1 已损坏，修复之前无法登录。").arg(QDir::toNativeSeparators(path)));
-
     OperatorCredentials credentials;
     credentials.m_path = path;
     credentials.m_user = user.toString();
-    credentials.m_hash = hash.toString().toLatin1();
+    credentials.m_hash = PasswordHash::fromText(hash.toString().toLatin1());
+    if (settings.status() != QSettings::NoError || user.typeId() != QMetaType::QString
+        || hash.typeId() != QMetaType::QString || credentials.m_user.trimmed().isEmpty()
+        || !credentials.m_hash.isValid())
+        return unusable(path, Problem::Damaged);
     return credentials;
 }
 
-bool OperatorCredentials::matchesUser(const QString &typed) const
+QString OperatorCredentials::message() const
 {
-    return isUsable() && typed == m_user;
+    const QString file = QDir::toNativeSeparators(m_path);
+    switch (m_problem) {
+    case Problem::None:
+        return QString();
+    case Problem::FolderNotCreated:
+        return tr("无法为登录设置文件 %1 创建文件夹，暂时无法登录。").arg(file);
+    case Problem::FileNotWritten:
+        return tr("无法写入登录设置文件 %1（磁盘已满或文件夹不可写），暂时无法登录。").arg(file);
+    case Problem::NotAFile:
+        return tr("登录设置 %1 不是可读的文件，修复之前无法登录。"
+                  "请删除它，再用 quorin-credentials 命令重新设置登录。")
+            .arg(file);
+    case Problem::Unreadable:
+        return tr("无法读取登录设置文件 %1，修复之前无法登录。"
+                  "请用 quorin-credentials 命令重新设置登录。")
+            .arg(file);
+    case Problem::Damaged:
+        return tr("登录设置文件 %1 已损坏，修复之前无法登录。"
+                  "请用 quorin-credentials 命令重新设置登录。")
+            .arg(file);
+    case Problem::NotOwned:
+        return tr("登录设置文件 %1 不属于当前用户，修复之前无法登录。"
+                  "请以当前用户运行 quorin-credentials 命令重新设置登录。")
+            .arg(file);
+    case Problem::OpenToOthers:
+        return tr("登录设置文件 %1 可被其他用户修改，修复之前无法登录。"
+                  "请运行 chmod 600 %1，或用 quorin-credentials 命令重新设置登录。")
+            .arg(file);
+    case Problem::NoMemoryToCheck:
+        return tr("内存不足，无法核对密码（需要约 %1 兆字节）。请关闭其他程序后再试。")
+            .arg((m_hash.memoryKiB() + 1023) / 1024);
+    }
+    return QString();
 }
 
-bool OperatorCredentials::matchesPassword(const QString &typed) const
+OperatorCredentials::Verdict OperatorCredentials::check(const QString &user,
+                                                        const QString &password)
 {
     if (!isUsable())
-        return false;
-    QByteArray password = typed.toUtf8();
-    const bool match = crypto_pwhash_str_verify(m_hash.constData(), password.constData(),
-                                                quint64(password.size()))
-        == 0;
-    sodium_memzero(password.data(), size_t(password.size()));
-    return match;
+        return Verdict::NotChecked;
+    QByteArray typed = password.toUtf8();
+    // The hash runs whatever the user name, so a wrong name costs as much as
+    // the right one.
+    const PasswordHash::Verdict verdict = m_hash.verify(typed);
+    sodium_memzero(typed.data(), size_t(typed.size()));
+    switch (verdict) {
+    case PasswordHash::Verdict::Match:
+        return user == m_user ? Verdict::Accepted : Verdict::Refused;
+    case PasswordHash::Verdict::Mismatch:
+        return Verdict::Refused;
+    case PasswordHash::Verdict::NotComputed:
+        m_problem = Problem::NoMemoryToCheck;
+        return Verdict::NotChecked;
+    }
+    return Verdict::NotChecked;
 }
 
-bool OperatorCredentials::store(const QString &path, const QString &user,
-                                const QByteArray &password, QString *error)
+OperatorCredentials::StoreError OperatorCredentials::checkUser(const QByteArray &user)
 {
-    if (user.trimmed().isEmpty()) {
-        *error = tr("the user name is empty");
-        return false;
-    }
-    if (password.isEmpty()) {
-        *error = tr("the password is empty");
-        return false;
-    }
-    if (!initSodium()) {
-        *error = tr("the password library could not be started");
-        return false;
-    }
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, password.constData(), quint64(password.size()),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+    const qsizetype length = utf16Length(user);
+    if (length < 0)
+        return StoreError::UserNotUtf8;
+    if (length > maxLength)
+        return StoreError::UserTooLong;
+    if (QString::fromUtf8(user).trimmed().isEmpty())
+        return StoreError::BlankUser;
+    return StoreError::None;
+}
+
+OperatorCredentials::StoreError OperatorCredentials::checkPassword(const QByteArray &password)
+{
+    if (password.isEmpty())
+        return StoreError::EmptyPassword;
+    const qsizetype length = utf16Length(password);
+    if (length < 0)
+        return StoreError::PasswordNotUtf8;
+    if (length > maxLength)
+        return StoreError::PasswordTooLong;
+    return StoreError::None;
+}
+
+OperatorCredentials::StoreError OperatorCredentials::store(const QString &path,
+                                                           const QByteArray &user,
+                                                           const QByteArray &password)
+{
+    if (const StoreError error = checkUser(user); error != StoreError::None)
+        return error;
+    if (const StoreError error = checkPassword(password); error != StoreError::None)
+        return error;
+    const PasswordHash hash = PasswordHash::of(password);
+    if (!hash.isValid())
+        return StoreError::NoMemoryToHash;
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+        return StoreError::FolderNotCreated;
+    const QString temporary = writeTemporary(path, QString::fromUtf8(user), hash.text());
+    if (temporary.isEmpty())
+        return StoreError::FileNotWritten;
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData())
         != 0) {
-        *error = tr("not enough memory to hash the password");
-        return false;
+        QFile::remove(temporary);
+        return StoreError::FileNotReplaced;
     }
-    return storeHash(path, user, QByteArray(hash), error);
+    return StoreError::None;
 }
 
-bool OperatorCredentials::storeHash(const QString &path, const QString &user,
-                                    const QByteArray &hash, QString *error)
+OperatorCredentials::Problem OperatorCredentials::createDelivered(const QString &path)
 {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) {
-        *error = tr("the folder %1 cannot be created")
-                     .arg(QDir::toNativeSeparators(target.absolutePath()));
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+        return Problem::FolderNotCreated;
+    const QString temporary =
+        writeTemporary(path, QString::fromLatin1(deliveredUser), deliveredHash);
+    if (temporary.isEmpty())
+        return Problem::FileNotWritten;
+    // A link is made only where no file is, so a setting that the tool wrote
+    // since the check stays as it is.
+    const bool placed =
+        ::link(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0
+        || errno == EEXIST;
+    QFile::remove(temporary);
+    return placed ? Problem::None : Problem::FileNotWritten;
+}
+
+// Each missing folder is made with mode 0700 whatever the umask, as the XDG
+// rules ask, so no other user can delete or replace the setting.
+bool OperatorCredentials::makePrivateFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder || !makePrivateFolder(parent))
         return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+// A tool or program killed while writing leaves its temporary file behind,
+// and QSettings' lock file beside it.
+void OperatorCredentials::removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo prefix(temporaryPrefix(path));
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-staleSeconds);
+    const QFileInfoList leftovers = QDir(prefix.path()).entryInfoList(
+        {prefix.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &leftover : leftovers) {
+        if (leftover.lastModified() < stale)
+            QFile::remove(leftover.filePath());
     }
-    // Written beside the target under a private mode, then renamed over it,
-    // so the file is never seen half written or readable by others.
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.Quorin.conf.XXXXXX"));
+}
+
+// Writes the setting to a new file of mode 0600 beside `path` and returns
+// its name; empty when it cannot be written.
+QString OperatorCredentials::writeTemporary(const QString &path, const QString &user,
+                                            const QByteArray &hash)
+{
+    removeStaleTemporaries(path);
+    QTemporaryFile temporary(temporaryPrefix(path) + QStringLiteral("XXXXXX"));
     temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        *error = tr("the folder %1 cannot be written")
-                     .arg(QDir::toNativeSeparators(target.absolutePath()));
-        return false;
-    }
-    const QString temporaryPath = temporary.fileName();
+    if (!temporary.open())
+        return QString();
+    const QString name = temporary.fileName();
     temporary.close();
-    {
-        QSettings settings(temporaryPath, QSettings::IniFormat);
-        settings.setValue(QLatin1String(userKey), user);
-        settings.setValue(QLatin1String(hashKey), QString::fromLatin1(hash));
-        settings.sync();
-        if (settings.status() != QSettings::NoError) {
-            QFile::remove(temporaryPath);
-            *error = tr("the file %1 cannot be written").arg(QDir::toNativeSeparators(path));
-            return false;
-        }
+    QSettings settings(name, QSettings::IniFormat);
+    settings.setValue(QLatin1String(userKey), user);
+    settings.setValue(QLatin1String(hashKey), QString::fromLatin1(hash));
+    settings.sync();
+    if (settings.status() != QSettings::NoError
+        || !QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner)) {
+        QFile::remove(name);
+        return QString();
     }
-    if (!QFile::setPermissions(temporaryPath, QFile::ReadOwner | QFile::WriteOwner)
-        || std::rename(QFile::encodeName(temporaryPath).constData(),
-                       QFile::encodeName(path).constData())
-            != 0) {
-        QFile::remove(temporaryPath);
-        *error = tr("the file %1 cannot be replaced").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    return true;
+    return name;
 }

@@ -1,44 +1,103 @@
 #pragma once
 
+#include "PasswordHash.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // The one operator who may log in: a user name and an Argon2id hash of the
-// password, kept in an INI file of mode 0600. A missing file is created
-// with the delivered setting; a damaged one is never overwritten and lets
-// nobody in.
+// password, kept in an INI file of mode 0600 in folders of mode 0700. A
+// missing file is created with the delivered setting; a damaged one is never
+// overwritten and lets nobody in. A file that another user owns or may
+// change is not trusted.
 class OperatorCredentials
 {
+    Q_DECLARE_TR_FUNCTIONS(OperatorCredentials)
+
 public:
     static const char *const deliveredUser;
+    // The Argon2id hash of the delivered password, 123.
+    static const char *const deliveredHash;
 
-    // $XDG_CONFIG_HOME/Quorin/Quorin.conf
+    // The longest user name or password the login screen's entries take
+    // (QLineEdit's maximum length), in UTF-16 code units.
+    static constexpr int maxLength = 32767;
+
+    // Why the setting cannot be used; message() says it in the screen's words.
+    enum class Problem {
+        None,
+        FolderNotCreated,
+        FileNotWritten,
+        NotAFile,
+        Unreadable,
+        Damaged,
+        NotOwned,
+        OpenToOthers,
+        NoMemoryToCheck,
+    };
+
+    // Why store() changed nothing.
+    enum class StoreError {
+        None,
+        BlankUser,
+        EmptyPassword,
+        UserNotUtf8,
+        PasswordNotUtf8,
+        UserTooLong,
+        PasswordTooLong,
+        NoMemoryToHash,
+        FolderNotCreated,
+        FileNotWritten,
+        FileNotReplaced,
+    };
+
+    enum class Verdict { Accepted, Refused, NotChecked };
+
+    // $XDG_CONFIG_HOME/Quorin/Quorin.conf, or under ~/.config when that
+    // variable is unset or not an absolute path.
     static QString defaultPath();
 
-    static OperatorCredentials load(const QString &path = defaultPath());
+    // Reads the setting at `path`, first writing the delivered one there
+    // when no file is there.
+    static OperatorCredentials loadOrCreate(const QString &path = defaultPath());
+
+    // Writes the delivered setting to `path` unless a file or link is there
+    // already, which is then left as it is.
+    static Problem createDelivered(const QString &path);
+
+    // Whether `user` (UTF-8) would be taken as a user name by store().
+    static StoreError checkUser(const QByteArray &user);
 
     // Replaces the file at `path` atomically with the given user name and a
-    // fresh hash of `password`. On failure returns false and says why.
-    static bool store(const QString &path, const QString &user, const QByteArray &password,
-                      QString *error);
+    // fresh hash of `password`, both UTF-8 as typed at the login screen.
+    static StoreError store(const QString &path, const QByteArray &user,
+                            const QByteArray &password);
 
-    bool isUsable() const { return m_problem.isEmpty(); }
-    // Why the setting cannot be used, naming the file; empty when usable.
-    QString problem() const { return m_problem; }
+    bool isUsable() const { return m_problem == Problem::None; }
+    Problem problem() const { return m_problem; }
+    // Why the setting cannot be used, in Chinese, naming the file and how to
+    // repair it; empty when usable.
+    QString message() const;
     QString path() const { return m_path; }
 
-    bool matchesUser(const QString &typed) const;
-    bool matchesPassword(const QString &typed) const;
+    // Whether the pair is the operator's. A wrong user name costs the same
+    // hash as the right one, so the time taken tells no name. NotChecked
+    // when the setting is unusable or the hash's memory could not be had;
+    // problem() then says which.
+    Verdict check(const QString &user, const QString &password);
 
 private:
-    static bool initSodium();
-    static bool isValidHash(const QByteArray &hash);
-    static bool storeHash(const QString &path, const QString &user, const QByteArray &hash,
-                          QString *error);
-    static OperatorCredentials damaged(const QString &path, const QString &why);
+    static OperatorCredentials read(const QString &path);
+    static OperatorCredentials unusable(const QString &path, Problem problem);
+    static StoreError checkPassword(const QByteArray &password);
+    static bool makePrivateFolder(const QString &folder);
+    static void removeStaleTemporaries(const QString &path);
+    static QString writeTemporary(const QString &path, const QString &user,
+                                  const QByteArray &hash);
 
     QString m_path;
     QString m_user;
-    QByteArray m_hash;
-    QString m_problem;
+    PasswordHash m_hash;
+    Problem m_problem = Problem::None;
 };

@@ -29,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
         file.write(bytes);
+        // As the program leaves it, so that the bytes, not the mode, decide.
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
-    const OperatorCredentials credentials = OperatorCredentials::load(path);
-    if (credentials.isUsable() == !credentials.problem().isEmpty())
+    const OperatorCredentials credentials = OperatorCredentials::loadOrCreate(path);
+    if (credentials.isUsable() == !credentials.message().isEmpty())
         std::abort();
-    if (!credentials.isUsable() && !credentials.problem().contains(path))
+    if (!credentials.isUsable() && !credentials.message().contains(path))
         std::abort();
 
     QFile file(path);
