@@ -111,6 +111,8 @@ private slots:
     void readOnlyJournalTakesNoOrder();
     void twoConnectionsRecordEachOrderOnce();
     void ordersOfAPeriod();
+    void migratesFromTheFirstSchema();
+    void menuIsSharedThroughTheJournal();
 
 private:
     QString journalPath() const { return m_dir->filePath(QStringLiteral("Quorin/orders.sqlite")); }
@@ -458,6 +460,67 @@ void JournalTest::ordersOfAPeriod()
     QCOMPARE(journal->orders(now.addSecs(-60), now.addSecs(60), &error)->size(), 1);
     QCOMPARE(journal->orders(now.addSecs(60), now.addSecs(3600), &error)->size(), 0);
     QCOMPARE(journal->orders(now.addDays(-2), now.addSecs(-60), &error)->size(), 0);
+}
+
+void JournalTest::migratesFromTheFirstSchema()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(journalPath()).absolutePath()));
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/v1.sqlite"), journalPath()));
+    QVERIFY(QFile::setPermissions(journalPath(), QFile::ReadOwner | QFile::WriteOwner));
+    auto journal = openJournal();
+    QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
+
+    QString error;
+    const QDateTime day(QDate(2026, 12, 15), QTime(0, 0), Qt::OffsetFromUTC, 8 * 3600);
+    const auto stored = journal->orders(day, day.addDays(1), &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->size(), 2);
+    QCOMPARE(stored->at(0).state, StoredOrder::State::Confirmed);
+    QCOMPARE(stored->at(0).total, 15);
+    QCOMPARE(stored->at(0).dishes.size(), 2);
+    QCOMPARE(stored->at(0).openedAt, QDateTime(QDate(2026, 12, 15), QTime(19, 2, 3), Qt::OffsetFromUTC, 8 * 3600));
+    QCOMPARE(stored->at(1).state, StoredOrder::State::Unfinished);
+    QCOMPARE(journal->tablesWithUnfinishedOrders({3, 5}, &error), QSet<int> {5});
+    QCOMPARE(journal->menu(&error), Menu::delivered());
+
+    // Once migrated, the new parts are written and read like the old.
+    Menu menu = Menu::delivered();
+    menu.tabs[4].dishes.append({QStringLiteral("茶水"), 2});
+    QVERIFY2(journal->replaceMenu(menu, &error), qPrintable(error));
+    journal = openJournal();
+    QCOMPARE(journal->menu(&error), menu);
+}
+
+void JournalTest::menuIsSharedThroughTheJournal()
+{
+    auto terminal = openJournal();
+    auto other = openJournal();
+    QString error;
+    QCOMPARE(terminal->menu(&error), Menu::delivered());
+
+    Menu menu;
+    menu.tabs[0] = {QStringLiteral("凉菜"), {{QStringLiteral("拍黄瓜"), 9}, {QStringLiteral("皮蛋豆腐"), 0}}};
+    menu.tabs[2] = {QStringLiteral("饮料"), {{QStringLiteral("可乐"), 5}}};
+    QVERIFY2(terminal->replaceMenu(menu, &error), qPrintable(error));
+    QCOMPARE(other->menu(&error), menu);
+
+    // A replacement that cannot be written leaves the menu as it was.
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    auto releaseHolder = qScopeGuard([&holder] {
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    });
+    holder.setDatabaseName(journalPath());
+    QVERIFY(holder.open());
+    QSqlQuery lock(QStringLiteral("BEGIN EXCLUSIVE"), holder);
+    QVERIFY(!other->replaceMenu(Menu::delivered(), &error));
+    QVERIFY(error.contains("占用"));
+    lock.exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(terminal->menu(&error), menu);
+
+    QVERIFY(other->resetMenu(&error));
+    QCOMPARE(terminal->menu(&error), Menu::delivered());
 }
 
 QTEST_MAIN(JournalTest)

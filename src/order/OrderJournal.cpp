@@ -275,6 +275,19 @@ bool OrderJournal::createOrMigrate()
               << QStringLiteral("CREATE INDEX quorin_order_by_time ON quorin_order(opened_utc)")
               << QStringLiteral("PRAGMA application_id=%1").arg(applicationId);
     }
+    if (ok && version < 2) {
+        // The menu lives with the orders, so that every terminal of a journal
+        // shows the same dishes and prices. No titles stored: the delivered menu.
+        steps << QStringLiteral("CREATE TABLE quorin_menu_tab ("
+                                " tab INTEGER PRIMARY KEY,"
+                                " title TEXT NOT NULL)")
+              << QStringLiteral("CREATE TABLE quorin_menu_dish ("
+                                " tab INTEGER NOT NULL REFERENCES quorin_menu_tab(tab),"
+                                " position INTEGER NOT NULL,"
+                                " name TEXT NOT NULL,"
+                                " price BIGINT NOT NULL,"
+                                " PRIMARY KEY (tab, position))");
+    }
     steps << QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion);
     for (const QString &step : std::as_const(steps)) {
         if (!ok || !query.exec(step)) {
@@ -540,4 +553,88 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     if (!ok)
         return std::nullopt;
     return found;
+}
+
+std::optional<Menu> OrderJournal::menu(QString *error)
+{
+    if (!isUsable()) {
+        *error = m_problemText;
+        return std::nullopt;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery tabs(db);
+    QSqlQuery dishes(db);
+    if (!tabs.exec(QStringLiteral("SELECT tab, title FROM quorin_menu_tab ORDER BY tab"))
+        || !dishes.exec(QStringLiteral("SELECT tab, name, price FROM quorin_menu_dish"
+                                       " ORDER BY tab, position"))) {
+        *error = tr("无法读取点菜记录 %1 里的菜单（%2）。")
+                     .arg(m_location.describe(), db.lastError().text());
+        return std::nullopt;
+    }
+    Menu menu;
+    bool stored = false;
+    while (tabs.next()) {
+        const int tab = tabs.value(0).toInt();
+        if (tab >= 0 && tab < Menu::TabCount)
+            menu.tabs[size_t(tab)].title = tabs.value(1).toString();
+        stored = true;
+    }
+    if (!stored)
+        return Menu::delivered();
+    while (dishes.next()) {
+        const int tab = dishes.value(0).toInt();
+        if (tab >= 0 && tab < Menu::TabCount)
+            menu.tabs[size_t(tab)].dishes.append({dishes.value(1).toString(), dishes.value(2).toInt()});
+    }
+    return menu;
+}
+
+bool OrderJournal::replaceMenu(const Menu &menu, QString *error)
+{
+    return writeMenu(&menu, error);
+}
+
+bool OrderJournal::resetMenu(QString *error)
+{
+    return writeMenu(nullptr, error);
+}
+
+bool OrderJournal::writeMenu(const Menu *menu, QString *error)
+{
+    if (!isUsable()) {
+        *error = m_problemText;
+        return false;
+    }
+    if (!stillOurFile(error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        *error = writeError(db.lastError().text(), db.lastError().nativeErrorCode());
+        return false;
+    }
+    QSqlQuery query(db);
+    bool written = query.exec(QStringLiteral("DELETE FROM quorin_menu_dish"))
+        && query.exec(QStringLiteral("DELETE FROM quorin_menu_tab"));
+    for (int tab = 0; menu && written && tab < Menu::TabCount; ++tab) {
+        query.prepare(QStringLiteral("INSERT INTO quorin_menu_tab (tab, title) VALUES (?, ?)"));
+        query.addBindValue(tab);
+        query.addBindValue(text(menu->tabs[size_t(tab)].title));
+        written = query.exec();
+        const QList<Menu::Dish> &dishes = menu->tabs[size_t(tab)].dishes;
+        query.prepare(QStringLiteral("INSERT INTO quorin_menu_dish (tab, position, name, price)"
+                                     " VALUES (?, ?, ?, ?)"));
+        for (qsizetype position = 0; written && position < dishes.size(); ++position) {
+            query.addBindValue(tab);
+            query.addBindValue(int(position));
+            query.addBindValue(text(dishes[position].name));
+            query.addBindValue(dishes[position].price);
+            written = query.exec();
+        }
+    }
+    if (written && db.commit())
+        return true;
+    const QSqlError failure = query.lastError().isValid() ? query.lastError() : db.lastError();
+    *error = writeError(failure.text(), failure.nativeErrorCode());
+    db.rollback();
+    return false;
 }

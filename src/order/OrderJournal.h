@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JournalLocation.h"
+#include "Menu.h"
 #include "StoredOrder.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ public:
     static OrderJournal &terminal();
     static void setTerminal(std::unique_ptr<OrderJournal> journal);
 
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     const JournalLocation &location() const { return m_location; }
     bool isUsable() const { return m_problem == Problem::None; }
@@ -64,7 +65,15 @@ public:
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
 
+    // The restaurant's menu, shared by every terminal of the journal: the
+    // delivered one until another is stored.
+    std::optional<Menu> menu(QString *error);
+    // Replaces the whole menu at once, or changes nothing.
+    bool replaceMenu(const Menu &menu, QString *error);
+    bool resetMenu(QString *error);
+
 private:
+    bool writeMenu(const Menu *menu, QString *error);
     void open(Access access);
     bool openSqlite(Access access);
     bool checkAndPrepareSqlite(Access access);
