@@ -313,6 +313,7 @@ bool OrderJournal::stillOurFile(QString *error) const
 
 QString OrderJournal::writeError(const QString &driverText, const QString &nativeCode) const
 {
+    m_lastDriverError = driverText;
     const int code = nativeCode.toInt() & 0xff;
     const QString where = m_location.describe();
     switch (code) {

@@ -47,6 +47,8 @@ public:
     Problem problem() const { return m_problem; }
     // Why no order can be taken, naming the journal; empty when usable.
     QString problemText() const { return m_problemText; }
+    // The database's own words on the last write that failed, for tools.
+    QString lastDriverError() const { return m_lastDriverError; }
 
     // Each returns false, with the reason in `error`, when the event could
     // not be recorded.
@@ -92,6 +94,7 @@ private:
     QString m_connection;
     Problem m_problem = Problem::None;
     QString m_problemText;
+    mutable QString m_lastDriverError;
     // The file opened, to notice when it is replaced under us.
     quint64 m_device = 0;
     quint64 m_inode = 0;

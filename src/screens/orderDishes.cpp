@@ -2,6 +2,7 @@
 
 #include "Handover.h"
 #include "Notice.h"
+#include "OrderJournal.h"
 #include "Price.h"
 #include "ScreenForm.h"
 #include "endorder.h"
@@ -21,6 +22,10 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     : QDialog(parent, fl)
 {
     ScreenForm::begin(this, name, "orderDishes", modal);
+    // The restaurant's menu as it stands now; a change made meanwhile shows
+    // on the next ordering screen, never in the middle of an order.
+    QString error;
+    m_menu = OrderJournal::terminal().menu(&error).value_or(Menu::delivered());
 
     textLabel5 = ScreenForm::place<QLabel>(this, "textLabel5", QRect(130, 20, 131, 41));
     textLabel5_2 = ScreenForm::place<QLabel>(this, "textLabel5_2", QRect(430, 20, 131, 41));
@@ -155,12 +160,17 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab
 {
     setColumnTitles(list);
     list->clear();
+    // Sorted once, when all are in, not after every row.
+    list->setSortingEnabled(false);
     QTreeWidgetItem *previous = nullptr;
     for (const Menu::Dish &dish : tab.dishes) {
         previous = previous ? new QTreeWidgetItem(list, previous) : new QTreeWidgetItem(list);
         previous->setText(0, dish.name);
         previous->setText(1, dish.priceText());
+        // A name wider than its list can still be read whole.
+        previous->setToolTip(0, dish.name);
     }
+    list->setSortingEnabled(true);
     menu->setTabText(menu->indexOf(page), tab.title);
 }
 
@@ -300,12 +310,11 @@ void orderDishes::languageChange()
                              "您的菜单</p></b></u></h1></p>"));
     textLabel1->setText(tr("合计："));
     setColumnTitles(myMenu);
-    const Menu delivered = Menu::delivered();
-    fillCategory(menuDish, listDish, delivered.tabs[0]);
-    fillCategory(menuSnake, listSnake, delivered.tabs[1]);
-    fillCategory(menuSoup, listSoup, delivered.tabs[2]);
-    fillCategory(menuFood, listFood, delivered.tabs[3]);
-    fillCategory(menuOther, listOther, delivered.tabs[4]);
+    fillCategory(menuDish, listDish, m_menu.tabs[0]);
+    fillCategory(menuSnake, listSnake, m_menu.tabs[1]);
+    fillCategory(menuSoup, listSoup, m_menu.tabs[2]);
+    fillCategory(menuFood, listFood, m_menu.tabs[3]);
+    fillCategory(menuOther, listOther, m_menu.tabs[4]);
     total->setText(tr("0"));
     reorderBtn->setText(tr("重新点菜"));
     orderBtn->setText(tr("确认点菜"));

@@ -87,5 +87,6 @@ private:
     bool confirmDiscard();
     void warnNotRecorded(const QString &error);
 
+    Menu m_menu;
     std::unique_ptr<Order> m_order;
 };

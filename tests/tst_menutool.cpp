@@ -1,0 +1,175 @@
+// The restaurant changes its menu with quorin-menu: a faulty file changes
+// nothing, a good one shows on the next ordering screen and never in one that
+// is open, and orders already taken keep what they were taken with.
+
+#include "Menu.h"
+#include "OrderJournal.h"
+#include "Screens.h"
+#include "orderDishes.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(MENU_FIXTURES "/%1").arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList tabTitles(const orderDishes &screen)
+{
+    QStringList titles;
+    for (int i = 0; i < screen.menu->count(); ++i)
+        titles << screen.menu->tabText(i);
+    return titles;
+}
+
+} // namespace
+
+class MenuToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void importRefusesAFaultyFile_data();
+    void importRefusesAFaultyFile();
+    void roundTripKeepsTheBytes();
+    void resetBringsBackTheDeliveredMenu();
+    void changedMenuShowsOnTheNextOrderingScreen();
+
+private:
+    Run menuTool(const QStringList &arguments, const QByteArray &input = QByteArray()) const;
+    QByteArray exported() const;
+
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void MenuToolTest::init()
+{
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    OrderJournal::setTerminal(std::make_unique<OrderJournal>(
+        JournalLocation::file(m_data->filePath(QStringLiteral("Quorin/orders.sqlite")))));
+}
+
+void MenuToolTest::cleanup()
+{
+    OrderJournal::setTerminal(nullptr);
+    m_data.reset();
+}
+
+Run MenuToolTest::menuTool(const QStringList &arguments, const QByteArray &input) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MENU_TOOL), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray MenuToolTest::exported() const
+{
+    return menuTool({QStringLiteral("export")}).out;
+}
+
+void MenuToolTest::importRefusesAFaultyFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("sixth tab") << "sixth-tab.csv" << "line 7";
+    QTest::newRow("price not a whole number") << "price-with-decimal-point.csv" << "line 3";
+    QTest::newRow("saved as GBK") << "saved-as-gbk.csv" << "UTF-8";
+    QTest::newRow("no such file") << "no-such-file.csv" << "cannot read";
+}
+
+void MenuToolTest::importRefusesAFaultyFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, says);
+    Menu changed = Menu::delivered();
+    changed.tabs[4].dishes.append({QStringLiteral("茶水"), 2});
+    QString error;
+    QVERIFY(OrderJournal::terminal().replaceMenu(changed, &error));
+    const QByteArray before = exported();
+
+    const Run run = menuTool({QStringLiteral("import"), QStringLiteral(MENU_FIXTURES "/") + file});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(exported(), before);
+}
+
+void MenuToolTest::roundTripKeepsTheBytes()
+{
+    QCOMPARE(exported(), fixture("delivered.csv"));
+    const Run imported = menuTool({QStringLiteral("import"), QStringLiteral("-")}, fixture("awkward.csv"));
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+    const QByteArray first = exported();
+    QVERIFY(menuTool({QStringLiteral("import"), QStringLiteral("-")}, first).exitCode == 0);
+    QCOMPARE(exported(), first);
+    QString error;
+    QCOMPARE(OrderJournal::terminal().menu(&error)->toCsv(), first);
+}
+
+void MenuToolTest::resetBringsBackTheDeliveredMenu()
+{
+    QCOMPARE(menuTool({QStringLiteral("import"), QStringLiteral(MENU_FIXTURES "/two-tabs.csv")}).exitCode, 0);
+    QVERIFY(exported() != fixture("delivered.csv"));
+    QCOMPARE(menuTool({QStringLiteral("reset")}).exitCode, 0);
+    QCOMPARE(exported(), fixture("delivered.csv"));
+    QCOMPARE(menuTool({QStringLiteral("remove")}).exitCode, 1);
+}
+
+void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()
+{
+    std::unique_ptr<orderDishes> open = newOrderScreen(2);
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(open.get()));
+    const QTreeWidgetItem *kungPao = itemNamed(open->listSnake, QStringLiteral("宫保鸡丁"));
+    QVERIFY(kungPao);
+    clickRow(open->listSnake, const_cast<QTreeWidgetItem *>(kungPao));
+
+    // The price goes up while table 2 orders.
+    Menu dearer = Menu::delivered();
+    dearer.tabs[1].title = QStringLiteral("小炒");
+    dearer.tabs[1].dishes[1].price = 18;
+    QString error;
+    QVERIFY(OrderJournal::terminal().replaceMenu(dearer, &error));
+
+    clickRow(open->listSnake, itemNamed(open->listSnake, QStringLiteral("宫保鸡丁")));
+    QCOMPARE(open->total->text(), QStringLiteral("24"));
+    QCOMPARE(tabTitles(*open).at(1), QStringLiteral("小吃类"));
+
+    std::unique_ptr<orderDishes> next = newOrderScreen(3);
+    next->show();
+    QCOMPARE(tabTitles(*next).at(1), QStringLiteral("小炒"));
+    clickRow(next->listSnake, itemNamed(next->listSnake, QStringLiteral("宫保鸡丁")));
+    QCOMPARE(next->total->text(), QStringLiteral("18"));
+    QCOMPARE(next->order()->dishes().first().category, QStringLiteral("小炒"));
+}
+
+QTEST_MAIN(MenuToolTest)
+#include "tst_menutool.moc"
