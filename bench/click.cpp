@@ -1,12 +1,15 @@
-// A click on a dish, from the mouse to the total shown, with 10 to 10 000
-// rows already in the order.
+// A click on a dish, from the mouse to the total shown and the dish on disk in
+// the order journal, with 10 to 10 000 rows already in the order; and the
+// confirmation of an order.
 
 #include "BenchRow.h"
+#include "OrderJournal.h"
 #include "orderDishes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -17,9 +20,13 @@ namespace {
 
 // Median time of `samples` clicks, in milliseconds; each click's row is taken
 // out again afterwards so that the order keeps `rows` rows.
-double clickCost(int rows, int samples)
+double clickCost(int table, int rows, int samples)
 {
     orderDishes screen;
+    QString error;
+    screen.setOrder(Order::take(OrderJournal::terminal(), table, QStringLiteral("bench"), &error));
+    if (!screen.order())
+        qFatal("no order: %s", qPrintable(error));
     screen.show();
     if (!QTest::qWaitForWindowExposed(&screen))
         qFatal("the screen was not shown");
@@ -38,8 +45,35 @@ double clickCost(int rows, int samples)
         times.push_back(timer.nsecsElapsed() / 1e6);
         if (screen.myMenu->topLevelItemCount() != rows + 1)
             qFatal("the click did not order");
+        // The list keeps its size; the order itself grows by one dish.
         delete screen.myMenu->takeTopLevelItem(0);
-        totalCount -= 4;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Median time from the click on "确认点菜" to the bill shown, with the
+// confirmation on disk.
+double confirmCost(int samples)
+{
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        auto *screen = new orderDishes;
+        QString error;
+        screen->setOrder(Order::take(OrderJournal::terminal(), 1, QStringLiteral("bench"), &error));
+        screen->show();
+        screen->dishClicked(screen->listDish->topLevelItem(0));
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(screen->orderBtn, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (!screen->order()->isFinished())
+            qFatal("the order was not confirmed");
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -52,15 +86,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     double atTen = 0;
     double atMost = 0;
+    int table = 1;
     for (int rows : {10, 100, 1000, 10000}) {
-        const double cost = clickCost(rows, 101);
+        const double cost = clickCost(table++, rows, 101);
         if (rows == 10)
             atTen = cost;
         atMost = cost;
-        benchRow(QStringLiteral("click at %1 rows").arg(rows), cost, "ms", QString(),
+        benchRow(QStringLiteral("click with its durable write at %1 rows").arg(rows), cost, "ms", QString(),
                  rows == 10000 ? "< 16 ms" : "-", rows == 10000 ? yesNo(cost < 16) : "-");
     }
     benchRow("click growth 10 000 / 10 rows", atMost / atTen, "x", QString(), "<= 3",
              yesNo(atMost / atTen <= 3));
+    benchRow("confirm, with its durable write", confirmCost(51), "ms", QString(), "-", "-");
     return 0;
 }

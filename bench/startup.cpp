@@ -1,4 +1,5 @@
-// Starts the way Quorin starts (or, with --floor, shows one empty 600 x 480
+// Starts the way Quorin starts (with --no-journal, without opening the order
+// journal behind the login screen; with --floor, shows one empty 600 x 480
 // dialog the same way; with --floor-text, the same dialog with one label of
 // Chinese text) and quits as soon as the first window is painted.
 // scripts/bench times whole runs of it; it prints its peak resident memory.
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
 {
     const bool floor = argc > 1 && std::strncmp(argv[1], "--floor", 7) == 0;
     const bool text = argc > 1 && std::strcmp(argv[1], "--floor-text") == 0;
+    const bool noJournal = argc > 1 && std::strcmp(argv[1], "--no-journal") == 0;
     QApplication app(argc, argv);
     FirstPaint firstPaint;
     app.installEventFilter(&firstPaint);
@@ -51,7 +53,8 @@ int main(int argc, char **argv)
         dialog.show();
         status = app.exec();
     } else {
-        status = Startup::run(app);
+        status = Startup::run(app, noJournal ? Startup::Journal::OpenOnFirstUse
+                                             : Startup::Journal::OpenAtStart);
     }
     std::printf("peak_rss_kib %ld\n", statusKiB("VmHWM"));
     return status;

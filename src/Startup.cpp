@@ -1,16 +1,57 @@
 #include "Startup.h"
 
+#include "Notice.h"
+#include "OrderJournal.h"
 #include "login.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 
-int Startup::run(QApplication &app)
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalSocket[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalSocket[0], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP (a desktop logging out) end the event loop the
+// ordinary way: every order is in the journal already, so nothing is lost.
+void quitOnSignals(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalSocket[1], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int Startup::run(QApplication &app, Journal journal)
 {
     // Screens hand over to each other by hiding; only rejecting the login
     // screen (Cancel, Escape, its window's close button) ends the program.
     app.setQuitOnLastWindowClosed(false);
+    quitOnSignals(app);
 
     // The screens speak Chinese whatever the locale; so do Qt's own dialogs
     // (printing, questions) when their translation is installed.
@@ -21,5 +62,15 @@ int Startup::run(QApplication &app)
     login screen;
     QObject::connect(&screen, &QDialog::rejected, &app, &QCoreApplication::quit);
     screen.show();
+    if (journal == Journal::OpenAtStart) {
+        // Once the login screen is up: a journal that cannot take orders is
+        // said there, before anyone logs in.
+        QTimer::singleShot(0, &screen, [&screen] {
+            const OrderJournal &orders = OrderJournal::terminal();
+            if (!orders.isUsable())
+                Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
+                             orders.problemText());
+        });
+    }
     return app.exec();
 }

@@ -2,10 +2,13 @@
 
 class QApplication;
 
-// The program's start: Qt's own texts in Chinese, the login screen, and the
-// event loop until the login screen is rejected.
+// The program's start: Qt's own texts in Chinese, the login screen, the
+// order journal opened behind it, and the event loop until the login screen
+// is rejected or the program is told to end.
 class Startup
 {
 public:
-    static int run(QApplication &app);
+    enum class Journal { OpenAtStart, OpenOnFirstUse };
+
+    static int run(QApplication &app, Journal journal = Journal::OpenAtStart);
 };
