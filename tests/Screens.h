@@ -1,10 +1,14 @@
 #pragma once
 
 // Helpers the widget tests share: finding screens the way the operator
-// sees them, and clicking rows of a list and table buttons with the mouse.
+// sees them, and clicking rows of a list, dishes and table buttons with the
+// mouse.
+
+#include "orderDishes.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -51,4 +55,19 @@ inline void clickTable(QWidget *tables, int table)
 {
     QTest::mouseClick(tables->findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(table)),
                       Qt::LeftButton);
+}
+
+// A click on the dish `name`, after bringing its tab to the front as the
+// operator would.
+inline void orderByMouse(orderDishes *screen, const QString &name)
+{
+    for (int i = 0; i < screen->menu->count(); ++i) {
+        auto *list = screen->menu->widget(i)->findChild<QTreeWidget *>();
+        if (QTreeWidgetItem *item = itemNamed(list, name)) {
+            screen->menu->setCurrentIndex(i);
+            clickRow(list, item);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no dish named '%1'").arg(name)));
 }

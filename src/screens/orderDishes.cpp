@@ -1,5 +1,6 @@
 #include "orderDishes.h"
 
+#include "DishRow.h"
 #include "Handover.h"
 #include "Notice.h"
 #include "Price.h"
@@ -35,7 +36,9 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     menu = ScreenForm::place<QTabWidget>(this, "menu", QRect(40, 80, 300, 320));
     menuDish = addCategory("menuDish", "listDish");
     listDish = menuDish->findChild<QTreeWidget *>();
+    // The menu's first list alone marks a whole row; the others mark one cell.
     listDish->setAllColumnsShowFocus(true);
+    listDish->setSelectionBehavior(QAbstractItemView::SelectRows);
     menuSnake = addCategory("menuSnake", "listSnake");
     listSnake = menuSnake->findChild<QTreeWidget *>();
     menuSoup = addCategory("menuSoup", "listSoup");
@@ -83,8 +86,9 @@ QTreeWidget *orderDishes::addList(QWidget *parent, const char *objectName, const
     setColumnTitles(list);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->setGeometry(geometry);
+    list->setSelectionBehavior(QAbstractItemView::SelectItems);
     list->setSortingEnabled(true);
-    list->sortByColumn(0, Qt::AscendingOrder);
+    list->sortByColumn(DishRow::NameColumn, Qt::AscendingOrder);
     return list;
 }
 
@@ -125,13 +129,12 @@ int orderDishes::sortedPosition(const QTreeWidgetItem *row) const
 {
     const int column = myMenu->header()->sortIndicatorSection();
     const bool ascending = myMenu->header()->sortIndicatorOrder() == Qt::AscendingOrder;
-    const QString key = row->text(column);
     // After every row that sorts equal, so that equal rows keep click order.
     int low = 0;
     int high = myMenu->topLevelItemCount();
     while (low < high) {
         const int middle = (low + high) / 2;
-        const int order = myMenu->topLevelItem(middle)->text(column).compare(key);
+        const int order = DishRow::compare(*myMenu->topLevelItem(middle), *row, column);
         if (ascending ? order <= 0 : order >= 0)
             low = middle + 1;
         else
@@ -162,7 +165,7 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const QString &
     list->clear();
     QTreeWidgetItem *previous = nullptr;
     for (const Dish &dish : dishes) {
-        previous = previous ? new QTreeWidgetItem(list, previous) : new QTreeWidgetItem(list);
+        previous = previous ? new DishRow(list, previous) : new DishRow(list);
         previous->setText(0, dish.name);
         previous->setText(1, dish.price);
     }
@@ -221,11 +224,22 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
                      tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。"));
         return;
     }
-    auto *row = new QTreeWidgetItem(QStringList {item->text(0), item->text(1)});
+    auto *row = new DishRow(QStringList {item->text(0), item->text(1)});
     myMenu->insertTopLevelItem(sortedPosition(row), row);
     fitOrderColumns(row);
-    item->setSelected(true);
+    markOrdered(item);
     total->setText(QString::number(totalCount, 10));
+}
+
+void orderDishes::markOrdered(QTreeWidgetItem *item)
+{
+    // The whole row where the list selects rows, else the name alone, as a
+    // Qt 3 list view marked a selected item.
+    QTreeWidget *list = item->treeWidget();
+    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+    if (list->selectionBehavior() == QAbstractItemView::SelectRows)
+        how |= QItemSelectionModel::Rows;
+    list->setCurrentItem(item, DishRow::NameColumn, how);
 }
 
 void orderDishes::sureOrder()

@@ -85,6 +85,7 @@ private:
     void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
                       const QList<Dish> &dishes);
     void orderDish(QTreeWidgetItem *item);
+    void markOrdered(QTreeWidgetItem *item);
     bool confirmDiscard();
 
     int m_table = 0;
