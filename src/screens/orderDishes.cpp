@@ -50,6 +50,10 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     total = ScreenForm::place<QLineEdit>(this, "total", QRect(480, 420, 81, 31));
     reorderBtn = ScreenForm::place<QPushButton>(this, "reorderBtn", QRect(200, 420, 100, 31));
     orderBtn = ScreenForm::place<QPushButton>(this, "orderBtn", QRect(70, 420, 100, 31));
+    // Neither button is ever the dialog's default: a Return or Enter meant
+    // for a list or the total must not empty or confirm the order.
+    reorderBtn->setAutoDefault(false);
+    orderBtn->setAutoDefault(false);
 
     languageChange();
     ScreenForm::setInitialSize(this);
