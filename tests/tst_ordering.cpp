@@ -105,7 +105,8 @@ private slots:
     void languageChangeKeepsOrder();
     void clicks_data();
     void clicks();
-    void doubleClickOrdersTwice();
+    void mouseButtons_data();
+    void mouseButtons();
     void orderListSorts_data();
     void orderListSorts();
     void emptySpaceOrdersNothing();
@@ -328,18 +329,38 @@ void OrderingTest::clicks()
     }
 }
 
-void OrderingTest::doubleClickOrdersTwice()
+void OrderingTest::mouseButtons_data()
 {
-    // What a window system delivers for a quick double click.
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("twice");
+    QTest::addColumn<int>("portions");
+    // The second click of a quick double click is one more portion.
+    QTest::newRow("left click") << Qt::LeftButton << false << 1;
+    QTest::newRow("left double click") << Qt::LeftButton << true << 2;
+    QTest::newRow("right click") << Qt::RightButton << false << 0;
+    QTest::newRow("right double click") << Qt::RightButton << true << 0;
+    QTest::newRow("middle click") << Qt::MiddleButton << false << 0;
+    QTest::newRow("middle double click") << Qt::MiddleButton << true << 0;
+}
+
+void OrderingTest::mouseButtons()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, twice);
+    QFETCH(int, portions);
+
     QTreeWidgetItem *item = itemNamed(m_screen->listDish, QString::fromUtf8("蒸饺"));
     const QPoint at = m_screen->listDish->visualItemRect(item).center();
     QWidget *viewport = m_screen->listDish->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QCOMPARE(m_screen->myMenu->topLevelItemCount(), 2);
-    QCOMPARE(m_screen->total->text(), QStringLiteral("6"));
+    QTest::mouseClick(viewport, button, {}, at);
+    if (twice) {
+        // What a window system delivers for the second click of a double click.
+        QTest::mousePress(viewport, button, {}, at);
+        QTest::mouseDClick(viewport, button, {}, at);
+        QTest::mouseRelease(viewport, button, {}, at);
+    }
+    QCOMPARE(m_screen->myMenu->topLevelItemCount(), portions);
+    QCOMPARE(m_screen->total->text(), QString::number(3 * portions));
 }
 
 void OrderingTest::orderListSorts_data()

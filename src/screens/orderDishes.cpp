@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -151,9 +152,20 @@ QWidget *orderDishes::addCategory(const char *pageName, const char *listName)
 {
     auto *page = new QWidget(menu);
     page->setObjectName(QLatin1String(pageName));
-    addList(page, listName, QRect(60, 20, 171, 250));
+    QTreeWidget *list = addList(page, listName, QRect(60, 20, 171, 250));
+    list->viewport()->installEventFilter(this);
     menu->addTab(page, QString());
     return page;
+}
+
+bool orderDishes::eventFilter(QObject *watched, QEvent *event)
+{
+    // A category list tells of a double click by any button; only the left
+    // one orders.
+    if (event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void orderDishes::setColumnTitles(QTreeWidget *list)

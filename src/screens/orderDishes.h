@@ -67,6 +67,9 @@ public slots:
 protected slots:
     virtual void languageChange();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Dish {
         QString name;
