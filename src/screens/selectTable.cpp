@@ -45,6 +45,10 @@ void selectTable::btn6order() { takeOrder(6); }
 
 void selectTable::takeOrder(int table)
 {
+    // Once this screen has handed over it opens nothing more; a new ordering
+    // screen would start the running total of the open order again.
+    if (!isVisible())
+        return;
     auto *order = new orderDishes;
     order->setTable(table);
     Handover::open(this, order, [this] { show(); });
