@@ -507,13 +507,18 @@ void OrderingTest::confirmRunsBothSlotsOnce()
 void OrderingTest::billShowsTableAndTotal_data()
 {
     QTest::addColumn<int>("table");
-    for (int table = 1; table <= 6; ++table)
-        QTest::addRow("table %d", table) << table;
+    QTest::addColumn<QString>("title");
+    const char *const names[] = {"一号桌", "二号桌", "三号桌", "四号桌", "五号桌", "六号桌"};
+    for (int table = 1; table <= 6; ++table) {
+        QTest::addRow("table %d", table)
+            << table << QString::fromUtf8("点菜界面 — %1").arg(QString::fromUtf8(names[table - 1]));
+    }
 }
 
 void OrderingTest::billShowsTableAndTotal()
 {
     QFETCH(int, table);
+    QFETCH(QString, title);
     m_screen.reset();
     selectTable tables;
     tables.show();
@@ -522,6 +527,10 @@ void OrderingTest::billShowsTableAndTotal()
     orderDishes *order = shownScreen<orderDishes>();
     QVERIFY(order);
     QCOMPARE(order->table(), table);
+    // The table shows while ordering, after the texts are set again too.
+    QCOMPARE(order->windowTitle(), title);
+    QVERIFY(QMetaObject::invokeMethod(order, "languageChange"));
+    QCOMPARE(order->windowTitle(), title);
     QCOMPARE(order->myMenu->topLevelItemCount(), 0);
     QCOMPARE(order->total->text(), QStringLiteral("0"));
     orderByMouse(order, QString::fromUtf8("西湖牛肉羹"));

@@ -209,6 +209,8 @@ void ScreensTest::children_data()
         {"endOrder", "textLabel4", "QLabel", "endOrder", {470, 140, 61, 51}, headingText("元")},
         {"endOrder", "textLabel5", "QLabel", "endOrder", {150, 240, 281, 51}, headingText("祝您消费愉快！")},
         {"endOrder", "printBtn", "QPushButton", "endOrder", {220, 350, 131, 31}, QString::fromUtf8("打印账单")},
+        {"endOrder", "nextHint", "QLabel", "endOrder", {20, 420, 560, 30},
+         QString::fromUtf8("按 Esc 或关闭窗口，回到选桌界面，接待下一桌")},
     };
     for (const Child &child : table) {
         QTest::addRow("%s/%s", child.screen, child.name)

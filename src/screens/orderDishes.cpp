@@ -6,6 +6,7 @@
 #include "Price.h"
 #include "ScreenForm.h"
 #include "endorder.h"
+#include "selectTable.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -168,6 +169,21 @@ bool orderDishes::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void orderDishes::setTable(int table)
+{
+    m_table = table;
+    setCaption();
+}
+
+// "点菜界面", and the table when the screen has one: a wrong table button is
+// seen while ordering, not first on the bill.
+void orderDishes::setCaption()
+{
+    const QString caption = tr("点菜界面");
+    const QString table = selectTable::tableName(m_table);
+    setWindowTitle(table.isEmpty() ? caption : tr("%1 — %2").arg(caption, table));
+}
+
 void orderDishes::setColumnTitles(QTreeWidget *list)
 {
     list->headerItem()->setText(0, tr("名称"));
@@ -278,7 +294,7 @@ void orderDishes::removeItems()
 
 void orderDishes::languageChange()
 {
-    setWindowTitle(tr("点菜界面"));
+    setCaption();
     textLabel5->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
                            "今日菜谱</p></b></u></h1></p>"));
     textLabel5_2->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"

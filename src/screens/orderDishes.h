@@ -46,7 +46,8 @@ public:
     QPushButton *reorderBtn;
     QPushButton *orderBtn;
 
-    void setTable(int table) { m_table = table; }
+    // The table the order is for; the window's title names it.
+    void setTable(int table);
     int table() const { return m_table; }
     // The order as it stands: rows in the order list's order.
     Bill bill() const;
@@ -84,6 +85,7 @@ private:
     void fitOrderColumns(const QTreeWidgetItem *newRow);
     // Where a new row goes in the order list's current sort order.
     int sortedPosition(const QTreeWidgetItem *row) const;
+    void setCaption();
     void setColumnTitles(QTreeWidget *list);
     void fillCategory(QWidget *page, QTreeWidget *list, const QString &title,
                       const QList<Dish> &dishes);

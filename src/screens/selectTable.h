@@ -24,6 +24,10 @@ public:
     QPushButton *tableBtn1;
     QPushButton *tableExit;
 
+    // The name of table `table` (1 to 6) as its button shows it; empty for
+    // any other number.
+    static QString tableName(int table);
+
 public slots:
     virtual void btn1order();
     virtual void btn2order();

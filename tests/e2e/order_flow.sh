@@ -25,7 +25,7 @@ press Return                      # Enter in the password entry presses OK
 t=$(window "$TABLES")
 
 click "$t" 430 190                # 三号桌
-o=$(window "$ORDER")
+o=$(window "$ORDER — 三号桌")
 expect_gone "$TABLES"
 [ "$(total_of "$o")" = 0 ] || fail "a new order does not start at 0"
 
@@ -50,7 +50,7 @@ shot 02-order-again
 
 click "$o" 120 435                # 确认点菜
 b=$(window "$BILL")
-expect_gone "$ORDER"
+expect_gone "$ORDER — 三号桌"
 [ "$(read_field "$b" 215 80)" = 3 ] || fail "the bill does not show table 3"
 [ "$(read_field "$b" 435 165)" = 23 ] || fail "the bill does not show the total 23"
 shot 03-bill
@@ -68,7 +68,7 @@ press Escape                      # back to the tables for the next order
 t=$(window "$TABLES")
 expect_gone "$BILL"
 click "$t" 290 320                # 五号桌
-o=$(window "$ORDER")
+o=$(window "$ORDER — 五号桌")
 [ "$(total_of "$o")" = 0 ] || fail "the next order does not start at 0"
 shot 04-next-order
 
@@ -79,6 +79,6 @@ press Escape
 sleep 0.3
 shot 05-leave-question
 press Escape                      # Escape on the question answers No
-expect_stays "$ORDER"
+expect_stays "$ORDER — 五号桌"
 [ "$(total_of "$o")" = 1 ] || fail "answering no lost the order"
 echo "order flow passed"
