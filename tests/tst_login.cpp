@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The ways to leave a screen: its own button, Escape, or closing its window.
+enum class Leave { Button, Escape, CloseWindow };
+Q_DECLARE_METATYPE(Leave)
+
 class LoginTest : public QObject
 {
     Q_OBJECT
@@ -32,7 +36,7 @@ private slots:
 private:
     void logIn(const QString &user, const QString &password);
     static void addWaysToLeave();
-    static void leave(QDialog *screen, QPushButton *button, const QString &how);
+    static void leave(QDialog *screen, QPushButton *button, Leave how);
 
     login *m_screen = nullptr;
 };
@@ -113,23 +117,27 @@ void LoginTest::passwordIsMasked()
     QVERIFY(!m_screen->passwdEdit->displayText().contains(QLatin1Char('1')));
 }
 
-// A screen is left by its own button, by Escape, or by closing its window.
 void LoginTest::addWaysToLeave()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("button") << "button";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("window closed") << "close";
+    QTest::addColumn<Leave>("how");
+    QTest::newRow("button") << Leave::Button;
+    QTest::newRow("Escape") << Leave::Escape;
+    QTest::newRow("window closed") << Leave::CloseWindow;
 }
 
-void LoginTest::leave(QDialog *screen, QPushButton *button, const QString &how)
+void LoginTest::leave(QDialog *screen, QPushButton *button, Leave how)
 {
-    if (how == QLatin1String("button"))
+    switch (how) {
+    case Leave::Button:
         QTest::mouseClick(button, Qt::LeftButton);
-    else if (how == QLatin1String("escape"))
+        break;
+    case Leave::Escape:
         QTest::keyClick(screen, Qt::Key_Escape);
-    else
+        break;
+    case Leave::CloseWindow:
         screen->close();
+        break;
+    }
 }
 
 void LoginTest::returnFromTables_data()
@@ -139,7 +147,7 @@ void LoginTest::returnFromTables_data()
 
 void LoginTest::returnFromTables()
 {
-    QFETCH(QString, how);
+    QFETCH(Leave, how);
 
     logIn("admin", "123");
     selectTable *tables = shownScreen<selectTable>();
@@ -168,7 +176,7 @@ void LoginTest::leavingRejects_data()
 // Rejecting the login screen is what ends the program.
 void LoginTest::leavingRejects()
 {
-    QFETCH(QString, how);
+    QFETCH(Leave, how);
     QSignalSpy rejected(m_screen, &QDialog::rejected);
     leave(m_screen, m_screen->cancelButton, how);
     QCOMPARE(rejected.count(), 1);
