@@ -1,12 +1,15 @@
 #pragma once
 
 // Helpers the widget tests share: finding screens the way the operator
-// sees them, and clicking rows of a list, dishes and table buttons with the
-// mouse.
+// sees them, clicking rows of a list, dishes and table buttons with the
+// mouse, and taking a whole order.
 
+#include "endorder.h"
 #include "orderDishes.h"
+#include "selectTable.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -70,4 +73,46 @@ inline void orderByMouse(orderDishes *screen, const QString &name)
         }
     }
     QFAIL(qPrintable(QStringLiteral("no dish named '%1'").arg(name)));
+}
+
+// How a bill screen is left for the next table.
+enum class BillExit { Escape, CloseWindow };
+
+// One whole order from the table screen `tables`: table `table`, each of
+// `dishes` clicked, confirmed; the bill shows the table and `total`, and is
+// left by `exit`; then the tables are shown again and no ordering or bill
+// screen is left. Check QTest::currentTestFailed() afterwards.
+inline void serveTable(selectTable *tables, int table, const QStringList &dishes, int total,
+                       BillExit exit)
+{
+    clickTable(tables, table);
+    orderDishes *order = shownScreen<orderDishes>();
+    QVERIFY(order);
+    QCOMPARE(order->myMenu->topLevelItemCount(), 0);
+    QCOMPARE(order->total->text(), QStringLiteral("0"));
+    for (const QString &dish : dishes) {
+        orderByMouse(order, dish);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(order->total->text(), QString::number(total));
+    QTest::mouseClick(order->orderBtn, Qt::LeftButton);
+
+    endOrder *bill = shownScreen<endOrder>();
+    QVERIFY(bill);
+    QCOMPARE(bill->tableNum->text(), QString::number(table));
+    QCOMPARE(bill->tableCount->text(), QString::number(total));
+    QCOMPARE(bill->bill().rows.size(), dishes.size());
+    switch (exit) {
+    case BillExit::Escape:
+        QTest::keyClick(bill, Qt::Key_Escape);
+        break;
+    case BillExit::CloseWindow:
+        bill->close();
+        break;
+    }
+    settle();
+    QVERIFY(tables->isVisible());
+    QCOMPARE(screensAlive<orderDishes>(), 0);
+    QCOMPARE(screensAlive<endOrder>(), 0);
 }

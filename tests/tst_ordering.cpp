@@ -88,6 +88,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(BillExit)
+
 class OrderingTest : public QObject
 {
     Q_OBJECT
@@ -120,7 +122,8 @@ private slots:
     void billShowsTableAndTotal();
     void leavingAsksWhenDishesAreOrdered_data();
     void leavingAsksWhenDishesAreOrdered();
-    void hundredOrders();
+    void ordersInARow_data();
+    void ordersInARow();
 
 private:
     std::unique_ptr<orderDishes> m_screen;
@@ -593,33 +596,30 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
     }
 }
 
-void OrderingTest::hundredOrders()
+void OrderingTest::ordersInARow_data()
 {
+    QTest::addColumn<BillExit>("exit");
+    QTest::newRow("bill left by Escape") << BillExit::Escape;
+    QTest::newRow("bill window closed") << BillExit::CloseWindow;
+}
+
+// Every table twice, one order after another at the same table screen; the
+// long run of this is the soak test's.
+void OrderingTest::ordersInARow()
+{
+    QFETCH(BillExit, exit);
     m_screen.reset();
     selectTable tables;
     tables.show();
-    for (int round = 0; round < 100; ++round) {
-        const int table = round % 6 + 1;
-        clickTable(&tables, table);
-        orderDishes *order = shownScreen<orderDishes>();
-        QVERIFY(order);
-        QCOMPARE(order->myMenu->topLevelItemCount(), 0);
-        QCOMPARE(totalCount, 0);
-        orderByMouse(order, QString::fromUtf8("鱼香肉丝"));
+    for (int round = 0; round < 12; ++round) {
+        QStringList dishes {QString::fromUtf8("鱼香肉丝")};
         for (int extra = 0; extra < round % 3; ++extra)
-            orderByMouse(order, QString::fromUtf8("餐具"));
-        QTest::mouseClick(order->orderBtn, Qt::LeftButton);
-        endOrder *bill = shownScreen<endOrder>();
-        QVERIFY(bill);
-        QCOMPARE(bill->tableNum->text(), QString::number(table));
-        QCOMPARE(bill->tableCount->text(), QString::number(12 + round % 3));
-        bill->close();
-        settle();
-        QVERIFY(tables.isVisible());
+            dishes << QString::fromUtf8("餐具");
+        serveTable(&tables, round % 6 + 1, dishes, 12 + round % 3, exit);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(screensAlive<selectTable>(), 1);
-    QCOMPARE(screensAlive<orderDishes>(), 0);
-    QCOMPARE(screensAlive<endOrder>(), 0);
 }
 
 QTEST_MAIN(OrderingTest)
