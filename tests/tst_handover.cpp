@@ -34,13 +34,26 @@ enum class First {
     TableOne, // the ordering screen opens; a dish lies under the pointer
 };
 
+// How the second press of a double click reaches a widget: Qt sends a
+// double click event alone when it takes the two presses for a double click
+// (as it does under X even when they reach different windows), else a press.
+enum class Second { DoubleClick, Press };
+
 // The second click of a double click, `gap` ms after the last click Qt Test
 // made, as the window system times it: Qt Test itself spaces its clicks
 // beyond the double-click interval, so its clock is first wound back.
-void clickSoonAfter(QWidget *widget, QPoint pos, int gap)
+void clickSoonAfter(QWidget *widget, QPoint pos, int gap, Second second)
 {
     QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
-    QTest::mouseClick(widget, Qt::LeftButton, {}, pos, gap);
+    switch (second) {
+    case Second::DoubleClick:
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, pos, gap);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+        break;
+    case Second::Press:
+        QTest::mouseClick(widget, Qt::LeftButton, {}, pos, gap);
+        break;
+    }
 }
 
 // The one screen shown; null when none or more than one is.
@@ -58,16 +71,39 @@ QDialog *theShownScreen()
     return shown;
 }
 
-void sendKey(QWidget *widget, Qt::Key key, bool autoRepeat)
+// How a held key's repeats arrive: marked as repeated, or, when Qt does not
+// find the pair queued together, as a release and a press at the same time.
+enum class Repeat { Marked, ReleaseAndPress };
+
+void sendKey(QWidget *widget, QEvent::Type type, Qt::Key key, bool autoRepeat, quint64 time)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(widget, &press);
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Two repeats of key `key` held down since `pressedAt`, on `widget`.
+void repeatKey(QWidget *widget, Qt::Key key, Repeat repeat, quint64 pressedAt)
+{
+    for (quint64 at : {pressedAt + 660, pressedAt + 700}) {
+        switch (repeat) {
+        case Repeat::Marked:
+            sendKey(widget, QEvent::KeyPress, key, true, at);
+            break;
+        case Repeat::ReleaseAndPress:
+            sendKey(widget, QEvent::KeyRelease, key, false, at);
+            sendKey(widget, QEvent::KeyPress, key, false, at);
+            break;
+        }
+    }
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Burst)
 Q_DECLARE_METATYPE(First)
+Q_DECLARE_METATYPE(Second)
+Q_DECLARE_METATYPE(Repeat)
 
 class HandoverTest : public QObject
 {
@@ -82,6 +118,7 @@ private slots:
     void okIgnoredWhileChecking();
     void doubleClickAcrossScreens_data();
     void doubleClickAcrossScreens();
+    void heldKeyStaysOnItsScreen_data();
     void heldKeyStaysOnItsScreen();
 
 private:
@@ -235,6 +272,7 @@ void HandoverTest::okIgnoredWhileChecking()
 void HandoverTest::doubleClickAcrossScreens_data()
 {
     QTest::addColumn<First>("first");
+    QTest::addColumn<Second>("second");
     QTest::addColumn<int>("gap");
     QTest::addColumn<QPoint>("shift");
     QTest::addColumn<int>("clicks");
@@ -242,20 +280,24 @@ void HandoverTest::doubleClickAcrossScreens_data()
 
     const int after = QApplication::doubleClickInterval() + 100;
     const QPoint same;
-    QTest::newRow("确  定, table four 100 ms later") << First::OkButton << 100 << same << 1 << false;
-    QTest::newRow("确  定, table four 300 ms later") << First::OkButton << 300 << same << 1 << false;
-    QTest::newRow("确  定, table four after the interval") << First::OkButton << after << same << 1 << true;
-    QTest::newRow("一号桌, the dish 1 ms later") << First::TableOne << 1 << same << 1 << false;
-    QTest::newRow("一号桌, the dish 100 ms later") << First::TableOne << 100 << same << 1 << false;
-    QTest::newRow("一号桌, the dish twice more") << First::TableOne << 100 << same << 2 << false;
-    QTest::newRow("一号桌, the dish after the interval") << First::TableOne << after << same << 1 << true;
-    // Too far from the first click to make a double click with it.
-    QTest::newRow("一号桌, another dish 100 ms later") << First::TableOne << 100 << QPoint(0, -20) << 1 << true;
+    for (Second second : {Second::DoubleClick, Second::Press}) {
+        const char *as = second == Second::DoubleClick ? "double click" : "press";
+        QTest::addRow("确  定, table four 100 ms later, %s", as) << First::OkButton << second << 100 << same << 1 << false;
+        QTest::addRow("确  定, table four 300 ms later, %s", as) << First::OkButton << second << 300 << same << 1 << false;
+        QTest::addRow("一号桌, the dish 1 ms later, %s", as) << First::TableOne << second << 1 << same << 1 << false;
+        QTest::addRow("一号桌, the dish 100 ms later, %s", as) << First::TableOne << second << 100 << same << 1 << false;
+        QTest::addRow("一号桌, the dish twice more, %s", as) << First::TableOne << second << 100 << same << 2 << false;
+    }
+    // Clicks of their own: later than a double click, or too far from the first.
+    QTest::newRow("确  定, table four after the interval") << First::OkButton << Second::Press << after << same << 1 << true;
+    QTest::newRow("一号桌, the dish after the interval") << First::TableOne << Second::Press << after << same << 1 << true;
+    QTest::newRow("一号桌, another dish 100 ms later") << First::TableOne << Second::Press << 100 << QPoint(0, -20) << 1 << true;
 }
 
 void HandoverTest::doubleClickAcrossScreens()
 {
     QFETCH(First, first);
+    QFETCH(Second, second);
     QFETCH(int, gap);
     QFETCH(QPoint, shift);
     QFETCH(int, clicks);
@@ -285,7 +327,7 @@ void HandoverTest::doubleClickAcrossScreens()
     QWidget *under = next->childAt(next->mapFromGlobal(global + shift));
     QVERIFY(under);
     for (int click = 0; click < clicks; ++click)
-        clickSoonAfter(under, under->mapFromGlobal(global + shift), gap);
+        clickSoonAfter(under, under->mapFromGlobal(global + shift), gap, second);
 
     switch (first) {
     case First::OkButton:
@@ -302,28 +344,37 @@ void HandoverTest::doubleClickAcrossScreens()
     }
 }
 
+void HandoverTest::heldKeyStaysOnItsScreen_data()
+{
+    QTest::addColumn<Repeat>("repeat");
+    QTest::newRow("repeats marked") << Repeat::Marked;
+    QTest::newRow("repeats as release and press") << Repeat::ReleaseAndPress;
+}
+
 void HandoverTest::heldKeyStaysOnItsScreen()
 {
+    QFETCH(Repeat, repeat);
+
     // Held in the user entry, Backspace repeats there.
-    m_login->userEdit->setFocus();
     m_login->userEdit->end(false);
-    sendKey(m_login->userEdit, Qt::Key_Backspace, false);
-    sendKey(m_login->userEdit, Qt::Key_Backspace, true);
-    QCOMPARE(m_login->userEdit->text(), QStringLiteral("adm"));
+    sendKey(m_login->userEdit, QEvent::KeyPress, Qt::Key_Backspace, false, 10000);
+    repeatKey(m_login->userEdit, Qt::Key_Backspace, repeat, 10000);
+    QCOMPARE(m_login->userEdit->text(), QStringLiteral("ad"));
+    sendKey(m_login->userEdit, QEvent::KeyRelease, Qt::Key_Backspace, false, 10800);
     m_login->userEdit->setText(QStringLiteral("admin"));
 
     // Held in the password entry, Return logs in once; its repeats do not
     // press the table button that has the focus on the next screen.
-    sendKey(m_login->passwdEdit, Qt::Key_Return, false);
+    sendKey(m_login->passwdEdit, QEvent::KeyPress, Qt::Key_Return, false, 20000);
     selectTable *tables = shownScreen<selectTable>();
     QVERIFY(tables);
-    sendKey(tables->tableBtn4, Qt::Key_Return, true);
-    sendKey(tables->tableBtn4, Qt::Key_Return, true);
+    repeatKey(tables->tableBtn4, Qt::Key_Return, repeat, 20000);
     QVERIFY(tables->isVisible());
     QVERIFY(!shownScreen<orderDishes>());
+    sendKey(tables->tableBtn4, QEvent::KeyRelease, Qt::Key_Return, false, 20800);
 
     // Pressed anew on the tables, it acts.
-    sendKey(tables->tableBtn4, Qt::Key_Return, false);
+    sendKey(tables->tableBtn4, QEvent::KeyPress, Qt::Key_Return, false, 21000);
     orderDishes *order = shownScreen<orderDishes>();
     QVERIFY(order);
     QCOMPARE(order->table(), 4);

@@ -357,8 +357,7 @@ void OrderingTest::mouseButtons()
     QWidget *viewport = m_screen->listDish->viewport();
     QTest::mouseClick(viewport, button, {}, at);
     if (twice) {
-        // What a window system delivers for the second click of a double click.
-        QTest::mousePress(viewport, button, {}, at);
+        // What Qt delivers for the second click of a double click.
         QTest::mouseDClick(viewport, button, {}, at);
         QTest::mouseRelease(viewport, button, {}, at);
     }

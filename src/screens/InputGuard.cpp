@@ -88,10 +88,11 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
 bool InputGuard::dropMouse(QWidget *screen, const QMouseEvent *event, bool hidden)
 {
     switch (event->type()) {
+    // The second press of what the window system takes for a double click
+    // comes as a double click alone, even on another window.
     case QEvent::MouseButtonPress:
-        return dropPress(screen, event, hidden);
     case QEvent::MouseButtonDblClick:
-        return hidden || m_dropping.testFlag(event->button());
+        return dropPress(screen, event, hidden);
     case QEvent::MouseButtonRelease: {
         const bool dropped = m_dropping.testFlag(event->button());
         m_dropping.setFlag(event->button(), false);
@@ -121,14 +122,21 @@ bool InputGuard::dropPress(QWidget *screen, const QMouseEvent *press, bool hidde
 
 bool InputGuard::dropKey(QWidget *screen, const QKeyEvent *event)
 {
+    const auto held = m_keysDown.find(event->key());
     if (event->type() == QEvent::KeyRelease) {
-        if (!event->isAutoRepeat())
-            m_keysDown.remove(event->key());
+        if (held != m_keysDown.end())
+            held->releasedAt = event->timestamp();
         return false;
     }
-    if (!event->isAutoRepeat()) {
-        m_keysDown.insert(event->key(), screen);
+    // The window system repeats a held key as a release and a press at the
+    // same moment; Qt marks as repeated only the pairs it finds queued
+    // together. (Synthetic keys carry no time.)
+    const bool repeat = event->isAutoRepeat()
+        || (held != m_keysDown.end() && event->timestamp() != 0
+            && held->releasedAt == event->timestamp());
+    if (!repeat) {
+        m_keysDown.insert(event->key(), {screen, 0});
         return false;
     }
-    return m_keysDown.value(event->key()) != screen;
+    return held == m_keysDown.end() || held->screen != screen;
 }

@@ -49,6 +49,11 @@ private:
     bool m_pressed = false;
     // Buttons whose press was dropped, until they are released.
     Qt::MouseButtons m_dropping;
-    // For each key held down, the screen its first press went to.
-    QHash<int, QPointer<QWidget>> m_keysDown;
+    // For each key pressed, the screen its first press went to, and when it
+    // was last released (0 while it is down).
+    struct HeldKey {
+        QPointer<QWidget> screen;
+        quint64 releasedAt;
+    };
+    QHash<int, HeldKey> m_keysDown;
 };
