@@ -75,15 +75,34 @@ inline void orderByMouse(orderDishes *screen, const QString &name)
     QFAIL(qPrintable(QStringLiteral("no dish named '%1'").arg(name)));
 }
 
-// How a bill screen is left for the next table.
-enum class BillExit { Escape, CloseWindow };
+// The ways to leave a screen: its own button, Escape, or closing its window.
+enum class Leave { Button, Escape, CloseWindow };
+Q_DECLARE_METATYPE(Leave)
+
+// Leaves `screen` by `how`; `button` is the screen's own way back, if it has one.
+inline void leave(QDialog *screen, QPushButton *button, Leave how)
+{
+    switch (how) {
+    case Leave::Button:
+        QVERIFY2(button, "the screen has no button to leave by");
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    case Leave::Escape:
+        QTest::keyClick(screen, Qt::Key_Escape);
+        break;
+    case Leave::CloseWindow:
+        screen->close();
+        break;
+    }
+}
 
 // One whole order from the table screen `tables`: table `table`, each of
 // `dishes` clicked, confirmed; the bill shows the table and `total`, and is
-// left by `exit`; then the tables are shown again and no ordering or bill
-// screen is left. Check QTest::currentTestFailed() afterwards.
+// left by `exit` (Escape or closing its window); then the tables are shown
+// again and no ordering or bill screen is left. Check
+// QTest::currentTestFailed() afterwards.
 inline void serveTable(selectTable *tables, int table, const QStringList &dishes, int total,
-                       BillExit exit)
+                       Leave exit)
 {
     clickTable(tables, table);
     orderDishes *order = shownScreen<orderDishes>();
@@ -103,14 +122,7 @@ inline void serveTable(selectTable *tables, int table, const QStringList &dishes
     QCOMPARE(bill->tableNum->text(), QString::number(table));
     QCOMPARE(bill->tableCount->text(), QString::number(total));
     QCOMPARE(bill->bill().rows.size(), dishes.size());
-    switch (exit) {
-    case BillExit::Escape:
-        QTest::keyClick(bill, Qt::Key_Escape);
-        break;
-    case BillExit::CloseWindow:
-        bill->close();
-        break;
-    }
+    leave(bill, nullptr, exit);
     settle();
     QVERIFY(tables->isVisible());
     QCOMPARE(screensAlive<orderDishes>(), 0);

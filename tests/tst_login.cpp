@@ -11,10 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The ways to leave a screen: its own button, Escape, or closing its window.
-enum class Leave { Button, Escape, CloseWindow };
-Q_DECLARE_METATYPE(Leave)
-
 class LoginTest : public QObject
 {
     Q_OBJECT
@@ -36,7 +32,6 @@ private slots:
 private:
     void logIn(const QString &user, const QString &password);
     static void addWaysToLeave();
-    static void leave(QDialog *screen, QPushButton *button, Leave how);
 
     login *m_screen = nullptr;
 };
@@ -123,21 +118,6 @@ void LoginTest::addWaysToLeave()
     QTest::newRow("button") << Leave::Button;
     QTest::newRow("Escape") << Leave::Escape;
     QTest::newRow("window closed") << Leave::CloseWindow;
-}
-
-void LoginTest::leave(QDialog *screen, QPushButton *button, Leave how)
-{
-    switch (how) {
-    case Leave::Button:
-        QTest::mouseClick(button, Qt::LeftButton);
-        break;
-    case Leave::Escape:
-        QTest::keyClick(screen, Qt::Key_Escape);
-        break;
-    case Leave::CloseWindow:
-        screen->close();
-        break;
-    }
 }
 
 void LoginTest::returnFromTables_data()

@@ -88,8 +88,6 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(BillExit)
-
 class OrderingTest : public QObject
 {
     Q_OBJECT
@@ -597,16 +595,16 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
 
 void OrderingTest::ordersInARow_data()
 {
-    QTest::addColumn<BillExit>("exit");
-    QTest::newRow("bill left by Escape") << BillExit::Escape;
-    QTest::newRow("bill window closed") << BillExit::CloseWindow;
+    QTest::addColumn<Leave>("exit");
+    QTest::newRow("bill left by Escape") << Leave::Escape;
+    QTest::newRow("bill window closed") << Leave::CloseWindow;
 }
 
 // Every table twice, one order after another at the same table screen; the
 // long run of this is the soak test's.
 void OrderingTest::ordersInARow()
 {
-    QFETCH(BillExit, exit);
+    QFETCH(Leave, exit);
     m_screen.reset();
     selectTable tables;
     tables.show();

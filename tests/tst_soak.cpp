@@ -78,7 +78,7 @@ void SoakTest::fiveHundredOrders()
             total += menu[(round + dish) % 13].price;
         }
         serveTable(&tables, round % 6 + 1, dishes, total,
-                   round % 2 ? BillExit::CloseWindow : BillExit::Escape);
+                   round % 2 ? Leave::CloseWindow : Leave::Escape);
         if (QTest::currentTestFailed())
             return;
     }
