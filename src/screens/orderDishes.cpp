@@ -271,7 +271,8 @@ void orderDishes::markOrdered(QTreeWidgetItem *item)
     QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
     if (list->selectionBehavior() == QAbstractItemView::SelectRows)
         how |= QItemSelectionModel::Rows;
-    list->setCurrentItem(item, DishRow::NameColumn, how);
+    const QModelIndex name = list->model()->index(list->indexOfTopLevelItem(item), DishRow::NameColumn);
+    list->selectionModel()->select(name, how);
 }
 
 void orderDishes::sureOrder()
