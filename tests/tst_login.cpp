@@ -35,7 +35,6 @@ private slots:
 private:
     void logIn(const QString &user, const QString &password);
     static void addWaysToLeave();
-    static void leave(QDialog *screen, QPushButton *button, const QString &how);
 
     login *m_screen = nullptr;
 };
@@ -116,23 +115,12 @@ void LoginTest::passwordIsMasked()
     QVERIFY(!m_screen->passwdEdit->displayText().contains(QLatin1Char('1')));
 }
 
-// A screen is left by its own button, by Escape, or by closing its window.
 void LoginTest::addWaysToLeave()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("button") << "button";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("window closed") << "close";
-}
-
-void LoginTest::leave(QDialog *screen, QPushButton *button, const QString &how)
-{
-    if (how == QLatin1String("button"))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else if (how == QLatin1String("escape"))
-        QTest::keyClick(screen, Qt::Key_Escape);
-    else
-        screen->close();
+    QTest::addColumn<Leave>("how");
+    QTest::newRow("button") << Leave::Button;
+    QTest::newRow("Escape") << Leave::Escape;
+    QTest::newRow("window closed") << Leave::CloseWindow;
 }
 
 void LoginTest::returnFromTables_data()
@@ -142,7 +130,7 @@ void LoginTest::returnFromTables_data()
 
 void LoginTest::returnFromTables()
 {
-    QFETCH(QString, how);
+    QFETCH(Leave, how);
 
     logIn("admin", "123");
     selectTable *tables = shownScreen<selectTable>();
@@ -171,7 +159,7 @@ void LoginTest::leavingRejects_data()
 // Rejecting the login screen is what ends the program.
 void LoginTest::leavingRejects()
 {
-    QFETCH(QString, how);
+    QFETCH(Leave, how);
     QSignalSpy rejected(m_screen, &QDialog::rejected);
     leave(m_screen, m_screen->cancelButton, how);
     QCOMPARE(rejected.count(), 1);

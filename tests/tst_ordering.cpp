@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <climits>
@@ -20,19 +21,36 @@
 
 namespace {
 
-// A click on the dish `name`, after bringing its tab to the front as the
-// operator would.
-void orderByMouse(orderDishes *screen, const QString &name)
+// The program's locale for the rest of a test; the one before comes back
+// when the returned guard goes.
+auto useLocale(const QLocale &locale)
 {
-    for (int i = 0; i < screen->menu->count(); ++i) {
-        auto *list = screen->menu->widget(i)->findChild<QTreeWidget *>();
-        if (QTreeWidgetItem *item = itemNamed(list, name)) {
-            screen->menu->setCurrentIndex(i);
-            clickRow(list, item);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    return qScopeGuard([before] { QLocale::setDefault(before); });
+}
+
+QStringList names(const QTreeWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+// Sorts a list as the operator does, clicking its header until the header
+// shows `column` and `order`.
+void clickHeader(QTreeWidget *list, int column, Qt::SortOrder order)
+{
+    QHeaderView *header = list->header();
+    for (int click = 0; click < 2; ++click) {
+        if (header->sortIndicatorSection() == column && header->sortIndicatorOrder() == order)
             return;
-        }
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     }
-    QFAIL(qPrintable(QStringLiteral("no dish named '%1'").arg(name)));
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(header->sortIndicatorOrder(), order);
 }
 
 QStringList rows(const QTreeWidget *list)
@@ -81,10 +99,16 @@ private slots:
 
     void catalogue_data();
     void catalogue();
+    void listsSort_data();
+    void listsSort();
+    void selectionMarks_data();
+    void selectionMarks();
     void languageChangeKeepsOrder();
     void clicks_data();
     void clicks();
-    void doubleClickOrdersTwice();
+    void mouseButtons_data();
+    void mouseButtons();
+    void orderListSorts_data();
     void orderListSorts();
     void emptySpaceOrdersNothing();
     void keysOrderNothing();
@@ -97,7 +121,8 @@ private slots:
     void billShowsTableAndTotal();
     void leavingAsksWhenDishesAreOrdered_data();
     void leavingAsksWhenDishesAreOrdered();
-    void hundredOrders();
+    void ordersInARow_data();
+    void ordersInARow();
 
 private:
     std::unique_ptr<FreshJournal> m_journal;
@@ -144,16 +169,106 @@ void OrderingTest::catalogue()
     auto *view = m_screen->findChild<QTreeWidget *>(list);
     QVERIFY(view);
     QStringList shown = rows(view);
-    // Shown ascending by name; compare as sets, then check the order itself.
+    // The order they are shown in is listsSort's part.
     QStringList expected = dishes;
     std::sort(shown.begin(), shown.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(shown, expected);
-    for (int i = 1; i < view->topLevelItemCount(); ++i)
-        QVERIFY(view->topLevelItem(i - 1)->text(0) < view->topLevelItem(i)->text(0));
-    QCOMPARE(view->allColumnsShowFocus(), list == QLatin1String("listDish"));
     QCOMPARE(view->sortColumn(), 0);
     QCOMPARE(view->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+void OrderingTest::listsSort_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("shown");
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QLocale c = QLocale::c();
+    // Pinyin on a Chinese system.
+    QTest::newRow("炒菜类 by name, zh_CN") << chinese << "listDish" << 0
+                                      << QStringList {"干拌面 ", "杭州小笼包", "蒸饺"};
+    QTest::newRow("小吃类 by name, zh_CN") << chinese << "listSnake" << 0
+                                      << QStringList {"宫保鸡丁", "家长豆腐", "鱼香肉丝"};
+    QTest::newRow("汤 类 by name, zh_CN") << chinese << "listSoup" << 0
+                                     << QStringList {"鸡蛋汤", "西湖牛肉羹", "紫菜汤"};
+    QTest::newRow("主食类 by name, zh_CN") << chinese << "listFood" << 0
+                                      << QStringList {"馒头", "米饭", "面条"};
+    // The C locale has no collation of its own: code points.
+    QTest::newRow("主食类 by name, C") << c << "listFood" << 0
+                                  << QStringList {"米饭", "面条", "馒头"};
+    // Prices by value, equal prices in the order the names gave them.
+    QTest::newRow("小吃类 by price") << chinese << "listSnake" << 1
+                                << QStringList {"家长豆腐", "宫保鸡丁", "鱼香肉丝"};
+    QTest::newRow("汤 类 by price, zh_CN") << chinese << "listSoup" << 1
+                                      << QStringList {"鸡蛋汤", "紫菜汤", "西湖牛肉羹"};
+    QTest::newRow("汤 类 by price, C") << c << "listSoup" << 1
+                                  << QStringList {"紫菜汤", "鸡蛋汤", "西湖牛肉羹"};
+}
+
+void OrderingTest::listsSort()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, list);
+    QFETCH(int, column);
+    QFETCH(QStringList, shown);
+
+    const auto restore = useLocale(locale);
+    orderDishes screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto *view = screen.findChild<QTreeWidget *>(list);
+    QVERIFY(view);
+    screen.menu->setCurrentWidget(view->parentWidget());
+    clickHeader(view, column, Qt::AscendingOrder);
+    QCOMPARE(names(view), shown);
+}
+
+void OrderingTest::selectionMarks_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("dish");
+    QTest::addColumn<bool>("wholeRow");
+    QTest::newRow("炒菜类") << "listDish" << "蒸饺" << true;
+    QTest::newRow("小吃类") << "listSnake" << "宫保鸡丁" << false;
+    QTest::newRow("汤 类") << "listSoup" << "紫菜汤" << false;
+    QTest::newRow("主食类") << "listFood" << "米饭" << false;
+    QTest::newRow("其他类") << "listOther" << "餐具" << false;
+}
+
+// As a Qt 3 list view did: only the first category list marks the whole row
+// of the clicked dish, the others its name alone.
+void OrderingTest::selectionMarks()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, dish);
+    QFETCH(bool, wholeRow);
+
+    auto *view = m_screen->findChild<QTreeWidget *>(list);
+    QCOMPARE(view->allColumnsShowFocus(), wholeRow);
+    m_screen->menu->setCurrentWidget(view->parentWidget());
+    // On the price, the cell a one-cell selection would otherwise take.
+    QTreeWidgetItem *item = itemNamed(view, dish);
+    const QPoint price(view->header()->sectionViewportPosition(1) + 5,
+                       view->visualItemRect(item).center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, price);
+    QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
+
+    QList<int> columns;
+    for (const QModelIndex &index : view->selectionModel()->selectedIndexes()) {
+        QCOMPARE(view->itemFromIndex(index), item);
+        columns << index.column();
+    }
+    std::sort(columns.begin(), columns.end());
+    QCOMPARE(columns, wholeRow ? QList<int>({0, 1}) : QList<int>({0}));
+
+    // The order list keeps Qt 3's default too: one cell.
+    QTreeWidgetItem *row = m_screen->myMenu->topLevelItem(0);
+    QTest::mouseClick(m_screen->myMenu->viewport(), Qt::LeftButton, {},
+                      m_screen->myMenu->visualItemRect(row).center());
+    QCOMPARE(m_screen->myMenu->selectionModel()->selectedIndexes().size(), 1);
 }
 
 void OrderingTest::languageChangeKeepsOrder()
@@ -215,51 +330,96 @@ void OrderingTest::clicks()
     if (!last.isEmpty()) {
         // The clicked dish shows selected, and its row carries its name exactly.
         auto *list = m_screen->menu->currentWidget()->findChild<QTreeWidget *>();
-        QVERIFY(itemNamed(list, last)->isSelected());
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *> {itemNamed(list, last)});
         QVERIFY(!m_screen->myMenu->findItems(last, Qt::MatchExactly, 0).isEmpty());
     }
 }
 
-void OrderingTest::doubleClickOrdersTwice()
+void OrderingTest::mouseButtons_data()
 {
-    // What a window system delivers for a quick double click.
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("twice");
+    QTest::addColumn<int>("portions");
+    // The second click of a quick double click is one more portion.
+    QTest::newRow("left click") << Qt::LeftButton << false << 1;
+    QTest::newRow("left double click") << Qt::LeftButton << true << 2;
+    QTest::newRow("right click") << Qt::RightButton << false << 0;
+    QTest::newRow("right double click") << Qt::RightButton << true << 0;
+    QTest::newRow("middle click") << Qt::MiddleButton << false << 0;
+    QTest::newRow("middle double click") << Qt::MiddleButton << true << 0;
+}
+
+void OrderingTest::mouseButtons()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, twice);
+    QFETCH(int, portions);
+
     QTreeWidgetItem *item = itemNamed(m_screen->listDish, QString::fromUtf8("蒸饺"));
     const QPoint at = m_screen->listDish->visualItemRect(item).center();
     QWidget *viewport = m_screen->listDish->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QCOMPARE(m_screen->myMenu->topLevelItemCount(), 2);
-    QCOMPARE(m_screen->total->text(), QStringLiteral("6"));
+    QTest::mouseClick(viewport, button, {}, at);
+    if (twice) {
+        // What Qt delivers for the second click of a double click.
+        QTest::mouseDClick(viewport, button, {}, at);
+        QTest::mouseRelease(viewport, button, {}, at);
+    }
+    QCOMPARE(m_screen->myMenu->topLevelItemCount(), portions);
+    QCOMPARE(m_screen->total->text(), QString::number(3 * portions));
+}
+
+void OrderingTest::orderListSorts_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<bool>("sortFirst");
+    QTest::addColumn<QStringList>("shown");
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QStringList byPinyin {"干拌面 ", "宫保鸡丁", "宫保鸡丁", "家长豆腐", "馒头", "米饭", "西湖牛肉羹"};
+    const QStringList byCodePoint {"宫保鸡丁", "宫保鸡丁", "家长豆腐", "干拌面 ", "米饭", "西湖牛肉羹", "馒头"};
+    const QStringList byPrice {"馒头", "米饭", "干拌面 ", "家长豆腐", "宫保鸡丁", "宫保鸡丁", "西湖牛肉羹"};
+    QStringList byPinyinDown = byPinyin;
+    std::reverse(byPinyinDown.begin(), byPinyinDown.end());
+    QStringList byPriceDown = byPrice;
+    std::reverse(byPriceDown.begin(), byPriceDown.end());
+
+    // Each way once with the list sorted before the clicks (every row goes
+    // straight to its place) and once after (the whole list is sorted).
+    for (bool sortFirst : {true, false}) {
+        const char *when = sortFirst ? "sorted first" : "sorted last";
+        QTest::addRow("name, zh_CN, %s", when) << chinese << 0 << Qt::AscendingOrder << sortFirst << byPinyin;
+        QTest::addRow("name down, zh_CN, %s", when) << chinese << 0 << Qt::DescendingOrder << sortFirst << byPinyinDown;
+        QTest::addRow("name, C, %s", when) << QLocale::c() << 0 << Qt::AscendingOrder << sortFirst << byCodePoint;
+        QTest::addRow("price, %s", when) << chinese << 1 << Qt::AscendingOrder << sortFirst << byPrice;
+        QTest::addRow("price down, %s", when) << chinese << 1 << Qt::DescendingOrder << sortFirst << byPriceDown;
+    }
 }
 
 void OrderingTest::orderListSorts()
 {
-    for (const char *dish : {"面条", "宫保鸡丁", "米饭", "宫保鸡丁", "餐具"})
-        orderByMouse(m_screen.get(), QString::fromUtf8(dish));
-    // Ascending by name, as the menu lists are.
-    QCOMPARE(rows(m_screen->myMenu),
-             QStringList({"宫保鸡丁=12", "宫保鸡丁=12", "米饭=3", "面条=3", "餐具=1"}));
+    QFETCH(QLocale, locale);
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(bool, sortFirst);
+    QFETCH(QStringList, shown);
 
-    // A click on the price header sorts by price; new rows then go to their place there.
-    QHeaderView *header = m_screen->myMenu->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
-    QCOMPARE(header->sortIndicatorSection(), 1);
-    orderByMouse(m_screen.get(), QString::fromUtf8("家长豆腐"));
-    const QStringList byPrice = rows(m_screen->myMenu);
-    QStringList prices;
-    for (const QString &row : byPrice)
-        prices << row.section(QLatin1Char('='), 1);
-    QStringList sorted = prices;
-    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
-        std::sort(sorted.begin(), sorted.end());
-    else
-        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
-    QCOMPARE(prices, sorted);
-    QCOMPARE(byPrice.size(), 6);
-    QCOMPARE(m_screen->total->text(), QStringLiteral("39"));
+    const auto restore = useLocale(locale);
+    m_screen = newOrderScreen();
+    m_screen->show();
+    if (sortFirst)
+        clickHeader(m_screen->myMenu, column, order);
+    for (const char *dish : {"米饭", "西湖牛肉羹", "宫保鸡丁", "馒头", "家长豆腐", "干拌面 ", "宫保鸡丁"})
+        orderByMouse(m_screen.get(), QString::fromUtf8(dish));
+    if (!sortFirst)
+        clickHeader(m_screen->myMenu, column, order);
+    QCOMPARE(names(m_screen->myMenu), shown);
+    QCOMPARE(m_screen->total->text(), QStringLiteral("55"));
+
+    // A row placed on its own stands where sorting the whole list puts it.
+    m_screen->myMenu->sortItems(column, order);
+    QCOMPARE(names(m_screen->myMenu), shown);
 }
 
 void OrderingTest::emptySpaceOrdersNothing()
@@ -358,13 +518,18 @@ void OrderingTest::confirmRunsBothSlotsOnce()
 void OrderingTest::billShowsTableAndTotal_data()
 {
     QTest::addColumn<int>("table");
-    for (int table = 1; table <= 6; ++table)
-        QTest::addRow("table %d", table) << table;
+    QTest::addColumn<QString>("title");
+    const char *const names[] = {"一号桌", "二号桌", "三号桌", "四号桌", "五号桌", "六号桌"};
+    for (int table = 1; table <= 6; ++table) {
+        QTest::addRow("table %d", table)
+            << table << QString::fromUtf8("点菜界面 — %1").arg(QString::fromUtf8(names[table - 1]));
+    }
 }
 
 void OrderingTest::billShowsTableAndTotal()
 {
     QFETCH(int, table);
+    QFETCH(QString, title);
     m_screen.reset();
     selectTable tables;
     tables.show();
@@ -373,6 +538,10 @@ void OrderingTest::billShowsTableAndTotal()
     orderDishes *order = shownScreen<orderDishes>();
     QVERIFY(order);
     QCOMPARE(order->table(), table);
+    // The table shows while ordering, after the texts are set again too.
+    QCOMPARE(order->windowTitle(), title);
+    QVERIFY(QMetaObject::invokeMethod(order, "languageChange"));
+    QCOMPARE(order->windowTitle(), title);
     QCOMPARE(order->myMenu->topLevelItemCount(), 0);
     QCOMPARE(order->total->text(), QStringLiteral("0"));
     orderByMouse(order, QString::fromUtf8("西湖牛肉羹"));
@@ -435,33 +604,30 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
     }
 }
 
-void OrderingTest::hundredOrders()
+void OrderingTest::ordersInARow_data()
 {
+    QTest::addColumn<Leave>("exit");
+    QTest::newRow("bill left by Escape") << Leave::Escape;
+    QTest::newRow("bill window closed") << Leave::CloseWindow;
+}
+
+// Every table twice, one order after another at the same table screen; the
+// long run of this is the soak test's.
+void OrderingTest::ordersInARow()
+{
+    QFETCH(Leave, exit);
     m_screen.reset();
     selectTable tables;
     tables.show();
-    for (int round = 0; round < 100; ++round) {
-        const int table = round % 6 + 1;
-        clickTable(&tables, table);
-        orderDishes *order = shownScreen<orderDishes>();
-        QVERIFY(order);
-        QCOMPARE(order->myMenu->topLevelItemCount(), 0);
-        QCOMPARE(totalCount, 0);
-        orderByMouse(order, QString::fromUtf8("鱼香肉丝"));
+    for (int round = 0; round < 12; ++round) {
+        QStringList dishes {QString::fromUtf8("鱼香肉丝")};
         for (int extra = 0; extra < round % 3; ++extra)
-            orderByMouse(order, QString::fromUtf8("餐具"));
-        QTest::mouseClick(order->orderBtn, Qt::LeftButton);
-        endOrder *bill = shownScreen<endOrder>();
-        QVERIFY(bill);
-        QCOMPARE(bill->tableNum->text(), QString::number(table));
-        QCOMPARE(bill->tableCount->text(), QString::number(12 + round % 3));
-        bill->close();
-        settle();
-        QVERIFY(tables.isVisible());
+            dishes << QString::fromUtf8("餐具");
+        serveTable(&tables, round % 6 + 1, dishes, 12 + round % 3, exit);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(screensAlive<selectTable>(), 1);
-    QCOMPARE(screensAlive<orderDishes>(), 0);
-    QCOMPARE(screensAlive<endOrder>(), 0);
 }
 
 QTEST_MAIN(OrderingTest)

@@ -1,5 +1,7 @@
-// The four screens as built: children, geometry, texts, size, names, slots.
+// The four screens as built: children, geometry, texts, size, names, slots,
+// and what Return, Enter and Space press on each.
 
+#include "Screens.h"
 #include "endorder.h"
 #include "login.h"
 #include "orderDishes.h"
@@ -10,8 +12,10 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -50,6 +54,50 @@ QDialog *makeScreen(const QString &className, const char *name)
     return new endOrder(nullptr, name);
 }
 
+enum class Screen { Login, Tables, Ordering, Bill };
+
+// Each screen as the operator meets it, shown: the login filled in, an
+// order of two dishes, a bill for it.
+QDialog *screenInUse(Screen screen)
+{
+    switch (screen) {
+    case Screen::Login: {
+        auto *entry = new login;
+        entry->userEdit->setText(QStringLiteral("admin"));
+        entry->passwdEdit->setText(QStringLiteral("123"));
+        entry->show();
+        return entry;
+    }
+    case Screen::Tables: {
+        auto *tables = new selectTable;
+        tables->show();
+        return tables;
+    }
+    case Screen::Ordering: {
+        auto *order = newOrderScreen().release();
+        order->show();
+        orderByMouse(order, QString::fromUtf8("蒸饺"));
+        orderByMouse(order, QString::fromUtf8("米饭"));
+        return order;
+    }
+    case Screen::Bill: {
+        auto *bill = new endOrder;
+        bill->setBill(Bill {3, {{QString::fromUtf8("蒸饺"), "3"}}, 3, QDateTime::currentDateTime()});
+        bill->show();
+        return bill;
+    }
+    }
+    return nullptr;
+}
+
+// What the keys press: one row for each screen and widget with the focus.
+struct KeyRow {
+    Screen screen;
+    const char *focus;
+    const char *onReturn; // the button that Return and Enter press, or none
+    const char *onSpace;  // the button that Space presses, or none
+};
+
 struct Child {
     const char *screen;
     const char *name;
@@ -61,6 +109,8 @@ struct Child {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Screen)
+
 class ScreensTest : public QObject
 {
     Q_OBJECT
@@ -68,6 +118,8 @@ class ScreensTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void children_data();
     void children();
@@ -79,11 +131,25 @@ private slots:
     void languageChangeTwice();
     void frames();
     void tabs();
+    void keys_data();
+    void keys();
 
 private:
     QDialog *screen(const QString &className) const;
     std::vector<std::unique_ptr<QDialog>> m_screens;
+    std::unique_ptr<FreshJournal> m_journal;
 };
+
+// Orders that a key opens go to a journal of each test's own.
+void ScreensTest::init()
+{
+    m_journal = std::make_unique<FreshJournal>();
+}
+
+void ScreensTest::cleanup()
+{
+    m_journal.reset();
+}
 
 void ScreensTest::initTestCase()
 {
@@ -157,6 +223,8 @@ void ScreensTest::children_data()
         {"endOrder", "textLabel4", "QLabel", "endOrder", {470, 140, 61, 51}, headingText("元")},
         {"endOrder", "textLabel5", "QLabel", "endOrder", {150, 240, 281, 51}, headingText("祝您消费愉快！")},
         {"endOrder", "printBtn", "QPushButton", "endOrder", {220, 350, 131, 31}, QString::fromUtf8("打印账单")},
+        {"endOrder", "nextHint", "QLabel", "endOrder", {20, 420, 560, 30},
+         QString::fromUtf8("按 Esc 或关闭窗口，回到选桌界面，接待下一桌")},
     };
     for (const Child &child : table) {
         QTest::addRow("%s/%s", child.screen, child.name)
@@ -300,6 +368,92 @@ void ScreensTest::tabs()
         QCOMPARE(menu->widget(i)->objectName(), pages[i]);
     }
     QCOMPARE(menu->currentIndex(), 0);
+}
+
+void ScreensTest::keys_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("pressed");
+
+    const KeyRow table[] = {
+        // Enter in the entries logs in.
+        {Screen::Login, "userEdit", "okButton", nullptr},
+        {Screen::Login, "passwdEdit", "okButton", nullptr},
+        {Screen::Login, "okButton", "okButton", "okButton"},
+        {Screen::Login, "cancelButton", "cancelButton", "cancelButton"},
+        // A table button first has the focus.
+        {Screen::Tables, "tableBtn4", "tableBtn4", "tableBtn4"},
+        {Screen::Tables, "tableBtn1", "tableBtn1", "tableBtn1"},
+        {Screen::Tables, "tableExit", "tableExit", "tableExit"},
+        // No key empties or confirms an order, but Space on the button itself.
+        {Screen::Ordering, "myMenu", nullptr, nullptr},
+        {Screen::Ordering, "listDish", nullptr, nullptr},
+        {Screen::Ordering, "qt_tabwidget_tabbar", nullptr, nullptr},
+        {Screen::Ordering, "total", nullptr, nullptr},
+        {Screen::Ordering, "reorderBtn", nullptr, "reorderBtn"},
+        {Screen::Ordering, "orderBtn", nullptr, "orderBtn"},
+        // Enter on the bill prints it.
+        {Screen::Bill, "tableNum", "printBtn", nullptr},
+        {Screen::Bill, "tableCount", "printBtn", nullptr},
+        {Screen::Bill, "printBtn", "printBtn", "printBtn"},
+    };
+    const char *const screenNames[] = {"login", "tables", "ordering", "bill"};
+    for (const KeyRow &row : table) {
+        const char *screen = screenNames[int(row.screen)];
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            const char *pressed = key == Qt::Key_Space ? row.onSpace : row.onReturn;
+            QTest::addRow("%s, %s, %s", screen, row.focus, qPrintable(QTest::toString(key)))
+                << row.screen << row.focus << key << QString::fromLatin1(pressed);
+        }
+    }
+}
+
+void ScreensTest::keys()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QString, focus);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, pressed);
+
+    // The screen and whichever screen a key opened go afterwards.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    const auto deleteScreens = qScopeGuard([&before] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!widget->parentWidget() && !before.contains(widget))
+                delete widget;
+        }
+    });
+    QDialog *dialog = screenInUse(screen);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *widget = dialog->findChild<QWidget *>(focus);
+    QVERIFY2(widget, qPrintable(focus));
+    widget->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widget);
+
+    QStringList buttons;
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        buttons << button->objectName();
+        clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+    // A print dialog that opens is cancelled.
+    QTimer::singleShot(0, dialog, [dialog] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != dialog)
+            modal->close();
+    });
+    QTest::keyClick(widget, key);
+
+    QStringList clicked;
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        if (!clicks[i]->isEmpty())
+            clicked << buttons[int(i)];
+    }
+    QCOMPARE(clicked, pressed.isEmpty() ? QStringList() : QStringList {pressed});
+    if (auto *order = qobject_cast<orderDishes *>(dialog); order && pressed.isEmpty())
+        QCOMPARE(order->myMenu->topLevelItemCount(), 2);
 }
 
 QTEST_MAIN(ScreensTest)

@@ -2,15 +2,12 @@
 // process, with the totals checked after every step.
 
 #include "Screens.h"
-#include "endorder.h"
 #include "orderDishes.h"
 #include "selectTable.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-
-#include <memory>
 
 namespace {
 
@@ -77,27 +74,16 @@ void SoakTest::fiveHundredOrders()
     selectTable tables;
     tables.show();
     for (int round = 0; round < 500; ++round) {
-        const int table = round % 6 + 1;
-        clickTable(&tables, table);
-        orderDishes *screen = shownScreen<orderDishes>();
-        QVERIFY(screen);
-        QCOMPARE(screen->total->text(), QStringLiteral("0"));
-        int expected = 0;
+        QStringList dishes;
+        int total = 0;
         for (int dish = 0; dish <= round % 5; ++dish) {
-            order(screen, menu[(round + dish) % 13]);
-            expected += menu[(round + dish) % 13].price;
+            dishes << QString::fromUtf8(menu[(round + dish) % 13].name);
+            total += menu[(round + dish) % 13].price;
         }
-        QCOMPARE(screen->total->text(), QString::number(expected));
-        QTest::mouseClick(screen->orderBtn, Qt::LeftButton);
-        endOrder *bill = shownScreen<endOrder>();
-        QVERIFY(bill);
-        QCOMPARE(bill->tableNum->text(), QString::number(table));
-        QCOMPARE(bill->tableCount->text(), QString::number(expected));
-        QCOMPARE(bill->bill().rows.size(), round % 5 + 1);
-        QTest::keyClick(bill, Qt::Key_Escape);
-        settle();
-        QVERIFY(tables.isVisible());
-        QVERIFY(screensAlive<orderDishes>() == 0 && screensAlive<endOrder>() == 0);
+        serveTable(&tables, round % 6 + 1, dishes, total,
+                   round % 2 ? Leave::CloseWindow : Leave::Escape);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(screensAlive<selectTable>(), 1);
 }

@@ -1,9 +1,12 @@
 #include "ScreenForm.h"
 
+#include "InputGuard.h"
+
 void ScreenForm::begin(QDialog *screen, const char *name, const char *className, bool modal)
 {
     screen->setObjectName(QLatin1String(name ? name : className));
     screen->setModal(modal);
+    InputGuard::watch(screen);
 }
 
 void ScreenForm::setInitialSize(QDialog *screen)

@@ -8,7 +8,8 @@
 class ScreenForm
 {
 public:
-    // Object name (the class name when none is given) and modality.
+    // Object name (the class name when none is given) and modality; the
+    // screen's input is guarded from now on (InputGuard).
     static void begin(QDialog *screen, const char *name, const char *className, bool modal);
 
     // A child created with its object name and placed once.

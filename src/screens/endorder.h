@@ -27,6 +27,7 @@ public:
     QLabel *textLabel4;
     QLabel *textLabel5;
     QPushButton *printBtn;
+    QLabel *nextHint;
 
     void setBill(const Bill &bill);
     const Bill &bill() const { return m_bill; }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 login::login(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
@@ -30,7 +31,7 @@ login::login(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     ScreenForm::setInitialSize(this);
 
     connect(cancelButton, &QPushButton::clicked, this, &login::reject);
-    connect(okButton, &QPushButton::clicked, this, &login::checkPasswd);
+    connect(okButton, &QPushButton::clicked, this, &login::checkOnce);
 
     setTabOrder(userEdit, passwdEdit);
     setTabOrder(passwdEdit, okButton);
@@ -78,6 +79,15 @@ void login::returnFromTables()
     passwdEdit->clear();
     show();
     followSetting(m_credentials.path());
+}
+
+void login::checkOnce()
+{
+    // A check takes a moment; an OK pressed meanwhile starts no second one.
+    if (m_checking)
+        return;
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    checkPasswd();
 }
 
 void login::languageChange()

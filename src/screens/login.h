@@ -40,7 +40,9 @@ protected slots:
 
 private:
     void reportUnusableCredentials();
+    void checkOnce();
     void returnFromTables();
 
     OperatorCredentials m_credentials;
+    bool m_checking = false;
 };

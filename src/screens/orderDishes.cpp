@@ -1,17 +1,20 @@
 #include "orderDishes.h"
 
+#include "DishRow.h"
 #include "Handover.h"
 #include "Notice.h"
 #include "OrderJournal.h"
 #include "Price.h"
 #include "ScreenForm.h"
 #include "endorder.h"
+#include "selectTable.h"
 
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -39,7 +42,9 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     menu = ScreenForm::place<QTabWidget>(this, "menu", QRect(40, 80, 300, 320));
     menuDish = addCategory("menuDish", "listDish");
     listDish = menuDish->findChild<QTreeWidget *>();
+    // The menu's first list alone marks a whole row; the others mark one cell.
     listDish->setAllColumnsShowFocus(true);
+    listDish->setSelectionBehavior(QAbstractItemView::SelectRows);
     menuSnake = addCategory("menuSnake", "listSnake");
     listSnake = menuSnake->findChild<QTreeWidget *>();
     menuSoup = addCategory("menuSoup", "listSoup");
@@ -51,6 +56,10 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     total = ScreenForm::place<QLineEdit>(this, "total", QRect(480, 420, 81, 31));
     reorderBtn = ScreenForm::place<QPushButton>(this, "reorderBtn", QRect(200, 420, 100, 31));
     orderBtn = ScreenForm::place<QPushButton>(this, "orderBtn", QRect(70, 420, 100, 31));
+    // Neither button is ever the dialog's default: a Return or Enter meant
+    // for a list or the total must not empty or confirm the order.
+    reorderBtn->setAutoDefault(false);
+    orderBtn->setAutoDefault(false);
 
     languageChange();
     ScreenForm::setInitialSize(this);
@@ -84,8 +93,9 @@ QTreeWidget *orderDishes::addList(QWidget *parent, const char *objectName, const
     setColumnTitles(list);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->setGeometry(geometry);
+    list->setSelectionBehavior(QAbstractItemView::SelectItems);
     list->setSortingEnabled(true);
-    list->sortByColumn(0, Qt::AscendingOrder);
+    list->sortByColumn(DishRow::NameColumn, Qt::AscendingOrder);
     return list;
 }
 
@@ -126,13 +136,12 @@ int orderDishes::sortedPosition(const QTreeWidgetItem *row) const
 {
     const int column = myMenu->header()->sortIndicatorSection();
     const bool ascending = myMenu->header()->sortIndicatorOrder() == Qt::AscendingOrder;
-    const QString key = row->text(column);
     // After every row that sorts equal, so that equal rows keep click order.
     int low = 0;
     int high = myMenu->topLevelItemCount();
     while (low < high) {
         const int middle = (low + high) / 2;
-        const int order = myMenu->topLevelItem(middle)->text(column).compare(key);
+        const int order = DishRow::compare(*myMenu->topLevelItem(middle), *row, column);
         if (ascending ? order <= 0 : order >= 0)
             low = middle + 1;
         else
@@ -145,9 +154,29 @@ QWidget *orderDishes::addCategory(const char *pageName, const char *listName)
 {
     auto *page = new QWidget(menu);
     page->setObjectName(QLatin1String(pageName));
-    addList(page, listName, QRect(60, 20, 171, 250));
+    QTreeWidget *list = addList(page, listName, QRect(60, 20, 171, 250));
+    list->viewport()->installEventFilter(this);
     menu->addTab(page, QString());
     return page;
+}
+
+bool orderDishes::eventFilter(QObject *watched, QEvent *event)
+{
+    // A category list tells of a double click by any button; only the left
+    // one orders.
+    if (event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+// "点菜界面", and the table when the screen has one: a wrong table button is
+// seen while ordering, not first on the bill.
+void orderDishes::setCaption()
+{
+    const QString caption = tr("点菜界面");
+    const QString table = selectTable::tableName(this->table());
+    setWindowTitle(table.isEmpty() ? caption : tr("%1 — %2").arg(caption, table));
 }
 
 void orderDishes::setColumnTitles(QTreeWidget *list)
@@ -164,7 +193,7 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab
     list->setSortingEnabled(false);
     QTreeWidgetItem *previous = nullptr;
     for (const Menu::Dish &dish : tab.dishes) {
-        previous = previous ? new QTreeWidgetItem(list, previous) : new QTreeWidgetItem(list);
+        previous = previous ? new DishRow(list, previous) : new DishRow(list);
         previous->setText(0, dish.name);
         previous->setText(1, dish.priceText());
         // A name wider than its list can still be read whole.
@@ -177,6 +206,7 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab
 void orderDishes::setOrder(std::unique_ptr<Order> order)
 {
     m_order = std::move(order);
+    setCaption();
     myMenu->clear();
     fitOrderColumns(nullptr);
     for (const OrderedDish &dish : m_order->dishes())
@@ -242,7 +272,7 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
     QString error;
     switch (m_order->add({item->text(0), category, item->text(1)}, &error)) {
     case Order::Added::Yes:
-        item->setSelected(true);
+        markOrdered(item);
         break;
     case Order::Added::TooLarge:
         Notice::warn(this, QStringLiteral("overflowNotice"), windowTitle(),
@@ -256,7 +286,7 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
 
 void orderDishes::showDish(const OrderedDish &dish)
 {
-    auto *row = new QTreeWidgetItem(QStringList {dish.name, dish.price});
+    auto *row = new DishRow(QStringList {dish.name, dish.price});
     myMenu->insertTopLevelItem(sortedPosition(row), row);
     fitOrderColumns(row);
     showTotal();
@@ -277,6 +307,18 @@ void orderDishes::showTotal()
 void orderDishes::warnNotRecorded(const QString &error)
 {
     Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error);
+}
+
+void orderDishes::markOrdered(QTreeWidgetItem *item)
+{
+    // The whole row where the list selects rows, else the name alone, as a
+    // Qt 3 list view marked a selected item.
+    QTreeWidget *list = item->treeWidget();
+    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+    if (list->selectionBehavior() == QAbstractItemView::SelectRows)
+        how |= QItemSelectionModel::Rows;
+    const QModelIndex name = list->model()->index(list->indexOfTopLevelItem(item), DishRow::NameColumn);
+    list->selectionModel()->select(name, how);
 }
 
 void orderDishes::sureOrder()
@@ -303,7 +345,7 @@ void orderDishes::removeItems()
 
 void orderDishes::languageChange()
 {
-    setWindowTitle(tr("点菜界面"));
+    setCaption();
     textLabel5->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
                            "今日菜谱</p></b></u></h1></p>"));
     textLabel5_2->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"

@@ -69,6 +69,9 @@ public slots:
 protected slots:
     virtual void languageChange();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QTreeWidget *addList(QWidget *parent, const char *objectName, const QRect &geometry);
     QWidget *addCategory(const char *pageName, const char *listName);
@@ -78,12 +81,14 @@ private:
     void fitOrderColumns(const QTreeWidgetItem *newRow);
     // Where a new row goes in the order list's current sort order.
     int sortedPosition(const QTreeWidgetItem *row) const;
+    void setCaption();
     void setColumnTitles(QTreeWidget *list);
     void fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab &tab);
     void orderDish(QTreeWidgetItem *item);
     void showDish(const OrderedDish &dish);
     void showEmptyOrder();
     void showTotal();
+    void markOrdered(QTreeWidgetItem *item);
     bool confirmDiscard();
     void warnNotRecorded(const QString &error);
 

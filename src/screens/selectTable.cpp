@@ -17,6 +17,8 @@ constexpr int markIntervalMs = 1000;
 
 } // namespace
 
+#include <iterator>
+
 selectTable::selectTable(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
@@ -103,6 +105,10 @@ void selectTable::markTables()
 
 void selectTable::takeOrder(int table)
 {
+    // Once this screen has handed over it opens nothing more; a new ordering
+    // screen would start the running total of the open order again.
+    if (!isVisible())
+        return;
     QString error;
     std::unique_ptr<Order> order =
         Order::take(OrderJournal::terminal(), table, m_operatorName, &error);
@@ -115,16 +121,26 @@ void selectTable::takeOrder(int table)
     Handover::open(this, screen, [this] { show(); });
 }
 
+QString selectTable::tableName(int table)
+{
+    static const char *const names[] = {QT_TR_NOOP("一号桌"), QT_TR_NOOP("二号桌"),
+                                        QT_TR_NOOP("三号桌"), QT_TR_NOOP("四号桌"),
+                                        QT_TR_NOOP("五号桌"), QT_TR_NOOP("六号桌")};
+    if (table < 1 || table > int(std::size(names)))
+        return QString();
+    return tr(names[table - 1]);
+}
+
 void selectTable::languageChange()
 {
     setWindowTitle(tr("电子点菜选桌界面"));
-    tableBtn4->setText(tr("四号桌"));
-    tableBtn5->setText(tr("五号桌"));
-    tableBtn6->setText(tr("六号桌"));
+    tableBtn4->setText(tableName(4));
+    tableBtn5->setText(tableName(5));
+    tableBtn6->setText(tableName(6));
     textLabel4->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
                            "电子点菜选桌界面</p></b></u></h1></p>"));
-    tableBtn3->setText(tr("三号桌"));
-    tableBtn2->setText(tr("二号桌"));
-    tableBtn1->setText(tr("一号桌"));
+    tableBtn3->setText(tableName(3));
+    tableBtn2->setText(tableName(2));
+    tableBtn1->setText(tableName(1));
     tableExit->setText(tr("返 回"));
 }

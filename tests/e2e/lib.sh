@@ -10,6 +10,23 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
 quorin_pid=""
 
+# The screens' captions; an ordering screen's caption names its table:
+# "$ORDER — 三号桌".
+LOGIN="电子点菜登录界面"
+TABLES="电子点菜选桌界面"
+ORDER="点菜界面"
+BILL="结束点菜界面"
+
+# Points inside the windows, as the screens' geometry gives them.
+USER_X=353 USER_Y=171
+PASSWORD_X=353 PASSWORD_Y=221
+OK_X=202 OK_Y=283
+CANCEL_X=342 CANCEL_Y=283
+BACK_X=540 BACK_Y=445
+# The middle of table button $1 (1 to 6).
+table_x() { echo $((150 + 140 * (($1 - 1) % 3))); }
+table_y() { echo $((190 + 130 * (($1 - 1) / 3))); }
+
 cleanup() {
     [ -n "$quorin_pid" ] && kill "$quorin_pid" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -30,6 +47,16 @@ start_x() {
     export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     mkdir -p "$SHOTS"
+}
+
+# From here on, Quorin and the tools run as on a Chinese system: the
+# zh_CN.UTF-8 locale, built into this test's own folder (LOCPATH), so that
+# nothing of the machine changes.
+use_chinese_locale() {
+    mkdir -p "$work/locale"
+    localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" >>"$work/localedef.log" 2>&1 \
+        || fail "the zh_CN.UTF-8 locale could not be built"
+    export LOCPATH="$work/locale" LANG=zh_CN.UTF-8
 }
 
 start_quorin() {
@@ -92,6 +119,41 @@ read_field() {
         sleep 0.05
     done
     fail "nothing was copied from the field at $2, $3"
+}
+
+# Types user $2 and password $3 into the login screen $1, replacing what
+# the entries held.
+fill_login() {
+    click "$1" $USER_X $USER_Y; press ctrl+a; type_text "$2"
+    click "$1" $PASSWORD_X $PASSWORD_Y; press ctrl+a; type_text "$3"
+}
+
+# Logs in on the login screen $1 with the delivered admin/123 and prints the
+# table screen's window id.
+log_in() {
+    fill_login "$1" admin 123
+    click "$1" $OK_X $OK_Y
+    window "$TABLES"
+}
+
+# Fails unless the line edit at $2, $3 in window $1 shows $4; $5 says what it is.
+expect_field() {
+    local text
+    text=$(read_field "$1" "$2" "$3")
+    [ "$text" = "$4" ] || fail "$5 is '$text', not '$4'"
+}
+
+# How many windows with this caption exist, shown or hidden.
+count_windows() {
+    { xdotool search --name "^$1\$" 2>/dev/null || true; } | wc -l
+}
+
+# Fails unless, after input has settled, exactly $2 windows have caption $1.
+expect_count() {
+    local count
+    sleep 0.5
+    count=$(count_windows "$1")
+    [ "$count" = "$2" ] || fail "$count windows '$1', not $2"
 }
 
 shot() {

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# No order is lost: Quorin killed in the middle of an order at table 3 comes
+# back with table 3 marked and the same dishes and total; a SIGTERM ends it
+# cleanly; the confirmed order reads back from quorin-report.
+. "$(dirname "$0")/lib.sh"
+
+TAB_Y=95
+tab_x() { echo $((70 + 58 * ($1 - 1))); }
+ROW1=161 ROW2=179
+TOTAL_X=520 TOTAL_Y=435
+CONFIRM_X=120 CONFIRM_Y=435
+
+# The colour of the pixel at x, y inside window $1, as "#RRGGBB".
+pixel() {
+    local x y
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    x=$((X + $2)) y=$((Y + $3))
+    import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
+start_x
+use_chinese_locale
+start_quorin
+t=$(log_in "$(window "$LOGIN")")
+click "$t" "$(table_x 3)" "$(table_y 3)"
+o=$(window "$ORDER — 三号桌")
+click "$o" "$(tab_x 2)" $TAB_Y    # 小吃类
+click "$o" 130 $ROW1              # 宫保鸡丁 12
+click "$o" 130 $ROW2              # 家长豆腐 8
+click "$o" "$(tab_x 4)" $TAB_Y    # 主食类
+click "$o" 130 $ROW1              # 馒头 1
+expect_field "$o" $TOTAL_X $TOTAL_Y 21 "the total before the crash"
+shot 01-before-the-crash
+
+kill -9 "$quorin_pid"
+wait "$quorin_pid" 2>/dev/null || true
+quorin_pid=""
+
+start_quorin
+t=$(log_in "$(window "$LOGIN")")
+sleep 0.3
+shot 02-table-3-marked
+marked=$(pixel "$t" 395 150)
+plain=$(pixel "$t" 115 150)
+[ "$marked" != "$plain" ] || fail "table 3 is not marked ($marked, like table 1)"
+
+click "$t" "$(table_x 3)" "$(table_y 3)"
+o=$(window "$ORDER — 三号桌")
+sleep 0.3
+shot 03-restored
+press Return                      # closes the notice that the order was restored
+expect_field "$o" $TOTAL_X $TOTAL_Y 21 "the restored total"
+
+click "$o" $CONFIRM_X $CONFIRM_Y  # 确认点菜
+b=$(window "$BILL")
+expect_field "$b" 215 80 3 "the bill's table"
+expect_field "$b" 435 165 21 "the bill's total"
+press Escape
+t=$(window "$TABLES")
+marked=$(pixel "$t" 395 150)
+[ "$marked" = "$plain" ] || fail "table 3 is still marked after its order was confirmed"
+
+# A started order at table 5, then SIGTERM: Quorin ends at once with status 0,
+# and the order is there at the next start.
+click "$t" "$(table_x 5)" "$(table_y 5)"
+o=$(window "$ORDER — 五号桌")
+click "$o" "$(tab_x 2)" $TAB_Y
+click "$o" 130 $ROW2              # 家长豆腐 8
+kill -TERM "$quorin_pid"
+expect_exit 0
+
+start_quorin
+t=$(log_in "$(window "$LOGIN")")
+click "$t" "$(table_x 5)" "$(table_y 5)"
+o=$(window "$ORDER — 五号桌")
+press Return
+expect_field "$o" $TOTAL_X $TOTAL_Y 8 "table 5's total after SIGTERM"
+
+csv=$("$QUORIN_REPORT" --csv)
+order=$(printf '%s\n' "$csv" | grep -c '宫保鸡丁' || true)
+[ "$order" -ge 1 ] || fail "quorin-report does not list the confirmed order: $csv"
+printf '%s\n' "$csv" >"$SHOTS/report.csv"
+echo "crash recovery passed"
