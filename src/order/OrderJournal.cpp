@@ -84,7 +84,7 @@ OrderJournal &OrderJournal::terminal()
 {
     std::unique_ptr<OrderJournal> &journal = terminalJournal();
     if (!journal)
-        setTerminal(std::make_unique<OrderJournal>(JournalLocation::defaultFile()));
+        setTerminal(std::make_unique<OrderJournal>(JournalLocation::terminal()));
     return *journal;
 }
 
