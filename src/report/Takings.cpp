@@ -3,35 +3,22 @@
 #include "Price.h"
 
 #include <QCollator>
-#include <QHash>
 
 #include <algorithm>
 
 Takings::Takings(QList<StoredOrder> orders)
+    : m_orders(std::move(orders))
 {
     // A few names, counted over and over: each one's line found by a lookup.
     QHash<QString, qsizetype> lineOf;
-    for (StoredOrder &order : orders) {
+    for (const StoredOrder &order : std::as_const(m_orders)) {
         if (order.state == StoredOrder::State::Confirmed)
             countDishes(order, lineOf);
-        Orders &same = ordersIn(order.state);
+        Sum &same = m_sums[size_t(order.state)];
+        ++same.count;
         same.amount += order.total;
-        same.orders.append(std::move(order));
     }
     sortDishes();
-}
-
-Takings::Orders &Takings::ordersIn(StoredOrder::State state)
-{
-    switch (state) {
-    case StoredOrder::State::Confirmed:
-        return m_confirmed;
-    case StoredOrder::State::Discarded:
-        return m_discarded;
-    case StoredOrder::State::Unfinished:
-        break;
-    }
-    return m_unfinished;
 }
 
 void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf)

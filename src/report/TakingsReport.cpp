@@ -1,5 +1,7 @@
 #include "TakingsReport.h"
 
+#include <QTimeZone>
+
 namespace {
 
 // In a CSV file these are names of a file format, the same in every
@@ -22,6 +24,7 @@ QString csvField(const QString &field)
 TakingsReport::TakingsReport(const Takings &takings, const ReportPeriod &period)
     : m_takings(takings)
     , m_period(period)
+    , m_localZone(QTimeZone::systemTimeZone())
 {
 }
 
@@ -35,7 +38,9 @@ QString TakingsReport::periodText() const
 
 QString TakingsReport::openedText(const StoredOrder &order, const QString &format) const
 {
-    return order.openedAt.toLocalTime().toString(format);
+    // The zone's own rules: a conversion to local time through the C library
+    // would look at the system's zone file again for each order.
+    return order.openedAt.toTimeZone(m_localZone).toString(format);
 }
 
 QString TakingsReport::dishNames(const StoredOrder &order)
@@ -49,36 +54,42 @@ QString TakingsReport::dishNames(const StoredOrder &order)
 
 QString TakingsReport::text(const QString &journal) const
 {
+    using State = StoredOrder::State;
     QString out;
+    // About as much as it will hold, so that it grows once or twice.
+    out.reserve(m_takings.orders().size() * 80 + 1024);
     out += tr("Quorin takings for %1 (local time; an order counts on the day it was opened)\n")
                .arg(periodText());
     out += tr("Journal: %1\n\n").arg(journal);
-    out += tr("Confirmed orders: %1\n").arg(m_takings.confirmed().orders.size());
-    out += tr("Takings: %1 yuan\n").arg(m_takings.confirmed().amount);
-    appendOrders(out, m_takings.confirmed().orders);
+    const Takings::Sum &confirmed = m_takings.sum(State::Confirmed);
+    out += tr("Confirmed orders: %1\n").arg(confirmed.count);
+    out += tr("Takings: %1 yuan\n").arg(confirmed.amount);
+    appendOrders(out, State::Confirmed);
     out += QLatin1Char('\n');
     appendDishesSold(out);
     out += QLatin1Char('\n');
+    const Takings::Sum &discarded = m_takings.sum(State::Discarded);
     out += tr("Discarded orders: %1, worth %2 yuan\n")
-               .arg(QString::number(m_takings.discarded().orders.size()),
-                    QString::number(m_takings.discarded().amount));
-    appendOrders(out, m_takings.discarded().orders);
+               .arg(QString::number(discarded.count), QString::number(discarded.amount));
+    appendOrders(out, State::Discarded);
     out += QLatin1Char('\n');
+    const Takings::Sum &unfinished = m_takings.sum(State::Unfinished);
     out += tr("Unfinished orders: %1, worth %2 yuan\n")
-               .arg(QString::number(m_takings.unfinished().orders.size()),
-                    QString::number(m_takings.unfinished().amount));
-    appendOrders(out, m_takings.unfinished().orders);
+               .arg(QString::number(unfinished.count), QString::number(unfinished.amount));
+    appendOrders(out, State::Unfinished);
     return out;
 }
 
-void TakingsReport::appendOrders(QString &out, const QList<StoredOrder> &orders) const
+void TakingsReport::appendOrders(QString &out, StoredOrder::State state) const
 {
     const QString format = m_period.isOneDay() ? QStringLiteral("HH:mm")
                                                : QStringLiteral("yyyy-MM-dd HH:mm");
+    const QString line = tr("  Order %1, %2, table %3, by %4: %5 yuan\n");
     const QString noDishes = tr("(no dishes)");
-    for (const StoredOrder &order : orders) {
-        out += tr("  Order %1, %2, table %3, by %4: %5 yuan\n")
-                   .arg(QString::number(order.id), openedText(order, format),
+    for (const StoredOrder &order : m_takings.orders()) {
+        if (order.state != state)
+            continue;
+        out += line.arg(QString::number(order.id), openedText(order, format),
                         QString::number(order.table), order.operatorName,
                         QString::number(order.total));
         out += QLatin1String("    ") + (order.dishes.isEmpty() ? noDishes : dishNames(order))
@@ -114,25 +125,29 @@ void TakingsReport::appendDishesSold(QString &out) const
 
 QString TakingsReport::csv() const
 {
+    using State = StoredOrder::State;
     QString out = csvLine(csvColumns);
-    appendCsvOrders(out, QStringLiteral("confirmed"), m_takings.confirmed());
+    out.reserve(m_takings.orders().size() * 100 + 1024);
+    appendCsvOrders(out, QStringLiteral("confirmed"), State::Confirmed);
     for (const Takings::DishSold &dish : m_takings.dishesSold()) {
         out += csvLine({QStringLiteral("dish"), QString(), QString(), QString(), QString(),
                         dish.name, QString::number(dish.count), QString::number(dish.amount)});
     }
-    appendCsvOrders(out, QStringLiteral("discarded"), m_takings.discarded());
-    appendCsvOrders(out, QStringLiteral("unfinished"), m_takings.unfinished());
+    appendCsvOrders(out, QStringLiteral("discarded"), State::Discarded);
+    appendCsvOrders(out, QStringLiteral("unfinished"), State::Unfinished);
     return out;
 }
 
 void TakingsReport::appendCsvOrders(QString &out, const QString &section,
-                                    const Takings::Orders &orders) const
+                                    StoredOrder::State state) const
 {
+    const Takings::Sum &sum = m_takings.sum(state);
     out += csvLine({section + QStringLiteral(" total"), QString(), QString(), QString(), QString(),
-                    QString(), QString::number(orders.orders.size()),
-                    QString::number(orders.amount)});
+                    QString(), QString::number(sum.count), QString::number(sum.amount)});
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    for (const StoredOrder &order : orders.orders) {
+    for (const StoredOrder &order : m_takings.orders()) {
+        if (order.state != state)
+            continue;
         out += csvLine({section, QString::number(order.id), openedText(order, format),
                         QString::number(order.table), order.operatorName, dishNames(order),
                         QString::number(order.dishes.size()), QString::number(order.total)});

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 // The takings of a period written out, as text for people or as one CSV
 // table for a spreadsheet.
@@ -25,12 +26,13 @@ public:
 private:
     QString periodText() const;
     QString openedText(const StoredOrder &order, const QString &format) const;
-    void appendOrders(QString &out, const QList<StoredOrder> &orders) const;
+    void appendOrders(QString &out, StoredOrder::State state) const;
     void appendDishesSold(QString &out) const;
-    void appendCsvOrders(QString &out, const QString &section, const Takings::Orders &orders) const;
+    void appendCsvOrders(QString &out, const QString &section, StoredOrder::State state) const;
     static QString dishNames(const StoredOrder &order);
     static QString csvLine(const QStringList &fields);
 
     const Takings &m_takings;
     ReportPeriod m_period;
+    QTimeZone m_localZone;
 };
