@@ -216,9 +216,10 @@ private:
         QByteArray err;
     };
     // Runs quorin-report with `dataHome` as XDG_DATA_HOME (the history's by
-    // default); `output` takes its standard output when given.
+    // default); `output` takes its standard output when given, `zone` is
+    // its TZ when given.
     Run report(const QStringList &arguments, const QString &dataHome = {},
-               const QString &output = {}) const;
+               const QString &output = {}, const QString &zone = {}) const;
     QString historyPath() const { return m_history.filePath(QStringLiteral("data/Quorin/orders.sqlite")); }
     void checkTakings(const Run &text, const Run &csv, qint64 confirmed, qint64 takings,
                       qint64 discarded, qint64 discardedAmount, qint64 unfinished,
@@ -238,12 +239,14 @@ void ReportTest::initTestCase()
 }
 
 ReportTest::Run ReportTest::report(const QStringList &arguments, const QString &dataHome,
-                                   const QString &output) const
+                                   const QString &output, const QString &zone) const
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"),
                        dataHome.isEmpty() ? m_history.filePath(QStringLiteral("data")) : dataHome);
+    if (!zone.isEmpty())
+        environment.insert(QStringLiteral("TZ"), zone);
     tool.setProcessEnvironment(environment);
     if (!output.isEmpty())
         tool.setStandardOutputFile(output);
@@ -401,6 +404,13 @@ void ReportTest::textNamesEachOrder()
     QCOMPARE(range.status, 0);
     QVERIFY(QString::fromUtf8(range.out).contains(
         QStringLiteral(", 2020-03-11 09:00, table 6, by admin: 0 yuan\n    (no dishes)\n")));
+
+    // Where the zone is unknown the C library's local time is UTC, and so
+    // are the report's days and times.
+    const Run unknownZone = report({"--day", "2020-03-09"}, {}, {}, QStringLiteral("Nowhere/Bogus"));
+    QCOMPARE(unknownZone.status, 0);
+    QVERIFY2(QString::fromUtf8(unknownZone.out).contains(QStringLiteral("  Order %1, 23:30, table 2,").arg(beerOrder)),
+             unknownZone.out.constData());
 }
 
 void ReportTest::refuses_data()

@@ -38,9 +38,12 @@ QString TakingsReport::periodText() const
 
 QString TakingsReport::openedText(const StoredOrder &order, const QString &format) const
 {
-    // The zone's own rules: a conversion to local time through the C library
-    // would look at the system's zone file again for each order.
-    return order.openedAt.toTimeZone(m_localZone).toString(format);
+    // The zone's own rules: a conversion through the C library would look at
+    // the system's zone file again for each order. A zone that Qt does not
+    // know is left to the C library.
+    const QDateTime local = m_localZone.isValid() ? order.openedAt.toTimeZone(m_localZone)
+                                                  : order.openedAt.toLocalTime();
+    return local.toString(format);
 }
 
 QString TakingsReport::dishNames(const StoredOrder &order)
