@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <ctime>
 
@@ -203,6 +204,7 @@ private slots:
     void takings();
     void csvReadsBack();
     void textNamesEachOrder();
+    void timesFollowTheZonesOffsets();
     void refuses_data();
     void refuses();
     void cannotWriteTheReport();
@@ -411,6 +413,29 @@ void ReportTest::textNamesEachOrder()
     QCOMPARE(unknownZone.status, 0);
     QVERIFY2(QString::fromUtf8(unknownZone.out).contains(QStringLiteral("  Order %1, 23:30, table 2,").arg(beerOrder)),
              unknownZone.out.constData());
+}
+
+void ReportTest::timesFollowTheZonesOffsets()
+{
+    // New York keeps summer time in March 2020 and winter time in December.
+    const QTimeZone newYork("America/New_York");
+    QVERIFY(newYork.isValid());
+    OrderJournal journal(JournalLocation::file(historyPath()), OrderJournal::Access::ReadOnly);
+    QString error;
+    const auto orders = journal.orders(QDateTime(QDate(2020, 3, 1), QTime(0, 0)),
+                                       QDateTime::currentDateTime().addDays(2), &error);
+    QVERIFY2(orders, qPrintable(error));
+    const QDate today = QDateTime::currentDateTime().toTimeZone(newYork).date();
+    const Run run = report({"--from", "2020-03-01", "--to", today.addDays(1).toString(Qt::ISODate)},
+                           {}, {}, QStringLiteral("America/New_York"));
+    QCOMPARE(run.status, 0);
+    const QString said = QString::fromUtf8(run.out);
+    QCOMPARE(orders->size(), history.size());
+    for (const StoredOrder &order : *orders) {
+        const QString opened = order.openedAt.toTimeZone(newYork).toString("yyyy-MM-dd HH:mm");
+        QVERIFY2(said.contains(QStringLiteral("  Order %1, %2, ").arg(order.id).arg(opened)),
+                 qPrintable(opened + "\n" + said));
+    }
 }
 
 void ReportTest::refuses_data()

@@ -1,22 +1,50 @@
 #include "TakingsReport.h"
 
-#include <QTimeZone>
+#include <algorithm>
 
 namespace {
 
-// In a CSV file these are names of a file format, the same in every
-// language; spreadsheets and scripts look them up.
-const QStringList csvColumns {"section", "order", "opened", "table", "operator", "dishes",
-                              "count", "amount"};
-
-QString csvField(const QString &field)
+// Quoted as RFC 4180 says when it holds a comma, a quote or a line end.
+void appendCsvField(QString &out, QStringView field)
 {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
-        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
-        return field;
-    QString quoted = field;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    const bool plain = std::none_of(field.begin(), field.end(), [](QChar c) {
+        return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    });
+    if (plain) {
+        out += field;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (QChar c : field) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
+void appendCsvLine(QString &out, std::initializer_list<QStringView> fields)
+{
+    for (const QStringView &field : fields) {
+        if (&field != fields.begin())
+            out += QLatin1Char(',');
+        appendCsvField(out, field);
+    }
+    out += QLatin1String("\r\n");
+}
+
+// `number` in `width` digits, zeros in front; as it is when it has more.
+void appendDigits(QString &text, int number, int width)
+{
+    constexpr int bounds[] = {1, 10, 100, 1000, 10000};
+    QChar digits[4];
+    if (number < 0 || width > 4 || number >= bounds[width]) {
+        text += QString::number(number);
+        return;
+    }
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+        digits[i] = QChar(u'0' + number % 10);
+    text.append(digits, width);
 }
 
 } // namespace
@@ -24,7 +52,6 @@ QString csvField(const QString &field)
 TakingsReport::TakingsReport(const Takings &takings, const ReportPeriod &period)
     : m_takings(takings)
     , m_period(period)
-    , m_localZone(QTimeZone::systemTimeZone())
 {
 }
 
@@ -36,23 +63,40 @@ QString TakingsReport::periodText() const
     return tr("%1 to %2").arg(first, m_period.last.toString(Qt::ISODate));
 }
 
-QString TakingsReport::openedText(const StoredOrder &order, const QString &format) const
+QString TakingsReport::openedText(const StoredOrder &order, TimeShown shown) const
 {
-    // The zone's own rules: a conversion through the C library would look at
-    // the system's zone file again for each order. A zone that Qt does not
-    // know is left to the C library.
-    const QDateTime local = m_localZone.isValid() ? order.openedAt.toTimeZone(m_localZone)
-                                                  : order.openedAt.toLocalTime();
-    return local.toString(format);
+    // Written digit by digit: QDateTime::toString reads its format again for
+    // each order, and that is most of a long report's time.
+    const QDateTime local = m_clock.toLocal(order.openedAt);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    QString text;
+    text.reserve(19);
+    if (shown != TimeShown::Time) {
+        appendDigits(text, date.year(), 4);
+        text += QLatin1Char('-');
+        appendDigits(text, date.month(), 2);
+        text += QLatin1Char('-');
+        appendDigits(text, date.day(), 2);
+        text += QLatin1Char(' ');
+    }
+    appendDigits(text, time.hour(), 2);
+    text += QLatin1Char(':');
+    appendDigits(text, time.minute(), 2);
+    if (shown == TimeShown::DateAndSeconds) {
+        text += QLatin1Char(':');
+        appendDigits(text, time.second(), 2);
+    }
+    return text;
 }
 
-QString TakingsReport::dishNames(const StoredOrder &order)
+void TakingsReport::appendDishNames(QString &out, const StoredOrder &order)
 {
-    QStringList names;
-    names.reserve(order.dishes.size());
-    for (const OrderedDish &dish : order.dishes)
-        names.append(dish.name);
-    return names.join(QLatin1String("; "));
+    for (const OrderedDish &dish : order.dishes) {
+        if (&dish != &order.dishes.first())
+            out += QLatin1String("; ");
+        out += dish.name;
+    }
 }
 
 QString TakingsReport::text(const QString &journal) const
@@ -85,18 +129,20 @@ QString TakingsReport::text(const QString &journal) const
 
 void TakingsReport::appendOrders(QString &out, StoredOrder::State state) const
 {
-    const QString format = m_period.isOneDay() ? QStringLiteral("HH:mm")
-                                               : QStringLiteral("yyyy-MM-dd HH:mm");
+    const TimeShown shown = m_period.isOneDay() ? TimeShown::Time : TimeShown::DateAndTime;
     const QString line = tr("  Order %1, %2, table %3, by %4: %5 yuan\n");
     const QString noDishes = tr("(no dishes)");
     for (const StoredOrder &order : m_takings.orders()) {
         if (order.state != state)
             continue;
-        out += line.arg(QString::number(order.id), openedText(order, format),
+        out += line.arg(QString::number(order.id), openedText(order, shown),
                         QString::number(order.table), order.operatorName,
                         QString::number(order.total));
-        out += QLatin1String("    ") + (order.dishes.isEmpty() ? noDishes : dishNames(order))
-            + QLatin1Char('\n');
+        out += QLatin1String("    ");
+        if (order.dishes.isEmpty())
+            out += noDishes;
+        appendDishNames(out, order);
+        out += QLatin1Char('\n');
     }
 }
 
@@ -129,12 +175,16 @@ void TakingsReport::appendDishesSold(QString &out) const
 QString TakingsReport::csv() const
 {
     using State = StoredOrder::State;
-    QString out = csvLine(csvColumns);
+    QString out;
     out.reserve(m_takings.orders().size() * 100 + 1024);
+    // The names of a file format, the same in every language: spreadsheets
+    // and scripts look them up.
+    appendCsvLine(out, {u"section", u"order", u"opened", u"table", u"operator", u"dishes", u"count",
+                        u"amount"});
     appendCsvOrders(out, QStringLiteral("confirmed"), State::Confirmed);
     for (const Takings::DishSold &dish : m_takings.dishesSold()) {
-        out += csvLine({QStringLiteral("dish"), QString(), QString(), QString(), QString(),
-                        dish.name, QString::number(dish.count), QString::number(dish.amount)});
+        appendCsvLine(out, {u"dish", {}, {}, {}, {}, dish.name, QString::number(dish.count),
+                            QString::number(dish.amount)});
     }
     appendCsvOrders(out, QStringLiteral("discarded"), State::Discarded);
     appendCsvOrders(out, QStringLiteral("unfinished"), State::Unfinished);
@@ -145,23 +195,17 @@ void TakingsReport::appendCsvOrders(QString &out, const QString &section,
                                     StoredOrder::State state) const
 {
     const Takings::Sum &sum = m_takings.sum(state);
-    out += csvLine({section + QStringLiteral(" total"), QString(), QString(), QString(), QString(),
-                    QString(), QString::number(sum.count), QString::number(sum.amount)});
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    appendCsvLine(out, {QString(section + QStringLiteral(" total")), {}, {}, {}, {}, {},
+                        QString::number(sum.count), QString::number(sum.amount)});
+    QString dishes;
     for (const StoredOrder &order : m_takings.orders()) {
         if (order.state != state)
             continue;
-        out += csvLine({section, QString::number(order.id), openedText(order, format),
-                        QString::number(order.table), order.operatorName, dishNames(order),
-                        QString::number(order.dishes.size()), QString::number(order.total)});
+        dishes.clear();
+        appendDishNames(dishes, order);
+        appendCsvLine(out, {section, QString::number(order.id),
+                            openedText(order, TimeShown::DateAndSeconds),
+                            QString::number(order.table), order.operatorName, dishes,
+                            QString::number(order.dishes.size()), QString::number(order.total)});
     }
-}
-
-QString TakingsReport::csvLine(const QStringList &fields)
-{
-    QStringList quoted;
-    quoted.reserve(fields.size());
-    for (const QString &field : fields)
-        quoted.append(csvField(field));
-    return quoted.join(QLatin1Char(',')) + QLatin1String("\r\n");
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "LocalClock.h"
 #include "ReportPeriod.h"
 #include "Takings.h"
 
 #include <QCoreApplication>
 #include <QString>
-#include <QStringList>
-#include <QTimeZone>
 
 // The takings of a period written out, as text for people or as one CSV
 // table for a spreadsheet.
@@ -25,14 +24,17 @@ public:
 
 private:
     QString periodText() const;
-    QString openedText(const StoredOrder &order, const QString &format) const;
+    // yyyy-MM-dd HH:mm:ss, yyyy-MM-dd HH:mm or HH:mm.
+    enum class TimeShown { DateAndSeconds, DateAndTime, Time };
+    QString openedText(const StoredOrder &order, TimeShown shown) const;
     void appendOrders(QString &out, StoredOrder::State state) const;
     void appendDishesSold(QString &out) const;
     void appendCsvOrders(QString &out, const QString &section, StoredOrder::State state) const;
-    static QString dishNames(const StoredOrder &order);
-    static QString csvLine(const QStringList &fields);
+    // The names in click order, separated by "; ".
+    static void appendDishNames(QString &out, const StoredOrder &order);
 
     const Takings &m_takings;
     ReportPeriod m_period;
-    QTimeZone m_localZone;
+    // A cache that the report fills as it writes.
+    mutable LocalClock m_clock;
 };
