@@ -445,14 +445,19 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
 {
     QList<StoredOrder> found;
     QHash<qint64, qsizetype> byId;
+    // The same few names and prices come back in every order: each order
+    // shares one copy of each, which saves a long period most of its memory
+    // and much of its time.
+    QSet<QString> texts;
+    auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
     qint64 lowest = std::numeric_limits<qint64>::max();
     qint64 highest = std::numeric_limits<qint64>::min();
     while (orderRows.next()) {
         StoredOrder order;
         order.id = orderRows.value(0).toLongLong();
         order.table = orderRows.value(1).toInt();
-        order.operatorName = orderRows.value(2).toString();
-        order.terminal = orderRows.value(3).toString();
+        order.operatorName = shared(orderRows.value(2));
+        order.terminal = shared(orderRows.value(3));
         order.openedAt = fromStored(orderRows.value(4), orderRows.value(5));
         byId.insert(order.id, found.size());
         lowest = qMin(lowest, order.id);
@@ -495,8 +500,8 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
         case EventKind::Other:
             break;
         case EventKind::Dish:
-            order.dishes.append({events.value(4).toString(), events.value(5).toString(),
-                                 events.value(6).toString()});
+            order.dishes.append({shared(events.value(4)), shared(events.value(5)),
+                                 shared(events.value(6))});
             break;
         case EventKind::Reset:
             order.dishes.clear();
@@ -511,7 +516,7 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
             order.finishedAt = fromStored(events.value(2), events.value(3));
             break;
         case EventKind::Printed:
-            order.printedOn = events.value(8).toString();
+            order.printedOn = shared(events.value(8));
             break;
         }
     }
