@@ -580,8 +580,11 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
                                  " utc_offset FROM quorin_order"
                                  " WHERE opened_utc >= ? AND opened_utc < ?"
                                  " ORDER BY opened_utc, id"));
-    query.addBindValue(utcText(from));
-    query.addBindValue(utcText(to));
+    // Kept times have four-digit years, and compare as text: a later bound
+    // would sort before them all.
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    query.addBindValue(utcText(qMin(from, latest)));
+    query.addBindValue(utcText(qMin(to, latest)));
     if (!query.exec()) {
         *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), query.lastError().text());
         return std::nullopt;
