@@ -417,7 +417,8 @@ void ReportTest::textNamesEachOrder()
 
 void ReportTest::timesFollowTheZonesOffsets()
 {
-    // New York keeps summer time in March 2020 and winter time in December.
+    // New York keeps summer time in March 2020 and winter time in December;
+    // west of UTC, the end of the year 9999 is in the year 10000 there.
     const QTimeZone newYork("America/New_York");
     QVERIFY(newYork.isValid());
     OrderJournal journal(JournalLocation::file(historyPath()), OrderJournal::Access::ReadOnly);
@@ -425,9 +426,8 @@ void ReportTest::timesFollowTheZonesOffsets()
     const auto orders = journal.orders(QDateTime(QDate(2020, 3, 1), QTime(0, 0)),
                                        QDateTime::currentDateTime().addDays(2), &error);
     QVERIFY2(orders, qPrintable(error));
-    const QDate today = QDateTime::currentDateTime().toTimeZone(newYork).date();
-    const Run run = report({"--from", "2020-03-01", "--to", today.addDays(1).toString(Qt::ISODate)},
-                           {}, {}, QStringLiteral("America/New_York"));
+    const Run run = report({"--from", "2020-03-01", "--to", "9999-12-31"}, {}, {},
+                           QStringLiteral("America/New_York"));
     QCOMPARE(run.status, 0);
     const QString said = QString::fromUtf8(run.out);
     QCOMPARE(orders->size(), history.size());
