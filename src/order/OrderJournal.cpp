@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVariant>
 
 #include <QHash>
@@ -179,6 +180,17 @@ bool OrderJournal::openSqlite(Access access)
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
     if (access == Access::ReadOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    // A journal in a folder that nobody may write to (a backup on a
+    // read-only medium) has no writer, and SQLite could not put the
+    // write-ahead log's index beside it: it is read as a file that cannot
+    // change.
+    if (access == Access::ReadOnly && !QFileInfo::exists(m_location.path + QStringLiteral("-wal"))
+        && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    }
     db.setConnectOptions(options);
     if (!db.open()) {
         fail(Problem::CannotOpen, tr("无法打开点菜记录 %1（%2），暂时无法点菜。")
