@@ -3,6 +3,7 @@
 // journals it must refuse without touching them.
 
 #include "Files.h"
+#include "Mounts.h"
 #include "Order.h"
 #include "OrderJournal.h"
 
@@ -210,6 +211,7 @@ private slots:
     void cannotWriteTheReport();
     void readsWhileQuorinWrites();
     void readsAJournalWithoutItsWalFiles();
+    void readsABackupOnAReadOnlyMedium();
 
 private:
     struct Run {
@@ -566,6 +568,21 @@ void ReportTest::readsAJournalWithoutItsWalFiles()
     // What the reader left beside the journal does not keep Quorin from it.
     fill(path, {{nullptr, 2, "admin", {}, {rice}, Ending::Discard}});
     checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 27, 1, 3, 0, 0);
+}
+
+void ReportTest::readsABackupOnAReadOnlyMedium()
+{
+    QTemporaryDir home;
+    const QString medium = home.filePath(QStringLiteral("Quorin"));
+    if (!mountSmallFileSystem(medium))
+        QSKIP("cannot mount a small file system here (needs root)");
+    auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(medium).constData(), MNT_DETACH); });
+    const QString backup = medium + QStringLiteral("/orders.sqlite");
+    QVERIFY(QFile::copy(historyPath(), backup));
+    QVERIFY(remount(medium, MS_RDONLY));
+
+    checkTakings(report({"--day", "2020-03-10"}, home.path()),
+                 report({"--day", "2020-03-10", "--csv"}, home.path()), 3, 49, 1, 15, 1, 12);
 }
 
 QTEST_MAIN(ReportTest)
