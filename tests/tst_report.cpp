@@ -469,6 +469,8 @@ void ReportTest::refuses_data()
         << J::History << QStringList {"--from", "2020-03-11", "--to", "2020-03-10"} << 2
         << "ends (--to 2020-03-10) before it begins";
     QTest::newRow("an unknown option") << J::History << QStringList {"--week"} << 2 << "week";
+    QTest::newRow("a journal without a name") << J::History << QStringList {"--journal", ""} << 2
+                                              << "--journal needs the name of a file";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
 }

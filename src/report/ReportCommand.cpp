@@ -86,6 +86,8 @@ int ReportCommand::run(const QStringList &arguments)
     if (!period)
         return fail(BadArguments, error);
 
+    if (parser.isSet(journalOption) && parser.value(journalOption).isEmpty())
+        return fail(BadArguments, tr("--journal needs the name of a file"));
     const JournalLocation location = parser.isSet(journalOption)
         ? JournalLocation::file(parser.value(journalOption))
         : JournalLocation::terminal();
