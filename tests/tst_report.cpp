@@ -531,6 +531,16 @@ void ReportTest::readsWhileQuorinWrites()
     // What was written is still in the write-ahead log, not in the file.
     QVERIFY(QFileInfo(path + "-wal").size() > 0);
 
+    // What a power cut would leave: the file and its log, and no Quorin.
+    QTemporaryDir cut;
+    const QString image = cut.filePath(QStringLiteral("Quorin/orders.sqlite"));
+    QVERIFY(QDir().mkpath(QFileInfo(image).absolutePath()));
+    QVERIFY(QFile::copy(path, image));
+    QVERIFY(QFile::copy(path + "-wal", image + "-wal"));
+    checkTakings(report({}, cut.path()), report({"--csv"}, cut.path()), 1, 3, 0, 0, 1, 15);
+    if (QTest::currentTestFailed())
+        return;
+
     // Another terminal holds the write lock while the report reads.
     const QString name = QStringLiteral("another terminal");
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
