@@ -58,6 +58,27 @@ constexpr qint64 beerOrder = 3;
 
 const QString timeZone = QStringLiteral("Asia/Shanghai");
 
+// A connection of the test's own to a journal's file, as another program
+// would hold it; closed and removed when it goes.
+struct OtherConnection {
+    OtherConnection(const QString &path, const QString &name)
+        : name(name)
+        , db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name))
+    {
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~OtherConnection()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    const QString name;
+    QSqlDatabase db;
+};
+
 // The local time as the journal keeps it: UTC text and the offset.
 void backdate(QSqlDatabase &db, qint64 order, const QDateTime &opened)
 {
@@ -101,17 +122,10 @@ void fill(const QString &path, const QList<Placing> &placings)
 {
     OrderJournal journal(JournalLocation::file(path));
     QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
-    const QString name = QStringLiteral("backdating");
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    auto remove = qScopeGuard([&db, &name] {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    });
-    db.setDatabaseName(path);
-    QVERIFY(db.open());
+    OtherConnection backdating(path, QStringLiteral("backdating"));
+    QVERIFY(backdating.db.isOpen());
     for (const Placing &placing : placings) {
-        place(journal, db, placing);
+        place(journal, backdating.db, placing);
         if (QTest::currentTestFailed())
             return;
     }
@@ -542,22 +556,15 @@ void ReportTest::readsWhileQuorinWrites()
         return;
 
     // Another terminal holds the write lock while the report reads.
-    const QString name = QStringLiteral("another terminal");
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    auto remove = qScopeGuard([&other, &name] {
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    });
-    other.setDatabaseName(path);
-    QVERIFY(other.open());
-    QSqlQuery lock(QStringLiteral("BEGIN IMMEDIATE"), other);
+    OtherConnection other(path, QStringLiteral("another terminal"));
+    QVERIFY(other.db.isOpen());
+    QSqlQuery lock(QStringLiteral("BEGIN IMMEDIATE"), other.db);
     QVERIFY2(!lock.lastError().isValid(), qPrintable(lock.lastError().text()));
 
     checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 3, 0, 0, 1, 15);
     if (QTest::currentTestFailed())
         return;
-    QSqlQuery(QStringLiteral("ROLLBACK"), other);
+    QSqlQuery(QStringLiteral("ROLLBACK"), other.db);
 
     // Quorin goes on recording in the same file, and the next report sees it.
     QCOMPARE(second->add(rice, &error), Order::Added::Yes);
