@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build and checks what it holds: the
-# two programs, the desktop entry, the icons and the metainfo, all valid, the
+# programs, the desktop entry, the icons and the metainfo, all valid, the
 # dependencies a fresh machine needs, and a program that starts.
 set -euo pipefail
 build=$1
@@ -13,7 +13,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2
 deb=$(ls "$work"/quorin_*_*.deb) || fail "no package file"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
-for file in /usr/bin/Quorin /usr/bin/quorin-credentials \
+for file in /usr/bin/Quorin /usr/bin/quorin-credentials /usr/bin/quorin-report \
             /usr/share/applications/org.quorin.Quorin.desktop \
             /usr/share/metainfo/org.quorin.Quorin.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/org.quorin.Quorin.svg \
@@ -39,4 +39,7 @@ status=0
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
     timeout 3 "$work/root/usr/bin/Quorin" >"$work/run.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { cat "$work/run.log"; fail "the packaged Quorin did not start (status $status)"; }
+# The packaged report tool runs.
+"$work/root/usr/bin/quorin-report" --help >"$work/report.log" 2>&1 \
+    || { cat "$work/report.log"; fail "the packaged quorin-report did not run"; }
 echo "package passed: $(basename "$deb")"

@@ -1,6 +1,7 @@
 // The order journal: what a sequence of events leaves, what survives a
 // restart, and the files and failures that must never cost a recorded order.
 
+#include "Mounts.h"
 #include "Order.h"
 #include "OrderJournal.h"
 
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -70,21 +70,6 @@ bool run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0;
-}
-
-// A small file system of its own at `path`, so that it can fill up or turn
-// read-only; false where mounting is not allowed.
-bool mountSmallFileSystem(const QString &path)
-{
-    return QDir().mkpath(path)
-        && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=512k,mode=0700") == 0;
-}
-
-bool remount(const QString &path, unsigned long readOnly)
-{
-    return ::mount(nullptr, QFile::encodeName(path).constData(), nullptr, MS_REMOUNT | readOnly,
-                   nullptr)
-        == 0;
 }
 
 } // namespace

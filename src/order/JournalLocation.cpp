@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QStandardPaths>
 
+JournalLocation JournalLocation::terminal()
+{
+    return defaultFile();
+}
+
 JournalLocation JournalLocation::defaultFile()
 {
     return file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)

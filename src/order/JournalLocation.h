@@ -21,6 +21,9 @@ public:
     QString database;
     QString user;
 
+    // The journal this terminal records into and its reports read; for now
+    // always the default file.
+    static JournalLocation terminal();
     // $XDG_DATA_HOME/Quorin/orders.sqlite
     static JournalLocation defaultFile();
     static JournalLocation file(const QString &path);

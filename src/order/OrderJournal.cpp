@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVariant>
 
 #include <QHash>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -48,10 +50,37 @@ QString text(const QString &value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
+// An event's kind as the query that reads orders back numbers it.
+enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed };
+
+// The number written in `count` digits at `from`; -1 when one is not a digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const int digit = text.at(i).digitValue();
+        if (digit < 0 || text.at(i).unicode() > '9')
+            return -1;
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
+// Reads back what utcText wrote, by position: a report reads many of them.
 QDateTime fromStored(const QVariant &utc, const QVariant &offset)
 {
-    QDateTime time = QDateTime::fromString(utc.toString(), Qt::ISODateWithMs);
-    time.setTimeSpec(Qt::UTC);
+    const QString text = utc.toString();
+    QDateTime time;
+    if (text.size() == 24 && text.at(10) == QLatin1Char('T') && text.endsWith(QLatin1Char('Z'))) {
+        time = QDateTime(QDate(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2)),
+                         QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2),
+                               digitsAt(text, 20, 3)),
+                         Qt::UTC);
+    }
+    if (!time.isValid()) {
+        time = QDateTime::fromString(text, Qt::ISODateWithMs);
+        time.setTimeSpec(Qt::UTC);
+    }
     return time.toOffsetFromUtc(offset.toInt());
 }
 
@@ -90,7 +119,7 @@ OrderJournal &OrderJournal::terminal()
 {
     std::unique_ptr<OrderJournal> &journal = terminalJournal();
     if (!journal)
-        setTerminal(std::make_unique<OrderJournal>(JournalLocation::defaultFile()));
+        setTerminal(std::make_unique<OrderJournal>(JournalLocation::terminal()));
     return *journal;
 }
 
@@ -157,6 +186,17 @@ bool OrderJournal::openSqlite(Access access)
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
     if (access == Access::ReadOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    // A journal in a folder that nobody may write to (a backup on a
+    // read-only medium) has no writer, and SQLite could not put the
+    // write-ahead log's index beside it: it is read as a file that cannot
+    // change.
+    if (access == Access::ReadOnly && !QFileInfo::exists(m_location.path + QStringLiteral("-wal"))
+        && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    }
     db.setConnectOptions(options);
     if (!db.open()) {
         fail(Problem::CannotOpen, tr("无法打开点菜记录 %1（%2），暂时无法点菜。")
@@ -195,6 +235,10 @@ bool OrderJournal::checkAndPrepareSqlite(Access access)
         fail(Problem::Newer, tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。").arg(where));
         return false;
     }
+    // A reader takes its pages straight from the file's memory map, without
+    // copying each one.
+    if (access == Access::ReadOnly)
+        query.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()
         || query.value(0).toString() != QLatin1String("ok")) {
         fail(Problem::Damaged, tr("点菜记录 %1 已损坏，没有被改动；修复或移走之前无法点菜。").arg(where));
@@ -433,15 +477,24 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
 {
     QList<StoredOrder> found;
     QHash<qint64, qsizetype> byId;
+    // The same few names and prices come back in every order: each order
+    // shares one copy of each, which saves a long period most of its memory
+    // and much of its time.
+    QSet<QString> texts;
+    auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
+    qint64 lowest = std::numeric_limits<qint64>::max();
+    qint64 highest = std::numeric_limits<qint64>::min();
     while (orderRows.next()) {
         StoredOrder order;
         order.id = orderRows.value(0).toLongLong();
         order.table = orderRows.value(1).toInt();
-        order.operatorName = orderRows.value(2).toString();
-        order.terminal = orderRows.value(3).toString();
+        order.operatorName = shared(orderRows.value(2));
+        order.terminal = shared(orderRows.value(3));
         order.openedAt = fromStored(orderRows.value(4), orderRows.value(5));
         byId.insert(order.id, found.size());
-        found.append(order);
+        lowest = qMin(lowest, order.id);
+        highest = qMax(highest, order.id);
+        found.append(std::move(order));
     }
     *ok = !orderRows.lastError().isValid();
     if (!*ok || found.isEmpty()) {
@@ -450,14 +503,21 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
         return found;
     }
 
+    // A report reads hundreds of thousands of events: the kind comes as a
+    // number (EventKind) and the time only where it is kept, which spares a
+    // text each.
     QSqlQuery events(QSqlDatabase::database(m_connection, false));
     events.setForwardOnly(true);
-    events.prepare(QStringLiteral("SELECT order_id, kind, at_utc, utc_offset, dish_name,"
-                                  " dish_category, dish_price, total, printer"
+    events.prepare(QStringLiteral("SELECT order_id,"
+                                  " CASE kind WHEN 'dish' THEN 1 WHEN 'reset' THEN 2"
+                                  " WHEN 'confirmed' THEN 3 WHEN 'discarded' THEN 4"
+                                  " WHEN 'printed' THEN 5 ELSE 0 END,"
+                                  " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
+                                  " utc_offset, dish_name, dish_category, dish_price, total, printer"
                                   " FROM quorin_event WHERE order_id BETWEEN ? AND ?"
                                   " ORDER BY order_id, id"));
-    events.addBindValue(found.first().id);
-    events.addBindValue(found.last().id);
+    events.addBindValue(lowest);
+    events.addBindValue(highest);
     if (!events.exec()) {
         *ok = false;
         *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), events.lastError().text());
@@ -468,20 +528,28 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
         if (at == byId.cend())
             continue;
         StoredOrder &order = found[*at];
-        const QString kind = events.value(1).toString();
-        if (kind == QLatin1String("dish")) {
-            order.dishes.append({events.value(4).toString(), events.value(5).toString(),
-                                 events.value(6).toString()});
-        } else if (kind == QLatin1String("reset")) {
+        switch (EventKind(events.value(1).toInt())) {
+        case EventKind::Other:
+            break;
+        case EventKind::Dish:
+            order.dishes.append({shared(events.value(4)), shared(events.value(5)),
+                                 shared(events.value(6))});
+            break;
+        case EventKind::Reset:
             order.dishes.clear();
-        } else if (kind == QLatin1String("confirmed") || kind == QLatin1String("discarded")) {
-            order.state = kind == QLatin1String("confirmed") ? StoredOrder::State::Confirmed
-                                                               : StoredOrder::State::Discarded;
+            break;
+        case EventKind::Confirmed:
+            order.state = StoredOrder::State::Confirmed;
             order.finishedAt = fromStored(events.value(2), events.value(3));
-            if (order.state == StoredOrder::State::Confirmed)
-                order.total = events.value(7).toLongLong();
-        } else if (kind == QLatin1String("printed")) {
-            order.printedOn = events.value(8).toString();
+            order.total = events.value(7).toLongLong();
+            break;
+        case EventKind::Discarded:
+            order.state = StoredOrder::State::Discarded;
+            order.finishedAt = fromStored(events.value(2), events.value(3));
+            break;
+        case EventKind::Printed:
+            order.printedOn = shared(events.value(8));
+            break;
         }
     }
     for (StoredOrder &order : found) {
@@ -542,9 +610,13 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
                                  " utc_offset FROM quorin_order"
-                                 " WHERE opened_utc >= ? AND opened_utc < ? ORDER BY id"));
-    query.addBindValue(utcText(from));
-    query.addBindValue(utcText(to));
+                                 " WHERE opened_utc >= ? AND opened_utc < ?"
+                                 " ORDER BY opened_utc, id"));
+    // Kept times have four-digit years, and compare as text: a later bound
+    // would sort before them all.
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    query.addBindValue(utcText(qMin(from, latest)));
+    query.addBindValue(utcText(qMin(to, latest)));
     if (!query.exec()) {
         *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), query.lastError().text());
         return std::nullopt;

@@ -16,6 +16,8 @@ struct OrderedDish {
         return name == other.name && category == other.category && price == other.price;
     }
 };
+// Moved in memory as it is, when a list of them grows.
+Q_DECLARE_TYPEINFO(OrderedDish, Q_RELOCATABLE_TYPE);
 
 // An order as the journal holds it, rebuilt from its events.
 struct StoredOrder {
@@ -35,3 +37,4 @@ struct StoredOrder {
     // Where its bill was printed last; empty when it was not.
     QString printedOn;
 };
+Q_DECLARE_TYPEINFO(StoredOrder, Q_RELOCATABLE_TYPE);

@@ -1,0 +1,187 @@
+#include "ReportCommand.h"
+
+#include "JournalLocation.h"
+#include "OrderJournal.h"
+#include "Takings.h"
+#include "TakingsReport.h"
+
+#include <QCommandLineParser>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The options' names.
+const QString dayOption = QStringLiteral("day");
+const QString fromOption = QStringLiteral("from");
+const QString toOption = QStringLiteral("to");
+const QString csvOption = QStringLiteral("csv");
+const QString journalOption = QStringLiteral("journal");
+
+} // namespace
+
+void ReportCommand::addOptions(QCommandLineParser &parser)
+{
+    const QString date = QStringLiteral("YYYY-MM-DD");
+    parser.addOptions({
+        {dayOption, tr("The day to report (default: today)."), date},
+        {fromOption, tr("The first day of a range (with --to)."), date},
+        {toOption, tr("The last day of a range, included (with --from)."), date},
+        {csvOption, tr("Write one CSV table instead of text.")},
+        {journalOption, tr("Read this journal file instead of the terminal's own."),
+         tr("FILE")},
+    });
+}
+
+QString ReportCommand::description()
+{
+    return tr(
+        "Prints the takings of a day or a range of days from Quorin's order journal:\n"
+        "the confirmed orders (when each was opened, its table, operator, dishes and\n"
+        "total), their number and the takings, each dish sold with its count and\n"
+        "amount, and apart from them the discarded and the unfinished orders.\n"
+        "Amounts are whole yuan.\n"
+        "\n"
+        "Days are local time. An order belongs to the day on which it was opened, even\n"
+        "when it was confirmed after midnight. Without --day, --from and --to the\n"
+        "report covers today. The journal is only read, never changed, and can be read\n"
+        "while Quorin runs. By default it is the terminal's own journal:\n  %1\n"
+        "\n"
+        "--csv writes one table for a spreadsheet: UTF-8, comma-separated, lines ending\n"
+        "in CR LF, fields quoted as RFC 4180 says, and the header line\n"
+        "  section,order,opened,table,operator,dishes,count,amount\n"
+        "Each line's section says what it holds:\n"
+        "  confirmed, discarded, unfinished: one order: its number, when it was opened\n"
+        "    (yyyy-MM-dd HH:mm:ss), its table and operator, its dishes in the order\n"
+        "    they were clicked (separated by \"; \"), their count, and its total (for an\n"
+        "    order not confirmed, what its dishes came to);\n"
+        "  dish: one dish sold in the confirmed orders: its name, how many were sold\n"
+        "    and their amount;\n"
+        "  confirmed total, discarded total, unfinished total: the number of such\n"
+        "    orders and their amount; the amount of confirmed total is the takings.\n"
+        "\n"
+        "Exit status: 0 when the report was written; 1 when the journal is missing,\n"
+        "damaged, not a Quorin journal or from a newer Quorin, or the report could not\n"
+        "be written; 2 for wrong arguments.")
+        .arg(JournalLocation::terminal().describe());
+}
+
+int ReportCommand::run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
+    const QCommandLineOption help = parser.addHelpOption();
+    addOptions(parser);
+    if (!parser.parse(arguments))
+        return fail(BadArguments, parser.errorText());
+    if (parser.isSet(help))
+        return write(parser.helpText()) ? Written : NotRead;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(BadArguments, tr("unexpected argument %1; see --help")
+                                      .arg(parser.positionalArguments().first()));
+    QString error;
+    const std::optional<ReportPeriod> period = periodFrom(parser, &error);
+    if (!period)
+        return fail(BadArguments, error);
+
+    if (parser.isSet(journalOption) && parser.value(journalOption).isEmpty())
+        return fail(BadArguments, tr("--journal needs the name of a file"));
+    const JournalLocation location = parser.isSet(journalOption)
+        ? JournalLocation::file(parser.value(journalOption))
+        : JournalLocation::terminal();
+    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+    if (!journal.isUsable())
+        return fail(NotRead, problemText(journal));
+    std::optional<QList<StoredOrder>> orders = journal.orders(period->start(), period->end(), &error);
+    if (!orders)
+        return fail(NotRead, tr("cannot read the orders in the journal %1; it was not changed")
+                                 .arg(location.describe()));
+
+    const Takings takings(std::move(*orders));
+    const TakingsReport report(takings, *period);
+    if (!write(parser.isSet(csvOption) ? report.csv() : report.text(location.describe())))
+        return fail(NotRead, tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return Written;
+}
+
+std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &parser,
+                                                      QString *error)
+{
+    const bool range = parser.isSet(fromOption) || parser.isSet(toOption);
+    if (parser.isSet(dayOption) && range) {
+        *error = tr("--day cannot be combined with --from or --to");
+        return std::nullopt;
+    }
+    if (range && !(parser.isSet(fromOption) && parser.isSet(toOption))) {
+        *error = tr("a range needs both --from and --to");
+        return std::nullopt;
+    }
+    if (!range) {
+        const std::optional<QDate> day = parser.isSet(dayOption)
+            ? dateFrom(parser.value(dayOption), error)
+            : QDate::currentDate();
+        if (!day)
+            return std::nullopt;
+        return ReportPeriod {*day, *day};
+    }
+    const std::optional<QDate> first = dateFrom(parser.value(fromOption), error);
+    const std::optional<QDate> last = first ? dateFrom(parser.value(toOption), error) : first;
+    if (!last)
+        return std::nullopt;
+    if (*last < *first) {
+        *error = tr("the range ends (--to %1) before it begins (--from %2)")
+                     .arg(last->toString(Qt::ISODate), first->toString(Qt::ISODate));
+        return std::nullopt;
+    }
+    return ReportPeriod {*first, *last};
+}
+
+std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid())
+        return date;
+    *error = tr("\"%1\" is not a date written YYYY-MM-DD").arg(text);
+    return std::nullopt;
+}
+
+QString ReportCommand::problemText(const OrderJournal &journal)
+{
+    const QString where = journal.location().describe();
+    switch (journal.problem()) {
+    case OrderJournal::Problem::Missing:
+        return tr("there is no order journal at %1 (Quorin makes it when it first starts; "
+                  "--journal names another file)")
+            .arg(where);
+    case OrderJournal::Problem::NotAJournal:
+        return tr("%1 is not a Quorin order journal; it was not changed").arg(where);
+    case OrderJournal::Problem::Damaged:
+        return tr("the order journal %1 is damaged; it was not changed. Repair it or put "
+                  "a backup in its place")
+            .arg(where);
+    case OrderJournal::Problem::Newer:
+        return tr("the order journal %1 was written by a newer Quorin; read it with that "
+                  "version's quorin-report")
+            .arg(where);
+    case OrderJournal::Problem::CannotOpen:
+    case OrderJournal::Problem::None:
+        break;
+    }
+    return tr("cannot open the order journal %1; is it a file that this user may read?")
+        .arg(where);
+}
+
+int ReportCommand::fail(Status status, const QString &message)
+{
+    std::fprintf(stderr, "quorin-report: %s\n", message.toLocal8Bit().constData());
+    return status;
+}
+
+bool ReportCommand::write(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+        && std::fflush(stdout) == 0;
+}

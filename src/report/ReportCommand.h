@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ReportPeriod.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <optional>
+
+class OrderJournal;
+class QCommandLineParser;
+
+// quorin-report: the takings of a day or a range of days, read from the
+// order journal without changing it, as text or as CSV.
+class ReportCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(ReportCommand)
+
+public:
+    enum Status { Written = 0, NotRead = 1, BadArguments = 2 };
+
+    // `arguments` as the program received them, its own name first; returns
+    // the exit status.
+    static int run(const QStringList &arguments);
+
+private:
+    static QString description();
+    static void addOptions(QCommandLineParser &parser);
+    static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
+    static std::optional<QDate> dateFrom(const QString &text, QString *error);
+    static QString problemText(const OrderJournal &journal);
+    static int fail(Status status, const QString &message);
+    static bool write(const QString &text);
+};

@@ -1,0 +1,44 @@
+#include "Takings.h"
+
+#include "Price.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+Takings::Takings(QList<StoredOrder> orders)
+    : m_orders(std::move(orders))
+{
+    // A few names, counted over and over: each one's line found by a lookup.
+    QHash<QString, qsizetype> lineOf;
+    for (const StoredOrder &order : std::as_const(m_orders)) {
+        if (order.state == StoredOrder::State::Confirmed)
+            countDishes(order, lineOf);
+        Sum &same = m_sums[size_t(order.state)];
+        ++same.count;
+        same.amount += order.total;
+    }
+    sortDishes();
+}
+
+void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf)
+{
+    for (const OrderedDish &dish : order.dishes) {
+        auto line = lineOf.constFind(dish.name);
+        if (line == lineOf.cend()) {
+            line = lineOf.insert(dish.name, m_dishesSold.size());
+            m_dishesSold.append({dish.name, 0, 0});
+        }
+        DishSold &sold = m_dishesSold[*line];
+        ++sold.count;
+        sold.amount += Price::fromText(dish.price);
+    }
+}
+
+void Takings::sortDishes()
+{
+    QCollator collator;
+    std::sort(m_dishesSold.begin(), m_dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}

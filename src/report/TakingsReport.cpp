@@ -1,0 +1,211 @@
+#include "TakingsReport.h"
+
+#include <algorithm>
+
+namespace {
+
+// Quoted as RFC 4180 says when it holds a comma, a quote or a line end.
+void appendCsvField(QString &out, QStringView field)
+{
+    const bool plain = std::none_of(field.begin(), field.end(), [](QChar c) {
+        return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    });
+    if (plain) {
+        out += field;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (QChar c : field) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
+void appendCsvLine(QString &out, std::initializer_list<QStringView> fields)
+{
+    for (const QStringView &field : fields) {
+        if (&field != fields.begin())
+            out += QLatin1Char(',');
+        appendCsvField(out, field);
+    }
+    out += QLatin1String("\r\n");
+}
+
+// `number` in `width` digits, zeros in front; as it is when it has more.
+void appendDigits(QString &text, int number, int width)
+{
+    constexpr int bounds[] = {1, 10, 100, 1000, 10000};
+    QChar digits[4];
+    if (number < 0 || width > 4 || number >= bounds[width]) {
+        text += QString::number(number);
+        return;
+    }
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+        digits[i] = QChar(u'0' + number % 10);
+    text.append(digits, width);
+}
+
+} // namespace
+
+TakingsReport::TakingsReport(const Takings &takings, const ReportPeriod &period)
+    : m_takings(takings)
+    , m_period(period)
+{
+}
+
+QString TakingsReport::periodText() const
+{
+    const QString first = m_period.first.toString(Qt::ISODate);
+    if (m_period.isOneDay())
+        return first;
+    return tr("%1 to %2").arg(first, m_period.last.toString(Qt::ISODate));
+}
+
+QString TakingsReport::openedText(const StoredOrder &order, TimeShown shown) const
+{
+    // Written digit by digit: QDateTime::toString reads its format again for
+    // each order, and that is most of a long report's time.
+    const QDateTime local = m_clock.toLocal(order.openedAt);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    QString text;
+    text.reserve(19);
+    if (shown != TimeShown::Time) {
+        appendDigits(text, date.year(), 4);
+        text += QLatin1Char('-');
+        appendDigits(text, date.month(), 2);
+        text += QLatin1Char('-');
+        appendDigits(text, date.day(), 2);
+        text += QLatin1Char(' ');
+    }
+    appendDigits(text, time.hour(), 2);
+    text += QLatin1Char(':');
+    appendDigits(text, time.minute(), 2);
+    if (shown == TimeShown::DateAndSeconds) {
+        text += QLatin1Char(':');
+        appendDigits(text, time.second(), 2);
+    }
+    return text;
+}
+
+void TakingsReport::appendDishNames(QString &out, const StoredOrder &order)
+{
+    for (const OrderedDish &dish : order.dishes) {
+        if (&dish != &order.dishes.first())
+            out += QLatin1String("; ");
+        out += dish.name;
+    }
+}
+
+QString TakingsReport::text(const QString &journal) const
+{
+    using State = StoredOrder::State;
+    QString out;
+    // About as much as it will hold, so that it grows once or twice.
+    out.reserve(m_takings.orders().size() * 80 + 1024);
+    out += tr("Quorin takings for %1 (local time; an order counts on the day it was opened)\n")
+               .arg(periodText());
+    out += tr("Journal: %1\n\n").arg(journal);
+    const Takings::Sum &confirmed = m_takings.sum(State::Confirmed);
+    out += tr("Confirmed orders: %1\n").arg(confirmed.count);
+    out += tr("Takings: %1 yuan\n").arg(confirmed.amount);
+    appendOrders(out, State::Confirmed);
+    out += QLatin1Char('\n');
+    appendDishesSold(out);
+    out += QLatin1Char('\n');
+    const Takings::Sum &discarded = m_takings.sum(State::Discarded);
+    out += tr("Discarded orders: %1, worth %2 yuan\n")
+               .arg(QString::number(discarded.count), QString::number(discarded.amount));
+    appendOrders(out, State::Discarded);
+    out += QLatin1Char('\n');
+    const Takings::Sum &unfinished = m_takings.sum(State::Unfinished);
+    out += tr("Unfinished orders: %1, worth %2 yuan\n")
+               .arg(QString::number(unfinished.count), QString::number(unfinished.amount));
+    appendOrders(out, State::Unfinished);
+    return out;
+}
+
+void TakingsReport::appendOrders(QString &out, StoredOrder::State state) const
+{
+    const TimeShown shown = m_period.isOneDay() ? TimeShown::Time : TimeShown::DateAndTime;
+    const QString line = tr("  Order %1, %2, table %3, by %4: %5 yuan\n");
+    const QString noDishes = tr("(no dishes)");
+    for (const StoredOrder &order : m_takings.orders()) {
+        if (order.state != state)
+            continue;
+        out += line.arg(QString::number(order.id), openedText(order, shown),
+                        QString::number(order.table), order.operatorName,
+                        QString::number(order.total));
+        out += QLatin1String("    ");
+        if (order.dishes.isEmpty())
+            out += noDishes;
+        appendDishNames(out, order);
+        out += QLatin1Char('\n');
+    }
+}
+
+void TakingsReport::appendDishesSold(QString &out) const
+{
+    const QList<Takings::DishSold> &dishes = m_takings.dishesSold();
+    if (dishes.isEmpty()) {
+        out += tr("No dishes were sold.\n");
+        return;
+    }
+    const QString count = tr("Count");
+    const QString amount = tr("Amount");
+    qsizetype countWidth = count.size();
+    qsizetype amountWidth = amount.size();
+    for (const Takings::DishSold &dish : dishes) {
+        countWidth = qMax(countWidth, QString::number(dish.count).size());
+        amountWidth = qMax(amountWidth, QString::number(dish.amount).size());
+    }
+    out += tr("Dishes sold in the confirmed orders:\n");
+    out += QStringLiteral("  %1  %2  %3\n")
+               .arg(count.rightJustified(countWidth), amount.rightJustified(amountWidth),
+                    tr("Dish"));
+    for (const Takings::DishSold &dish : dishes) {
+        out += QStringLiteral("  %1  %2  %3\n")
+                   .arg(QString::number(dish.count).rightJustified(countWidth),
+                        QString::number(dish.amount).rightJustified(amountWidth), dish.name);
+    }
+}
+
+QString TakingsReport::csv() const
+{
+    using State = StoredOrder::State;
+    QString out;
+    out.reserve(m_takings.orders().size() * 100 + 1024);
+    // The names of a file format, the same in every language: spreadsheets
+    // and scripts look them up.
+    appendCsvLine(out, {u"section", u"order", u"opened", u"table", u"operator", u"dishes", u"count",
+                        u"amount"});
+    appendCsvOrders(out, QStringLiteral("confirmed"), State::Confirmed);
+    for (const Takings::DishSold &dish : m_takings.dishesSold()) {
+        appendCsvLine(out, {u"dish", {}, {}, {}, {}, dish.name, QString::number(dish.count),
+                            QString::number(dish.amount)});
+    }
+    appendCsvOrders(out, QStringLiteral("discarded"), State::Discarded);
+    appendCsvOrders(out, QStringLiteral("unfinished"), State::Unfinished);
+    return out;
+}
+
+void TakingsReport::appendCsvOrders(QString &out, const QString &section,
+                                    StoredOrder::State state) const
+{
+    const Takings::Sum &sum = m_takings.sum(state);
+    appendCsvLine(out, {QString(section + QStringLiteral(" total")), {}, {}, {}, {}, {},
+                        QString::number(sum.count), QString::number(sum.amount)});
+    QString dishes;
+    for (const StoredOrder &order : m_takings.orders()) {
+        if (order.state != state)
+            continue;
+        dishes.clear();
+        appendDishNames(dishes, order);
+        appendCsvLine(out, {section, QString::number(order.id),
+                            openedText(order, TimeShown::DateAndSeconds),
+                            QString::number(order.table), order.operatorName, dishes,
+                            QString::number(order.dishes.size()), QString::number(order.total)});
+    }
+}

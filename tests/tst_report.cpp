@@ -1,0 +1,608 @@
+// quorin-report, run as staff run it, over journals that Quorin's own order
+// classes wrote: the takings it counts, the CSV a spreadsheet reads, and the
+// journals it must refuse without touching them.
+
+#include "Files.h"
+#include "Mounts.h"
+#include "Order.h"
+#include "OrderJournal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <ctime>
+
+namespace {
+
+const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
+const OrderedDish kungPao {QStringLiteral("宫保鸡丁"), QStringLiteral("小吃类"), QStringLiteral("12")};
+const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 类"), QStringLiteral("15")};
+// A name that a CSV file has to quote.
+const OrderedDish beer {QStringLiteral("青岛啤酒, \"冰镇\""), QStringLiteral("酒水类"), QStringLiteral("8")};
+
+enum class Ending { Confirm, Discard, Leave };
+
+// One order as staff took it; `opened` is local time, empty for now.
+struct Placing {
+    const char *opened;
+    int table;
+    const char *operatorName;
+    QList<OrderedDish> thenReset;
+    QList<OrderedDish> dishes;
+    Ending ending;
+};
+
+// Local time is China's, eight hours from UTC all year, so that a day cut
+// in UTC instead of local time moves orders to the wrong day.
+const QList<Placing> history {
+    {"2020-03-09 23:59:59", 1, "admin", {}, {rice}, Ending::Confirm},
+    {"2020-03-10 00:00:00", 1, "admin", {}, {kungPao, rice}, Ending::Confirm},
+    {"2020-03-10 07:30:00", 2, "王 师傅", {}, {beer, beer, soup}, Ending::Confirm},
+    {"2020-03-10 12:00:00", 3, "admin", {}, {soup}, Ending::Discard},
+    {"2020-03-10 20:00:00", 5, "admin", {}, {kungPao}, Ending::Leave},
+    {"2020-03-10 23:59:59", 4, "admin", {soup}, {rice}, Ending::Confirm},
+    {"2020-03-11 00:00:00", 1, "admin", {}, {rice}, Ending::Confirm},
+    {"2020-03-11 09:00:00", 6, "admin", {}, {}, Ending::Confirm},
+    {nullptr, 6, "admin", {}, {kungPao}, Ending::Confirm},
+};
+// The order that history opened third.
+constexpr qint64 beerOrder = 3;
+
+const QString timeZone = QStringLiteral("Asia/Shanghai");
+
+// A connection of the test's own to a journal's file, as another program
+// would hold it; closed and removed when it goes.
+struct OtherConnection {
+    OtherConnection(const QString &path, const QString &name)
+        : name(name)
+        , db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name))
+    {
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~OtherConnection()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    const QString name;
+    QSqlDatabase db;
+};
+
+// The local time as the journal keeps it: UTC text and the offset.
+void backdate(QSqlDatabase &db, qint64 order, const QDateTime &opened)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE quorin_order SET opened_utc = ?, utc_offset = ? WHERE id = ?"));
+    query.addBindValue(opened.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+    query.addBindValue(opened.offsetFromUtc());
+    query.addBindValue(order);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    QCOMPARE(query.numRowsAffected(), 1);
+}
+
+void place(OrderJournal &journal, QSqlDatabase &db, const Placing &placing)
+{
+    QString error;
+    std::unique_ptr<Order> order =
+        Order::take(journal, placing.table, QString::fromUtf8(placing.operatorName), &error);
+    QVERIFY2(order, qPrintable(error));
+    QVERIFY(!order->wasRestored());
+    for (const OrderedDish &dish : placing.thenReset)
+        QCOMPARE(order->add(dish, &error), Order::Added::Yes);
+    if (!placing.thenReset.isEmpty())
+        QVERIFY(order->reset(&error));
+    for (const OrderedDish &dish : placing.dishes)
+        QCOMPARE(order->add(dish, &error), Order::Added::Yes);
+    if (placing.ending == Ending::Confirm)
+        QVERIFY(order->confirm(&error));
+    else if (placing.ending == Ending::Discard)
+        QVERIFY(order->discard(&error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (placing.opened) {
+        const QDateTime opened =
+            QDateTime::fromString(QLatin1String(placing.opened), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(opened.isValid());
+        backdate(db, order->id(), opened);
+    }
+}
+
+// Writes `placings` into the journal at `path` through Quorin's own classes.
+void fill(const QString &path, const QList<Placing> &placings)
+{
+    OrderJournal journal(JournalLocation::file(path));
+    QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
+    OtherConnection backdating(path, QStringLiteral("backdating"));
+    QVERIFY(backdating.db.isOpen());
+    for (const Placing &placing : placings) {
+        place(journal, backdating.db, placing);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// The lines and fields of a CSV file as RFC 4180 reads them; nothing when
+// the text breaks its rules (a bare line end, a stray quote, no final CR LF).
+std::optional<QList<QStringList>> parseCsv(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> lines;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (quoted) {
+            if (c != QLatin1Char('"'))
+                field += c;
+            else if (next == QLatin1Char('"'))
+                field += text.at(++i);
+            else
+                quoted = false;
+        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == QLatin1Char(',') || (c == QLatin1Char('\r') && next == QLatin1Char('\n'))) {
+            fields << field;
+            field.clear();
+            wasQuoted = false;
+            if (c == QLatin1Char('\r')) {
+                lines << fields;
+                fields.clear();
+                ++i;
+            }
+        } else if (wasQuoted || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            return std::nullopt;
+        } else {
+            field += c;
+        }
+    }
+    if (quoted || !fields.isEmpty() || !field.isEmpty() || text.toUtf8() != bytes)
+        return std::nullopt;
+    return lines;
+}
+
+QByteArray digest(const QString &path)
+{
+    return QCryptographicHash::hash(fileContents(path), QCryptographicHash::Sha256);
+}
+
+// What a CSV report says about the orders in one state, and what its lines
+// add up to.
+struct StateSummary {
+    qint64 count = -1;
+    qint64 amount = -1;
+    qint64 orderLines = 0;
+    qint64 orderLinesAmount = 0;
+};
+
+StateSummary summarize(const QList<QStringList> &lines, const QString &state)
+{
+    StateSummary summary;
+    for (const QStringList &line : lines) {
+        if (line.first() == state + QStringLiteral(" total")) {
+            summary.count = line.at(6).toLongLong();
+            summary.amount = line.at(7).toLongLong();
+        } else if (line.first() == state) {
+            ++summary.orderLines;
+            summary.orderLinesAmount += line.at(7).toLongLong();
+        }
+    }
+    return summary;
+}
+
+} // namespace
+
+// What lies where a refused report looks for its journal.
+enum class Journal { Missing, History, Folder, Damaged, Foreign, Newer, NotADatabase };
+Q_DECLARE_METATYPE(Journal)
+
+class ReportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void takings_data();
+    void takings();
+    void csvReadsBack();
+    void textNamesEachOrder();
+    void timesFollowTheZonesOffsets();
+    void refuses_data();
+    void refuses();
+    void cannotWriteTheReport();
+    void readsWhileQuorinWrites();
+    void readsAJournalWithoutItsWalFiles();
+    void readsABackupOnAReadOnlyMedium();
+
+private:
+    struct Run {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    // Runs quorin-report with `dataHome` as XDG_DATA_HOME (the history's by
+    // default); `output` takes its standard output when given, `zone` is
+    // its TZ when given.
+    Run report(const QStringList &arguments, const QString &dataHome = {},
+               const QString &output = {}, const QString &zone = {}) const;
+    QString historyPath() const { return m_history.filePath(QStringLiteral("data/Quorin/orders.sqlite")); }
+    void checkTakings(const Run &text, const Run &csv, qint64 confirmed, qint64 takings,
+                      qint64 discarded, qint64 discardedAmount, qint64 unfinished,
+                      qint64 unfinishedAmount);
+
+    QTemporaryDir m_history;
+};
+
+void ReportTest::initTestCase()
+{
+    qputenv("TZ", timeZone.toUtf8());
+    ::tzset();
+    QCOMPARE(QDateTime(QDate(2020, 3, 10), QTime(0, 0)).offsetFromUtc(), 8 * 3600);
+    QVERIFY(m_history.isValid());
+    QVERIFY(QDir().mkpath(QFileInfo(historyPath()).absolutePath()));
+    fill(historyPath(), history);
+}
+
+ReportTest::Run ReportTest::report(const QStringList &arguments, const QString &dataHome,
+                                   const QString &output, const QString &zone) const
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       dataHome.isEmpty() ? m_history.filePath(QStringLiteral("data")) : dataHome);
+    if (!zone.isEmpty())
+        environment.insert(QStringLiteral("TZ"), zone);
+    tool.setProcessEnvironment(environment);
+    if (!output.isEmpty())
+        tool.setStandardOutputFile(output);
+    tool.start(QStringLiteral(REPORT_TOOL), arguments);
+    Run run;
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = tool.exitCode();
+    run.out = tool.readAllStandardOutput();
+    run.err = tool.readAllStandardError();
+    return run;
+}
+
+void ReportTest::takings_data()
+{
+    QTest::addColumn<QStringList>("period");
+    QTest::addColumn<qint64>("confirmed");
+    QTest::addColumn<qint64>("takings");
+    QTest::addColumn<qint64>("discarded");
+    QTest::addColumn<qint64>("discardedAmount");
+    QTest::addColumn<qint64>("unfinished");
+    QTest::addColumn<qint64>("unfinishedAmount");
+    // Names the journal with --journal; the default place is then empty.
+    QTest::addColumn<bool>("named");
+
+    // 2020-03-10: 15 + 31 + 3 (its soup was reset away) confirmed, one
+    // discarded, one left open.
+    QTest::newRow("a day, from midnight to the second before the next")
+        << QStringList {"--day", "2020-03-10"} << 3ll << 49ll << 1ll << 15ll << 1ll << 12ll << false;
+    QTest::newRow("the day before, up to its last second")
+        << QStringList {"--day", "2020-03-09"} << 1ll << 3ll << 0ll << 0ll << 0ll << 0ll << false;
+    QTest::newRow("a day with an empty confirmed order")
+        << QStringList {"--day", "2020-03-11"} << 2ll << 3ll << 0ll << 0ll << 0ll << 0ll << false;
+    QTest::newRow("a range of two days")
+        << QStringList {"--from", "2020-03-09", "--to", "2020-03-10"} << 4ll << 52ll << 1ll
+        << 15ll << 1ll << 12ll << false;
+    QTest::newRow("a range of three days")
+        << QStringList {"--from", "2020-03-09", "--to", "2020-03-11"} << 6ll << 55ll << 1ll
+        << 15ll << 1ll << 12ll << false;
+    QTest::newRow("a range of one day") << QStringList {"--from", "2020-03-11", "--to", "2020-03-11"}
+                                        << 2ll << 3ll << 0ll << 0ll << 0ll << 0ll << false;
+    QTest::newRow("a day without orders")
+        << QStringList {"--day", "2020-03-12"} << 0ll << 0ll << 0ll << 0ll << 0ll << 0ll << false;
+    QTest::newRow("today by default") << QStringList {} << 1ll << 12ll << 0ll << 0ll << 0ll << 0ll << false;
+    QTest::newRow("the journal named") << QStringList {"--day", "2020-03-10"} << 3ll << 49ll << 1ll
+                                       << 15ll << 1ll << 12ll << true;
+}
+
+void ReportTest::takings()
+{
+    QFETCH(QStringList, period);
+    QFETCH(qint64, confirmed);
+    QFETCH(qint64, takings);
+    QFETCH(qint64, discarded);
+    QFETCH(qint64, discardedAmount);
+    QFETCH(qint64, unfinished);
+    QFETCH(qint64, unfinishedAmount);
+    QFETCH(bool, named);
+
+    QString dataHome;
+    if (named) {
+        period << "--journal" << historyPath();
+        dataHome = m_history.filePath(QStringLiteral("nowhere"));
+    }
+    const Run text = report(period, dataHome);
+    const Run csv = report(period + QStringList {"--csv"}, dataHome);
+    checkTakings(text, csv, confirmed, takings, discarded, discardedAmount, unfinished,
+                 unfinishedAmount);
+}
+
+void ReportTest::checkTakings(const Run &text, const Run &csv, qint64 confirmed, qint64 takings,
+                              qint64 discarded, qint64 discardedAmount, qint64 unfinished,
+                              qint64 unfinishedAmount)
+{
+    QVERIFY2(text.status == 0, text.err.constData());
+    QVERIFY(text.err.isEmpty());
+    const QString said = QString::fromUtf8(text.out);
+    QVERIFY2(said.contains(QStringLiteral("\nConfirmed orders: %1\nTakings: %2 yuan\n").arg(confirmed).arg(takings)),
+             qPrintable(said));
+    QVERIFY(said.contains(QStringLiteral("\nDiscarded orders: %1, worth %2 yuan\n")
+                              .arg(discarded)
+                              .arg(discardedAmount)));
+    QVERIFY(said.contains(QStringLiteral("\nUnfinished orders: %1, worth %2 yuan\n")
+                              .arg(unfinished)
+                              .arg(unfinishedAmount)));
+    QCOMPARE(said.count(QStringLiteral("  Order ")), confirmed + discarded + unfinished);
+
+    QVERIFY2(csv.status == 0, csv.err.constData());
+    const std::optional<QList<QStringList>> lines = parseCsv(csv.out);
+    QVERIFY(lines);
+    const struct {
+        const char *state;
+        qint64 count;
+        qint64 amount;
+    } expected[] = {{"confirmed", confirmed, takings},
+                    {"discarded", discarded, discardedAmount},
+                    {"unfinished", unfinished, unfinishedAmount}};
+    for (const auto &state : expected) {
+        const StateSummary summary = summarize(*lines, QLatin1String(state.state));
+        QCOMPARE(summary.count, state.count);
+        QCOMPARE(summary.amount, state.amount);
+        QCOMPARE(summary.orderLines, state.count);
+        QCOMPARE(summary.orderLinesAmount, state.amount);
+    }
+    // The dishes sold are those of the confirmed orders, and come to the takings.
+    qint64 dishAmount = 0;
+    for (const QStringList &line : *lines) {
+        if (line.first() == QLatin1String("dish"))
+            dishAmount += line.at(7).toLongLong();
+    }
+    QCOMPARE(dishAmount, takings);
+}
+
+void ReportTest::csvReadsBack()
+{
+    const Run run = report({"--day", "2020-03-10", "--csv"});
+    QCOMPARE(run.status, 0);
+    // A name with a comma and quotes is quoted, its quotes doubled.
+    QVERIFY(run.out.contains(QStringLiteral("\"青岛啤酒, \"\"冰镇\"\"\",2,16\r\n").toUtf8()));
+    const std::optional<QList<QStringList>> lines = parseCsv(run.out);
+    QVERIFY(lines);
+    QCOMPARE(lines->first(), (QStringList {"section", "order", "opened", "table", "operator",
+                                          "dishes", "count", "amount"}));
+    for (const QStringList &line : *lines)
+        QCOMPARE(line.size(), 8);
+    const QString beers = beer.name + "; " + beer.name + "; " + soup.name;
+    QVERIFY(lines->contains(QStringList {"confirmed", QString::number(beerOrder),
+                                         "2020-03-10 07:30:00", "2", "王 师傅", beers, "3", "31"}));
+    const QList<QStringList> dishes {
+        {"dish", "", "", "", "", kungPao.name, "1", "12"},
+        {"dish", "", "", "", "", rice.name, "2", "6"},
+        {"dish", "", "", "", "", beer.name, "2", "16"},
+        {"dish", "", "", "", "", soup.name, "1", "15"},
+    };
+    qsizetype dishLines = 0;
+    for (const QStringList &line : *lines)
+        dishLines += line.first() == QLatin1String("dish");
+    QCOMPARE(dishLines, dishes.size());
+    for (const QStringList &dish : dishes)
+        QVERIFY2(lines->contains(dish), qPrintable(dish.join('|')));
+}
+
+void ReportTest::textNamesEachOrder()
+{
+    const Run day = report({"--day", "2020-03-10"});
+    QCOMPARE(day.status, 0);
+    const QString said = QString::fromUtf8(day.out);
+    QVERIFY2(said.contains(QStringLiteral("  Order %1, 07:30, table 2, by 王 师傅: 31 yuan\n    %2\n")
+                               .arg(beerOrder)
+                               .arg(beer.name + "; " + beer.name + "; " + soup.name)),
+             qPrintable(said));
+    QVERIFY(said.contains(QDir::toNativeSeparators(historyPath())));
+
+    const Run range = report({"--from", "2020-03-10", "--to", "2020-03-11"});
+    QCOMPARE(range.status, 0);
+    QVERIFY(QString::fromUtf8(range.out).contains(
+        QStringLiteral(", 2020-03-11 09:00, table 6, by admin: 0 yuan\n    (no dishes)\n")));
+
+    // Where the zone is unknown the C library's local time is UTC, and so
+    // are the report's days and times.
+    const Run unknownZone = report({"--day", "2020-03-09"}, {}, {}, QStringLiteral("Nowhere/Bogus"));
+    QCOMPARE(unknownZone.status, 0);
+    QVERIFY2(QString::fromUtf8(unknownZone.out).contains(QStringLiteral("  Order %1, 23:30, table 2,").arg(beerOrder)),
+             unknownZone.out.constData());
+}
+
+void ReportTest::timesFollowTheZonesOffsets()
+{
+    // New York keeps summer time in March 2020 and winter time in December;
+    // west of UTC, the end of the year 9999 is in the year 10000 there.
+    const QTimeZone newYork("America/New_York");
+    QVERIFY(newYork.isValid());
+    OrderJournal journal(JournalLocation::file(historyPath()), OrderJournal::Access::ReadOnly);
+    QString error;
+    const auto orders = journal.orders(QDateTime(QDate(2020, 3, 1), QTime(0, 0)),
+                                       QDateTime::currentDateTime().addDays(2), &error);
+    QVERIFY2(orders, qPrintable(error));
+    const Run run = report({"--from", "2020-03-01", "--to", "9999-12-31"}, {}, {},
+                           QStringLiteral("America/New_York"));
+    QCOMPARE(run.status, 0);
+    const QString said = QString::fromUtf8(run.out);
+    QCOMPARE(orders->size(), history.size());
+    for (const StoredOrder &order : *orders) {
+        const QString opened = order.openedAt.toTimeZone(newYork).toString("yyyy-MM-dd HH:mm");
+        QVERIFY2(said.contains(QStringLiteral("  Order %1, %2, ").arg(order.id).arg(opened)),
+                 qPrintable(opened + "\n" + said));
+    }
+}
+
+void ReportTest::refuses_data()
+{
+    QTest::addColumn<Journal>("journal");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+
+    using J = Journal;
+    QTest::newRow("no journal") << J::Missing << QStringList {} << 1 << "there is no order journal at";
+    QTest::newRow("damaged pages") << J::Damaged << QStringList {} << 1 << "is damaged";
+    QTest::newRow("another program's database")
+        << J::Foreign << QStringList {} << 1 << "is not a Quorin order journal";
+    QTest::newRow("a text file") << J::NotADatabase << QStringList {} << 1
+                                 << "is not a Quorin order journal";
+    QTest::newRow("from a newer Quorin") << J::Newer << QStringList {} << 1 << "newer Quorin";
+    QTest::newRow("a folder in its place") << J::Folder << QStringList {} << 1 << "cannot open";
+    QTest::newRow("a day that is not")
+        << J::History << QStringList {"--day", "2020-02-30"} << 2 << "\"2020-02-30\" is not a date";
+    QTest::newRow("a day in another form")
+        << J::History << QStringList {"--day", "10.03.2020"} << 2 << "is not a date";
+    QTest::newRow("a day and a range") << J::History
+                                       << QStringList {"--day", "2020-03-10", "--from", "2020-03-10"}
+                                       << 2 << "--day cannot be combined";
+    QTest::newRow("half a range") << J::History << QStringList {"--to", "2020-03-10"} << 2
+                                  << "needs both --from and --to";
+    QTest::newRow("a range backwards")
+        << J::History << QStringList {"--from", "2020-03-11", "--to", "2020-03-10"} << 2
+        << "ends (--to 2020-03-10) before it begins";
+    QTest::newRow("an unknown option") << J::History << QStringList {"--week"} << 2 << "week";
+    QTest::newRow("a journal without a name") << J::History << QStringList {"--journal", ""} << 2
+                                              << "--journal needs the name of a file";
+    QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
+                                      << "unexpected argument 2020-03-10";
+}
+
+void ReportTest::refuses()
+{
+    QFETCH(Journal, journal);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Quorin/orders.sqlite"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QHash<Journal, QString> fixtures {{Journal::Damaged, "damaged.sqlite"},
+                                            {Journal::Foreign, "foreign.sqlite"},
+                                            {Journal::Newer, "newer.sqlite"},
+                                            {Journal::NotADatabase, "not-a-database.sqlite"}};
+    if (fixtures.contains(journal))
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/" + fixtures.value(journal)), path));
+    else if (journal == Journal::History)
+        QVERIFY(QFile::copy(historyPath(), path));
+    else if (journal == Journal::Folder)
+        QVERIFY(QDir().mkpath(path));
+    const QByteArray before = digest(path);
+
+    const Run run = report(arguments, home.path());
+    QCOMPARE(run.status, status);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("quorin-report: "), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(says), run.err.constData());
+    if (status == 1)
+        QVERIFY(QString::fromUtf8(run.err).contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(digest(path), before);
+}
+
+void ReportTest::cannotWriteTheReport()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    const Run run = report({"--day", "2020-03-10"}, {}, QStringLiteral("/dev/full"));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("cannot write the report"), run.err.constData());
+}
+
+void ReportTest::readsWhileQuorinWrites()
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Quorin/orders.sqlite"));
+    OrderJournal quorin(JournalLocation::file(path));
+    QVERIFY2(quorin.isUsable(), qPrintable(quorin.problemText()));
+    QString error;
+    auto first = Order::take(quorin, 1, QStringLiteral("admin"), &error);
+    QCOMPARE(first->add(rice, &error), Order::Added::Yes);
+    QVERIFY(first->confirm(&error));
+    auto second = Order::take(quorin, 2, QStringLiteral("admin"), &error);
+    QCOMPARE(second->add(soup, &error), Order::Added::Yes);
+    // What was written is still in the write-ahead log, not in the file.
+    QVERIFY(QFileInfo(path + "-wal").size() > 0);
+
+    // What a power cut would leave: the file and its log, and no Quorin.
+    QTemporaryDir cut;
+    const QString image = cut.filePath(QStringLiteral("Quorin/orders.sqlite"));
+    QVERIFY(QDir().mkpath(QFileInfo(image).absolutePath()));
+    QVERIFY(QFile::copy(path, image));
+    QVERIFY(QFile::copy(path + "-wal", image + "-wal"));
+    checkTakings(report({}, cut.path()), report({"--csv"}, cut.path()), 1, 3, 0, 0, 1, 15);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Another terminal holds the write lock while the report reads.
+    OtherConnection other(path, QStringLiteral("another terminal"));
+    QVERIFY(other.db.isOpen());
+    QSqlQuery lock(QStringLiteral("BEGIN IMMEDIATE"), other.db);
+    QVERIFY2(!lock.lastError().isValid(), qPrintable(lock.lastError().text()));
+
+    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 3, 0, 0, 1, 15);
+    if (QTest::currentTestFailed())
+        return;
+    QSqlQuery(QStringLiteral("ROLLBACK"), other.db);
+
+    // Quorin goes on recording in the same file, and the next report sees it.
+    QCOMPARE(second->add(rice, &error), Order::Added::Yes);
+    QVERIFY2(second->confirm(&error), qPrintable(error));
+    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 2, 21, 0, 0, 0, 0);
+}
+
+void ReportTest::readsAJournalWithoutItsWalFiles()
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Quorin/orders.sqlite"));
+    fill(path, {{nullptr, 1, "admin", {}, {kungPao, soup}, Ending::Confirm}});
+    QVERIFY(!QFile::exists(path + "-wal"));
+    QVERIFY(!QFile::exists(path + "-shm"));
+    const QByteArray before = digest(path);
+
+    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 27, 0, 0, 0, 0);
+    QCOMPARE(digest(path), before);
+
+    // What the reader left beside the journal does not keep Quorin from it.
+    fill(path, {{nullptr, 2, "admin", {}, {rice}, Ending::Discard}});
+    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 27, 1, 3, 0, 0);
+}
+
+void ReportTest::readsABackupOnAReadOnlyMedium()
+{
+    QTemporaryDir home;
+    const QString medium = home.filePath(QStringLiteral("Quorin"));
+    if (!mountSmallFileSystem(medium))
+        QSKIP("cannot mount a small file system here (needs root)");
+    auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(medium).constData(), MNT_DETACH); });
+    const QString backup = medium + QStringLiteral("/orders.sqlite");
+    QVERIFY(QFile::copy(historyPath(), backup));
+    QVERIFY(remount(medium, MS_RDONLY));
+
+    checkTakings(report({"--day", "2020-03-10"}, home.path()),
+                 report({"--day", "2020-03-10", "--csv"}, home.path()), 3, 49, 1, 15, 1, 12);
+}
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"
