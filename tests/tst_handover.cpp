@@ -20,6 +20,7 @@ namespace {
 // queued before the screen was hidden).
 enum class Burst {
     OkClicked,
+    CheckCalled,
     ReturnInPassword,
     TableClicked,
     OtherTableClicked,
@@ -173,6 +174,7 @@ void HandoverTest::burstOpensOneScreen_data()
     const QByteArray tables = selectTable::staticMetaObject.className();
     const QByteArray ordering = orderDishes::staticMetaObject.className();
     QTest::newRow("确  定 twice") << Burst::OkClicked << tables;
+    QTest::newRow("确  定, then the check called") << Burst::CheckCalled << tables;
     QTest::newRow("Return twice in the password") << Burst::ReturnInPassword << tables;
     QTest::newRow("一号桌 twice") << Burst::TableClicked << ordering;
     QTest::newRow("一号桌, then 二号桌") << Burst::OtherTableClicked << ordering;
@@ -190,6 +192,10 @@ void HandoverTest::burstOpensOneScreen()
     case Burst::OkClicked:
         QVERIFY(logIn());
         QTest::mouseClick(m_login->okButton, Qt::LeftButton);
+        break;
+    case Burst::CheckCalled:
+        QVERIFY(logIn());
+        m_login->checkPasswd();
         break;
     case Burst::ReturnInPassword:
         QTest::keyClick(m_login->passwdEdit, Qt::Key_Return);

@@ -402,9 +402,11 @@ void ScreensTest::keys_data()
     const char *const screenNames[] = {"login", "tables", "ordering", "bill"};
     for (const KeyRow &row : table) {
         const char *screen = screenNames[int(row.screen)];
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        const std::pair<Qt::Key, const char *> keys[] = {
+            {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}, {Qt::Key_Space, "Space"}};
+        for (const auto &[key, keyName] : keys) {
             const char *pressed = key == Qt::Key_Space ? row.onSpace : row.onReturn;
-            QTest::addRow("%s, %s, %s", screen, row.focus, qPrintable(QTest::toString(key)))
+            QTest::addRow("%s, %s, %s", screen, row.focus, keyName)
                 << row.screen << row.focus << key << QString::fromLatin1(pressed);
         }
     }
