@@ -10,12 +10,15 @@ ROW1=161 ROW2=179
 TOTAL_X=520 TOTAL_Y=435
 CONFIRM_X=120 CONFIRM_Y=435
 
-# The colour of the pixel at x, y inside window $1, as "#RRGGBB".
-pixel() {
-    local x y
+# Whether table $2's button in window $1 shows the mark of an unfinished
+# order, a warm yellow: far more red than blue, where a plain, hovered or
+# focused button is grey or bluish.
+is_marked() {
+    local x y colour
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    x=$((X + $2)) y=$((Y + $3))
-    import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+    x=$((X + $(table_x "$2") - 40)) y=$((Y + $(table_y "$2") - 40))
+    colour=$(import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
+    [ $((16#${colour:1:2} - 16#${colour:5:2})) -gt 60 ]
 }
 
 start_x
@@ -40,9 +43,8 @@ start_quorin
 t=$(log_in "$(window "$LOGIN")")
 sleep 0.3
 shot 02-table-3-marked
-marked=$(pixel "$t" 395 150)
-plain=$(pixel "$t" 115 150)
-[ "$marked" != "$plain" ] || fail "table 3 is not marked ($marked, like table 1)"
+is_marked "$t" 3 || fail "table 3 is not marked"
+is_marked "$t" 1 && fail "table 1 is marked without an order"
 
 click "$t" "$(table_x 3)" "$(table_y 3)"
 o=$(window "$ORDER — 三号桌")
@@ -57,8 +59,7 @@ expect_field "$b" 215 80 3 "the bill's table"
 expect_field "$b" 435 165 21 "the bill's total"
 press Escape
 t=$(window "$TABLES")
-marked=$(pixel "$t" 395 150)
-[ "$marked" = "$plain" ] || fail "table 3 is still marked after its order was confirmed"
+is_marked "$t" 3 && fail "table 3 is still marked after its order was confirmed"
 
 # A started order at table 5, then SIGTERM: Quorin ends at once with status 0,
 # and the order is there at the next start.
@@ -76,8 +77,11 @@ o=$(window "$ORDER — 五号桌")
 press Return
 expect_field "$o" $TOTAL_X $TOTAL_Y 8 "table 5's total after SIGTERM"
 
-csv=$("$QUORIN_REPORT" --csv)
-order=$(printf '%s\n' "$csv" | grep -c '宫保鸡丁' || true)
-[ "$order" -ge 1 ] || fail "quorin-report does not list the confirmed order: $csv"
+# The restored and confirmed order, read back as a spreadsheet would.
+csv=$("$QUORIN_REPORT" --csv | tr -d '\r')
 printf '%s\n' "$csv" >"$SHOTS/report.csv"
+confirmed=$(printf '%s\n' "$csv" | awk -F, '$1 == "confirmed" { print $4 "|" $6 "|" $7 "|" $8 }')
+[ "$confirmed" = "3|宫保鸡丁; 家长豆腐; 馒头|3|21" ] || fail "the report's confirmed order is '$confirmed'"
+unfinished=$(printf '%s\n' "$csv" | awk -F, '$1 == "unfinished" { print $4 "|" $8 }')
+[ "$unfinished" = "5|8" ] || fail "the report's unfinished order is '$unfinished'"
 echo "crash recovery passed"
