@@ -153,6 +153,15 @@ void verifyBillText(const QString &text, const Bill &bill)
     QVERIFY(text.indexOf(bill.rows.first().name.trimmed()) < text.indexOf(bill.rows.last().name.trimmed()));
 }
 
+// The bill screen of `bill`, shown.
+struct BillScreen : endOrder {
+    explicit BillScreen(const Bill &bill)
+    {
+        setBill(bill);
+        show();
+    }
+};
+
 QMessageBox *notice(QWidget *screen, const char *name)
 {
     return screen->findChild<QMessageBox *>(QLatin1String(name));
@@ -230,6 +239,7 @@ private slots:
     void followsTheJob_data();
     void followsTheJob();
     void troubleIsShownAfterTheScreenIsGone();
+    void silentPrintSystemIsReported();
     void remembersPrinterAndPaper();
     void forgottenPrinterFallsBackToTheDefault();
     void proposesFileAndAsksBeforeReplacing();
@@ -290,9 +300,7 @@ void PrintTest::longOrderSpillsOver()
 
 void PrintTest::unwritableFileIsReported()
 {
-    endOrder screen;
-    screen.setBill(sampleBill());
-    screen.show();
+    BillScreen screen(sampleBill());
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, m_dir.filePath("missing/folder/bill.pdf"));
 
@@ -327,9 +335,7 @@ void PrintTest::fullDiskLeavesNoFile()
         path = disk.filePath("bill.pdf");
         writeFile(path, older);
     }
-    endOrder screen;
-    screen.setBill(longBill());
-    screen.show();
+    BillScreen screen(longBill());
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
 
@@ -348,9 +354,7 @@ void PrintTest::fullDiskLeavesNoFile()
 
 void PrintTest::cancelledDialogPrintsNothing()
 {
-    endOrder screen;
-    screen.setBill(sampleBill());
-    screen.show();
+    BillScreen screen(sampleBill());
     bool dialogSeen = false;
     whenShown("printDialog", [&dialogSeen](QWidget *dialog) {
         dialogSeen = true;
@@ -401,9 +405,7 @@ void PrintTest::printsOnQueue()
     QFETCH(Outcome, outcome);
     QFETCH(QString, said);
 
-    endOrder screen;
-    screen.setBill(bill);
-    screen.show();
+    BillScreen screen(bill);
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, queue, paper);
     QCOMPARE(printer.pageLayout().pageSize().key(), paper);
@@ -494,9 +496,7 @@ void PrintTest::followsTheJob()
 // The operator may leave the bill at once; a printer's trouble still shows.
 void PrintTest::troubleIsShownAfterTheScreenIsGone()
 {
-    auto *screen = new endOrder;
-    screen->setBill(sampleBill());
-    screen->show();
+    auto *screen = new BillScreen(sampleBill());
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, "Broken", "80x200mm");
     QVERIFY(screen->printOn(&printer));
@@ -510,11 +510,33 @@ void PrintTest::troubleIsShownAfterTheScreenIsGone()
     PrivateCups::admin("cupsenable", {"Broken"});
 }
 
+// The print system has gone since the dialog listed its queues.
+void PrintTest::silentPrintSystemIsReported()
+{
+    BillScreen screen(sampleBill());
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, "Receipt", "80x200mm");
+    const QByteArray server = cupsServer();
+    const QString gone = m_dir.filePath("gone.sock");
+    cupsSetServer(QFile::encodeName(gone).constData());
+    const auto restore = qScopeGuard([&server] { cupsSetServer(server.constData()); });
+
+    QVERIFY(!screen.printOn(&printer));
+    QTRY_VERIFY(notice(&screen, "printNotice"));
+    QCOMPARE(notice(&screen, "printNotice")->text(),
+             QString::fromUtf8("账单没有打印出来：连不上打印系统（%1）").arg(gone));
+
+    QPointer<PrintWatch> watch = new PrintWatch("Receipt", 1, documentName);
+    QSignalSpy trouble(watch, &PrintWatch::trouble);
+    QVERIFY(trouble.wait(5000));
+    const QString message = trouble.first().first().toString();
+    QVERIFY2(message.startsWith(QString::fromUtf8("账单可能没有打印出来：")) && message.contains(gone),
+             qPrintable(message));
+}
+
 void PrintTest::remembersPrinterAndPaper()
 {
-    endOrder screen;
-    screen.setBill(sampleBill());
-    screen.show();
+    BillScreen screen(sampleBill());
     QPrinter narrow(QPrinter::HighResolution);
     configureQueue(narrow, "Receipt", "58x200mm");
     QVERIFY(screen.printOn(&narrow));
@@ -556,9 +578,7 @@ void PrintTest::forgottenPrinterFallsBackToTheDefault()
 
 void PrintTest::proposesFileAndAsksBeforeReplacing()
 {
-    endOrder screen;
-    screen.setBill(sampleBill());
-    screen.show();
+    BillScreen screen(sampleBill());
     const QString proposed = QDir(m_home.path()).filePath(QString("Documents/%1.pdf").arg(documentName));
 
     // The dialog proposes a file named after the bill in the documents folder.

@@ -94,7 +94,7 @@ PrintQueue::Status PrintQueue::status() const
 QString PrintQueue::noAnswer() const
 {
     if (!m_http)
-        return tr("打印系统没有回答（%1 连不上）").arg(QString::fromUtf8(cupsServer()));
+        return tr("连不上打印系统（%1）").arg(QString::fromUtf8(cupsServer()));
     if (httpError(m_http.get()) == ETIMEDOUT)
         return tr("打印系统 %1 秒内没有回答").arg(answerSeconds);
     return withReason(tr("打印系统没有回答"), lastError());

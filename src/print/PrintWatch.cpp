@@ -24,12 +24,13 @@ void PrintWatch::look()
     const bool waitsForever = (state == JobState::Waiting || state == JobState::Held) && queue.stopped;
     const bool endedUnprinted = state == JobState::Stopped || state == JobState::Cancelled
         || state == JobState::Aborted;
-    if (!endedUnprinted && !waitsForever && !m_since.hasExpired(m_patience.count()))
+    if (!endedUnprinted && !waitsForever && queue.answered && !m_since.hasExpired(m_patience.count()))
         return;
 
     const QString what = tr("%1（打印机 %2 的任务 %3）").arg(m_title, m_queue.name()).arg(m_job);
-    emit trouble(PrintQueue::withReason(sentence(state, queue.stopped, what),
-                                        queue.answered ? queue.message : queue.error));
+    const QString told = sentence(state, queue.stopped, what);
+    emit trouble(queue.answered ? PrintQueue::withReason(told, queue.message)
+                                : tr("%1。%2").arg(told, queue.error));
     finish();
 }
 
@@ -54,7 +55,7 @@ QString PrintWatch::sentence(JobState state, bool queueStopped, const QString &w
     case JobState::Unknown:
         break;
     }
-    return tr("账单可能没有打印出来：打印系统说不出%1怎么样了").arg(what);
+    return tr("账单可能没有打印出来：问不到%1怎么样了").arg(what);
 }
 
 void PrintWatch::finish()

@@ -8,10 +8,11 @@
 
 #include <chrono>
 
-// Follows a job that a queue has taken, without ever blocking: it asks the
-// print system twice a second until the job is printed, or something keeps
-// it from printing, or `patience` has passed without it being printed.
-// Then it says which, once, and deletes itself.
+// Follows a job that a queue has taken, without waiting for the printer: it
+// asks the print system twice a second until the job is printed, something
+// keeps it from printing, the print system stops answering, or `patience`
+// has passed without the job being printed. Then it says which, once, and
+// deletes itself.
 class PrintWatch : public QObject
 {
     Q_OBJECT
