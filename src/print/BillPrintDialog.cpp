@@ -38,7 +38,7 @@ void BillPrintDialog::done(int result)
 
 bool BillPrintDialog::mayReplace(const QString &file)
 {
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (!QFileInfo(file).isFile())
         return true;
     QMessageBox question(QMessageBox::Question, tr("替换文件"),
                          tr("文件 %1 已经有了。要用这张账单替换它吗？").arg(file),

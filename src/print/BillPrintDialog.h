@@ -19,7 +19,7 @@ public:
 
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
-    // True unless `file` exists and the operator keeps it.
+    // True unless `file` is a file that exists and the operator keeps it.
     bool mayReplace(const QString &file);
 
     // Qt's dialog shows the paper only in the printer's properties, and on
