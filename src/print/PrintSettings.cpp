@@ -24,7 +24,8 @@ PrintSettings::PrintSettings(const QString &path) : m_path(path) {}
 
 void PrintSettings::preselect(QPrinter *printer) const
 {
-    const QString remembered = QSettings(m_path, QSettings::IniFormat).value(QLatin1String(nameKey)).toString();
+    const QString remembered =
+        QSettings(m_path, QSettings::IniFormat).value(QLatin1String(nameKey)).toString();
     const bool stillThere = !remembered.isEmpty()
         && QPrinterInfo::availablePrinterNames().contains(remembered);
     const QString name = stillThere ? remembered : QPrinterInfo::defaultPrinterName();
