@@ -5,8 +5,9 @@
 # Source this file and call start_cupsd FOLDER: it exports CUPS_SERVER (the
 # socket) and CUPS_SPOOL (where every spooled document stays, as d<job>-001),
 # and sets cupsd_pid; stop_cupsd stops the server. Or run it as a program
-# with a FOLDER: it starts the server, prints "ready", and stops it when its
-# standard input ends (the test that started it has finished or died).
+# with a FOLDER: it starts the server, prints "ready", and when its standard
+# input ends (the test that started it has finished or died) stops the
+# server and removes the folder.
 #
 # Queues:
 #   PDF        cups-pdf's driver, the default queue
@@ -118,9 +119,10 @@ stop_cupsd() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
-    trap stop_cupsd EXIT
+    folder=$1
+    trap 'stop_cupsd; rm -rf "$folder"' EXIT
     trap 'exit 1' TERM INT HUP
-    start_cupsd "$1"
+    start_cupsd "$folder"
     echo ready
     cat >/dev/null
 fi
