@@ -1,20 +1,35 @@
-// The printed bill, read back from the PDF it makes.
+// The printed bill, read back from what Quorin hands over: the PDF files it
+// writes and the documents its own CUPS spooled (tests/cups/cups.sh).
 
 #include "BillPrinter.h"
-#include "Screens.h"
+#include "Files.h"
+#include "PrintSettings.h"
+#include "PrintWatch.h"
+#include "PrivateCups.h"
 #include "endorder.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -31,11 +46,32 @@ Bill sampleBill()
     return bill;
 }
 
+Bill longBill()
+{
+    Bill bill = sampleBill();
+    bill.rows.clear();
+    for (int i = 1; i <= 200; ++i)
+        bill.rows.append({QString::fromUtf8("菜%1").arg(i, 3, 10, QLatin1Char('0')), "1"});
+    bill.total = 200;
+    return bill;
+}
+
+const QString documentName = QString::fromUtf8("账单-3号桌-20261216-1805");
+
 void configurePdf(QPrinter &printer, const QString &path)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+void configureQueue(QPrinter &printer, const QString &queue, const QString &paper)
+{
+    printer.setPrinterName(queue);
+    for (const QPageSize &offered : QPrinterInfo::printerInfo(queue).supportedPageSizes()) {
+        if (offered.key() == paper)
+            printer.setPageSize(offered);
+    }
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -47,10 +83,14 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The PDF's text with blanks and line ends folded to one blank each.
-QString pdfText(const QString &path)
+// The PDF's text, line by line as printed, with blanks and line ends folded
+// to one blank each; of one page when `page` is given.
+QString pdfText(const QString &path, int page = 0)
 {
-    return run("pdftotext", {path, "-"}).simplified();
+    QStringList arguments{"-layout", path, "-"};
+    if (page > 0)
+        arguments = QStringList{"-f", QString::number(page), "-l", QString::number(page)} + arguments;
+    return run("pdftotext", arguments).simplified();
 }
 
 int pdfPages(const QString &path)
@@ -60,7 +100,126 @@ int pdfPages(const QString &path)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The first page's size in points.
+QSizeF pdfPageSize(const QString &path)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(run("pdfinfo", {path}));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
+}
+
+// Where the text stands on the pages, in points from the top left corner:
+// the smallest left and top edge and the largest right and bottom edge of
+// any word.
+QRectF pdfTextBounds(const QString &path)
+{
+    const QString boxes = run("pdftotext", {"-bbox", path, "-"});
+    static const QRegularExpression word(
+        "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\"");
+    qreal left = 1e9, top = 1e9, right = 0, bottom = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
+        left = qMin(left, match.captured(1).toDouble());
+        top = qMin(top, match.captured(2).toDouble());
+        right = qMax(right, match.captured(3).toDouble());
+        bottom = qMax(bottom, match.captured(4).toDouble());
+    }
+    return right > 0 ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+}
+
+// Every line a bill must show, as pdftotext reads it, each with how many
+// times it stands on the bill.
+QList<QPair<QString, int>> billLines(const Bill &bill)
+{
+    QList<QPair<QString, int>> lines{{QString::fromUtf8("电子点菜账单"), 1},
+                                     {QString::fromUtf8("桌号：%1").arg(bill.table), 1},
+                                     {QString::fromUtf8("时间：2026-12-16 18:05"), 1},
+                                     {QString::fromUtf8("合计：%1 元").arg(bill.total), 1}};
+    for (const Bill::Row &row : bill.rows) {
+        const QString line = (row.name + ' ' + row.price).simplified();
+        auto counted = std::find_if(lines.begin(), lines.end(), [&](const auto &l) { return l.first == line; });
+        if (counted == lines.end())
+            lines.append({line, 1});
+        else
+            ++counted->second;
+    }
+    return lines;
+}
+
+void verifyBillText(const QString &text, const Bill &bill)
+{
+    for (const auto &[line, times] : billLines(bill))
+        QVERIFY2(text.count(line) == times, qPrintable(line + " in: " + text.left(2000)));
+    // Rows stand in the order's order.
+    QVERIFY(text.indexOf(bill.rows.first().name.trimmed()) < text.indexOf(bill.rows.last().name.trimmed()));
+}
+
+// The bill screen of `bill`, shown.
+struct BillScreen : endOrder {
+    explicit BillScreen(const Bill &bill)
+    {
+        setBill(bill);
+        show();
+    }
+};
+
+QMessageBox *notice(QWidget *screen, const char *name)
+{
+    return screen->findChild<QMessageBox *>(QLatin1String(name));
+}
+
+// A message about printing that opened on its own, without a screen.
+QMessageBox *topLevelNotice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("printNotice") && widget->isVisible())
+            return qobject_cast<QMessageBox *>(widget);
+    }
+    return nullptr;
+}
+
+// Runs `act` on the modal window named `name` as soon as it is shown, while
+// the dialog that opened it runs its own event loop.
+void whenShown(const QString &name, std::function<void(QWidget *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start(10);
+}
+
+void choosePrinter(QWidget *dialog, const QString &printer)
+{
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    const int index = printer.isEmpty() ? printers->count() - 1 : printers->findText(printer);
+    QVERIFY(index >= 0);
+    printers->setCurrentIndex(index);
+}
+
+QString remembered(const char *key)
+{
+    return QSettings(PrintSettings::defaultPath(), QSettings::IniFormat).value(key).toString();
+}
+
+QPair<int, QString> newestJob(const QList<QPair<int, QString>> &jobs)
+{
+    return *std::max_element(jobs.begin(), jobs.end());
+}
+
+enum class Outcome { Accepted, Refused };
+enum class WatchEnds { Printed, Trouble };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Bill)
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(WatchEnds)
 
 class PrintTest : public QObject
 {
@@ -68,19 +227,44 @@ class PrintTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void billAsText();
     void longOrderSpillsOver();
     void unwritableFileIsReported();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
     void cancelledDialogPrintsNothing();
+    void printsOnQueue_data();
+    void printsOnQueue();
+    void followsTheJob_data();
+    void followsTheJob();
+    void troubleIsShownAfterTheScreenIsGone();
+    void silentPrintSystemIsReported();
+    void remembersPrinterAndPaper();
+    void forgottenPrinterFallsBackToTheDefault();
+    void proposesFileAndAsksBeforeReplacing();
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    PrivateCups m_cups;
 };
 
 void PrintTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_home.isValid());
     QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "poppler-utils is missing");
+    // Proposed files go to the documents folder of a home of the test's own.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY(QDir(m_home.path()).mkpath("Documents"));
+    QVERIFY2(m_cups.start(), "the private CUPS did not start");
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), QStringLiteral("PDF"));
+}
+
+void PrintTest::init()
+{
+    QFile::remove(PrintSettings::defaultPath());
 }
 
 void PrintTest::billAsText()
@@ -88,74 +272,357 @@ void PrintTest::billAsText()
     const QString path = m_dir.filePath("bill.pdf");
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
-    QString error;
-    QVERIFY2(BillPrinter::print(sampleBill(), &printer, &error), qPrintable(error));
+    BillPrinter billPrinter(sampleBill());
+    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error()));
 
     QCOMPARE(pdfPages(path), 1);
-    const QString text = pdfText(path);
-    for (const char *expected : {"电子点菜账单", "桌号：3", "2026-12-16 18:05", "宫保鸡丁 12",
-                                 "干拌面 4", "西湖牛肉羹 15", "合计：43 元"})
-        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in: " + text));
-    QCOMPARE(text.count(QString::fromUtf8("宫保鸡丁 12")), 2);
-    // Rows stand in the order's order.
-    QVERIFY(text.indexOf(QString::fromUtf8("干拌面")) < text.indexOf(QString::fromUtf8("西湖牛肉羹")));
+    verifyBillText(pdfText(path), sampleBill());
+    QVERIFY(run("pdfinfo", {path}).contains(documentName));
 }
 
 void PrintTest::longOrderSpillsOver()
 {
-    Bill bill = sampleBill();
-    bill.rows.clear();
-    for (int i = 1; i <= 200; ++i)
-        bill.rows.append({QString::fromUtf8("菜%1").arg(i, 3, 10, QLatin1Char('0')), "1"});
-    bill.total = 200;
     const QString path = m_dir.filePath("long.pdf");
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
-    QString error;
-    QVERIFY2(BillPrinter::print(bill, &printer, &error), qPrintable(error));
+    BillPrinter billPrinter(longBill());
+    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error()));
 
-    QVERIFY(pdfPages(path) > 1);
-    const QString text = pdfText(path);
-    for (int i = 1; i <= 200; ++i) {
-        const QString row = QString::fromUtf8("菜%1 1").arg(i, 3, 10, QLatin1Char('0'));
-        QVERIFY2(text.count(row) == 1, qPrintable(row));
+    const int pages = pdfPages(path);
+    QVERIFY(pages > 1);
+    verifyBillText(pdfText(path), longBill());
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(path, page);
+        QVERIFY2(text.contains(QString::fromUtf8("3号桌")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("第 %1/%2 页").arg(page).arg(pages)), qPrintable(text));
     }
-    QVERIFY(text.contains(QString::fromUtf8("合计：200 元")));
 }
 
 void PrintTest::unwritableFileIsReported()
 {
-    endOrder screen;
-    screen.setBill(sampleBill());
-    screen.show();
+    BillScreen screen(sampleBill());
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, m_dir.filePath("missing/folder/bill.pdf"));
 
     QVERIFY(!screen.printOn(&printer));
-    QTRY_VERIFY(screen.findChild<QMessageBox *>("printNotice"));
-    QVERIFY(screen.findChild<QMessageBox *>("printNotice")->text().contains("missing/folder/bill.pdf"));
+    QTRY_VERIFY(notice(&screen, "printNotice"));
+    QVERIFY(notice(&screen, "printNotice")->text().contains("missing/folder/bill.pdf"));
     QVERIFY(screen.isVisible());
     QVERIFY(screen.bill() == sampleBill());
     QCOMPARE(screen.tableCount->text(), QStringLiteral("43"));
 }
 
+void PrintTest::fullDiskLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("tinyDisk");
+    QTest::newRow("/dev/full") << false;
+    QTest::newRow("a 64 KiB disk nearly full with an older bill") << true;
+}
+
+// Qt's own PDF engine ignores write errors: it would leave a cut PDF and
+// report success.
+void PrintTest::fullDiskLeavesNoFile()
+{
+    QFETCH(bool, tinyDisk);
+    QTemporaryDir disk;
+    QString path = QStringLiteral("/dev/full");
+    // Leaves 8 KiB, less than any bill's PDF needs.
+    const QByteArray older(56 * 1024, 'x');
+    auto unmount = qScopeGuard([&] { if (tinyDisk) QProcess::execute("umount", {disk.path()}); });
+    if (tinyDisk) {
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk.path()}) != 0)
+            QSKIP("this machine lets the tests mount no tmpfs");
+        path = disk.filePath("bill.pdf");
+        writeFile(path, older);
+    }
+    BillScreen screen(longBill());
+    QPrinter printer(QPrinter::HighResolution);
+    configurePdf(printer, path);
+
+    QVERIFY(!screen.printOn(&printer));
+    QTRY_VERIFY(notice(&screen, "printNotice"));
+    const QString text = notice(&screen, "printNotice")->text();
+    QVERIFY2(text.startsWith(QString::fromUtf8("账单没有打印出来：")) && text.contains(path), qPrintable(text));
+    QVERIFY(!notice(&screen, "printDone"));
+    if (tinyDisk) {
+        QCOMPARE(fileContents(path), older);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bill.pdf"});
+    } else {
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+}
+
 void PrintTest::cancelledDialogPrintsNothing()
 {
-    endOrder screen;
-    screen.setBill(sampleBill());
-    screen.show();
+    BillScreen screen(sampleBill());
     bool dialogSeen = false;
-    QTimer::singleShot(0, [&dialogSeen] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        dialogSeen = dialog && dialog->objectName() == QLatin1String("printDialog");
-        if (dialog)
-            dialog->reject();
+    whenShown("printDialog", [&dialogSeen](QWidget *dialog) {
+        dialogSeen = true;
+        static_cast<QDialog *>(dialog)->reject();
     });
+    const int jobs = PrivateCups::jobs("PDF").size();
     QTest::mouseClick(screen.printBtn, Qt::LeftButton);
     QVERIFY(dialogSeen);
     QVERIFY(screen.isVisible());
     QVERIFY(!screen.findChild<QMessageBox *>());
     QVERIFY(screen.bill() == sampleBill());
+    QCOMPARE(PrivateCups::jobs("PDF").size(), jobs);
+}
+
+void PrintTest::printsOnQueue_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<Bill>("bill");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("said");
+
+    // For an accepted bill, the message goes on with the job's number.
+    const QString accepted = QString::fromUtf8("账单已送到打印机 %1（任务 ");
+    QTest::newRow("PDF queue, A4, 4 dishes")
+        << "PDF" << "A4" << sampleBill() << Outcome::Accepted << accepted.arg("PDF");
+    QTest::newRow("PDF queue, A4, 200 dishes")
+        << "PDF" << "A4" << longBill() << Outcome::Accepted << accepted.arg("PDF");
+    QTest::newRow("receipt, 80 mm, 4 dishes")
+        << "Receipt" << "80x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt");
+    QTest::newRow("receipt, 58 mm, 4 dishes")
+        << "Receipt" << "58x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt");
+    QTest::newRow("receipt, 58 mm, 200 dishes")
+        << "Receipt" << "58x200mm" << longBill() << Outcome::Accepted << accepted.arg("Receipt");
+    QTest::newRow("stopped queue")
+        << "Stopped" << "80x200mm" << sampleBill() << Outcome::Refused
+        << QString::fromUtf8("账单没有打印出来：打印机 Stopped 已暂停（缺纸，请换纸卷）");
+    QTest::newRow("rejecting queue")
+        << "Rejecting" << "80x200mm" << sampleBill() << Outcome::Refused
+        << QString::fromUtf8("账单没有打印出来：打印机 Rejecting 不接受打印任务（维修中）");
+}
+
+void PrintTest::printsOnQueue()
+{
+    QFETCH(QString, queue);
+    QFETCH(QString, paper);
+    QFETCH(Bill, bill);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, said);
+
+    BillScreen screen(bill);
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, queue, paper);
+    QCOMPARE(printer.pageLayout().pageSize().key(), paper);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
+    const auto jobsBefore = PrivateCups::jobs(queue);
+
+    QCOMPARE(screen.printOn(&printer), outcome == Outcome::Accepted);
+    // The printer keeps the paper it was given.
+    QCOMPARE(printer.pageLayout().pageSize().key(), paper);
+    const auto jobs = PrivateCups::jobs(queue);
+    if (outcome == Outcome::Refused) {
+        QTRY_VERIFY(notice(&screen, "printNotice"));
+        QCOMPARE(notice(&screen, "printNotice")->text(), said);
+        QCOMPARE(jobs, jobsBefore);
+        QVERIFY(remembered("printer/name").isEmpty());
+        return;
+    }
+
+    QCOMPARE(jobs.size(), jobsBefore.size() + 1);
+    const auto [job, name] = newestJob(jobs);
+    QCOMPARE(name, documentName);
+    QTRY_VERIFY(notice(&screen, "printDone"));
+    QCOMPARE(notice(&screen, "printDone")->text(), said + QString::number(job) + QString::fromUtf8("）。"));
+    QCOMPARE(remembered("printer/name"), queue);
+    QCOMPARE(remembered("printer/paper"), paper);
+
+    const QString spooled = m_cups.spooled(job);
+    verifyBillText(pdfText(spooled), bill);
+    const QSizeF page = pdfPageSize(spooled);
+    QCOMPARE(qRound(page.width()), qRound(printer.pageLayout().fullRect(QPageLayout::Point).width()));
+    const QRectF text = pdfTextBounds(spooled);
+    QVERIFY2(text.left() >= margins.left() - 0.5 && text.right() <= page.width() - margins.right() + 0.5,
+             qPrintable(QString("text from %1 to %2 pt on a page %3 pt wide")
+                            .arg(text.left()).arg(text.right()).arg(page.width())));
+    const int pages = pdfPages(spooled);
+    if (page.width() < 90 / 25.4 * 72) {
+        // A roll: one page, as long as the bill, with little paper fed after it.
+        QCOMPARE(pages, 1);
+        QVERIFY2(page.height() - text.bottom() < 30, qPrintable(QString("%1 pt after the text").arg(page.height() - text.bottom())));
+    } else {
+        for (int index = 1; pages > 1 && index <= pages; ++index)
+            QVERIFY(pdfText(spooled, index).contains(QString::fromUtf8("3号桌")));
+    }
+}
+
+void PrintTest::followsTheJob_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<WatchEnds>("ends");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("printed") << "PDF" << WatchEnds::Printed << QString();
+    QTest::newRow("printer cannot be reached")
+        << "Off" << WatchEnds::Trouble
+        << QString::fromUtf8("账单还没有打印出来：%1（打印机 Off 的任务 %2）过了 3 秒还没有打完");
+    QTest::newRow("printer cannot write its output")
+        << "Broken" << WatchEnds::Trouble
+        << QString::fromUtf8("账单没有打印出来：打印机停下了%1（打印机 Broken 的任务 %2）");
+}
+
+void PrintTest::followsTheJob()
+{
+    QFETCH(QString, queue);
+    QFETCH(WatchEnds, ends);
+    QFETCH(QString, said);
+
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, queue, "80x200mm");
+    BillPrinter billPrinter(sampleBill());
+    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error()));
+    QVERIFY(billPrinter.job() > 0);
+
+    QPointer<PrintWatch> watch = new PrintWatch(queue, billPrinter.job(), documentName, std::chrono::seconds(3));
+    QSignalSpy printed(watch, &PrintWatch::printed);
+    QSignalSpy trouble(watch, &PrintWatch::trouble);
+    QTRY_VERIFY_WITH_TIMEOUT(printed.size() + trouble.size() > 0, 20000);
+    QTRY_VERIFY(!watch);
+    QCOMPARE(printed.size(), int(ends == WatchEnds::Printed));
+    QCOMPARE(trouble.size(), int(ends == WatchEnds::Trouble));
+    if (ends == WatchEnds::Trouble) {
+        const QString message = trouble.first().first().toString();
+        QVERIFY2(message.startsWith(said.arg(documentName).arg(billPrinter.job())), qPrintable(message));
+    }
+    PrivateCups::admin("cancel", {"-a", queue});
+    PrivateCups::admin("cupsenable", {queue});
+}
+
+// The operator may leave the bill at once; a printer's trouble still shows.
+void PrintTest::troubleIsShownAfterTheScreenIsGone()
+{
+    auto *screen = new BillScreen(sampleBill());
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, "Broken", "80x200mm");
+    QVERIFY(screen->printOn(&printer));
+    delete screen;
+
+    QTRY_VERIFY_WITH_TIMEOUT(topLevelNotice(), 20000);
+    QMessageBox *shown = topLevelNotice();
+    QVERIFY2(shown->text().contains("Broken"), qPrintable(shown->text()));
+    delete shown;
+    PrivateCups::admin("cancel", {"-a", "Broken"});
+    PrivateCups::admin("cupsenable", {"Broken"});
+}
+
+// The print system has gone since the dialog listed its queues.
+void PrintTest::silentPrintSystemIsReported()
+{
+    BillScreen screen(sampleBill());
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, "Receipt", "80x200mm");
+    const QByteArray server = cupsServer();
+    const QString gone = m_dir.filePath("gone.sock");
+    cupsSetServer(QFile::encodeName(gone).constData());
+    const auto restore = qScopeGuard([&server] { cupsSetServer(server.constData()); });
+
+    QVERIFY(!screen.printOn(&printer));
+    QTRY_VERIFY(notice(&screen, "printNotice"));
+    QCOMPARE(notice(&screen, "printNotice")->text(),
+             QString::fromUtf8("账单没有打印出来：连不上打印系统（%1）").arg(gone));
+
+    QPointer<PrintWatch> watch = new PrintWatch("Receipt", 1, documentName);
+    QSignalSpy trouble(watch, &PrintWatch::trouble);
+    QVERIFY(trouble.wait(5000));
+    const QString message = trouble.first().first().toString();
+    QVERIFY2(message.startsWith(QString::fromUtf8("账单可能没有打印出来：")) && message.contains(gone),
+             qPrintable(message));
+}
+
+void PrintTest::remembersPrinterAndPaper()
+{
+    BillScreen screen(sampleBill());
+    QPrinter narrow(QPrinter::HighResolution);
+    configureQueue(narrow, "Receipt", "58x200mm");
+    QVERIFY(screen.printOn(&narrow));
+
+    QPrinter next(QPrinter::HighResolution);
+    PrintSettings().preselect(&next);
+    QCOMPARE(next.printerName(), QStringLiteral("Receipt"));
+    QCOMPARE(next.pageLayout().pageSize().key(), QStringLiteral("58x200mm"));
+
+    // Through the real dialog: it offers the receipt printer first, and
+    // printing at once prints on the narrow roll again.
+    QString offered;
+    whenShown("printDialog", [&offered](QWidget *dialog) {
+        offered = dialog->findChild<QComboBox *>(QStringLiteral("printers"))->currentText();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const int jobs = PrivateCups::jobs("Receipt").size();
+    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QCOMPARE(offered, QStringLiteral("Receipt"));
+    const auto after = PrivateCups::jobs("Receipt");
+    QCOMPARE(after.size(), jobs + 1);
+    QCOMPARE(qRound(pdfPageSize(m_cups.spooled(newestJob(after).first)).width()), 164);
+}
+
+void PrintTest::forgottenPrinterFallsBackToTheDefault()
+{
+    {
+        QSettings settings(PrintSettings::defaultPath(), QSettings::IniFormat);
+        settings.setValue("printer/name", "Gone");
+        settings.setValue("printer/paper", "58x200mm");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, "Receipt", "58x200mm");
+    PrintSettings().preselect(&printer);
+    QCOMPARE(printer.printerName(), QStringLiteral("PDF"));
+    QCOMPARE(printer.pageLayout().pageSize().key(),
+             QPrinterInfo::printerInfo("PDF").defaultPageSize().key());
+}
+
+void PrintTest::proposesFileAndAsksBeforeReplacing()
+{
+    BillScreen screen(sampleBill());
+    const QString proposed = QDir(m_home.path()).filePath(QString("Documents/%1.pdf").arg(documentName));
+
+    // The dialog proposes a file named after the bill in the documents folder.
+    QString field;
+    whenShown("printDialog", [&field](QWidget *dialog) {
+        choosePrinter(dialog, QString());
+        field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QCOMPARE(field, proposed);
+    verifyBillText(pdfText(proposed), sampleBill());
+    QTRY_VERIFY(notice(&screen, "printDone"));
+    QVERIFY(notice(&screen, "printDone")->text().contains(proposed));
+    delete notice(&screen, "printDone");
+
+    // That file exists now: "不替换" leaves the dialog open, the file as it was.
+    const QByteArray older = "an older bill";
+    writeFile(proposed, older);
+    bool asked = false;
+    whenShown("printDialog", [&asked](QWidget *dialog) {
+        choosePrinter(dialog, QString());
+        whenShown("replaceQuestion", [&asked](QWidget *question) {
+            asked = true;
+            whenShown("printDialog", [](QWidget *stillOpen) { static_cast<QDialog *>(stillOpen)->reject(); });
+            QTest::mouseClick(static_cast<QMessageBox *>(question)->button(QMessageBox::No), Qt::LeftButton);
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QVERIFY(asked);
+    QCOMPARE(fileContents(proposed), older);
+    QVERIFY(!notice(&screen, "printDone"));
+
+    // "替换" replaces it with the bill.
+    whenShown("printDialog", [](QWidget *dialog) {
+        choosePrinter(dialog, QString());
+        whenShown("replaceQuestion", [](QWidget *question) {
+            QTest::mouseClick(static_cast<QMessageBox *>(question)->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    verifyBillText(pdfText(proposed), sampleBill());
 }
 
 QTEST_MAIN(PrintTest)

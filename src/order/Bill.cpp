@@ -3,6 +3,7 @@
 bool Bill::operator==(const Bill &other) const
 {
     if (table != other.table || total != other.total || confirmedAt != other.confirmedAt
+        || orderId != other.orderId
         || rows.size() != other.rows.size())
         return false;
     for (qsizetype i = 0; i < rows.size(); ++i) {

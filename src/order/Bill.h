@@ -18,6 +18,8 @@ public:
     QList<Row> rows;
     int total = 0;
     QDateTime confirmedAt;
+    // The order's number in the journal; 0 for a bill that has none.
+    qint64 orderId = 0;
 
     bool operator==(const Bill &other) const;
 };

@@ -84,6 +84,7 @@ bool Order::confirm(QString *error)
         return false;
     m_finished = true;
     m_bill.table = m_table;
+    m_bill.orderId = m_id;
     m_bill.total = m_total;
     m_bill.confirmedAt = QDateTime::currentDateTime();
     m_bill.rows.clear();

@@ -1,75 +1,128 @@
 #include "BillPrinter.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
-#include <QFont>
+#include "BillDocument.h"
+#include "PrintQueue.h"
+#include "WholeFile.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QTextDocument>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
-namespace {
+BillPrinter::BillPrinter(const Bill &bill) : m_bill(bill) {}
 
-QString tr(const char *text)
+QString BillPrinter::documentName(const Bill &bill)
 {
-    return QCoreApplication::translate("BillPrinter", text);
+    return tr("账单-%1号桌-%2")
+        .arg(bill.table)
+        .arg(bill.confirmedAt.toString(QStringLiteral("yyyyMMdd-HHmm")));
 }
 
-} // namespace
-
-QString BillPrinter::html(const Bill &bill)
+QString BillPrinter::proposedFile(const Bill &bill)
 {
-    QString rows;
-    for (const Bill::Row &row : bill.rows) {
-        rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>")
-                    .arg(row.name.toHtmlEscaped(), row.price.toHtmlEscaped());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(documentName(bill) + QStringLiteral(".pdf"));
+}
+
+bool BillPrinter::print(QPrinter *printer)
+{
+    m_error.clear();
+    m_outcome.clear();
+    m_job = 0;
+    printer->setDocName(documentName(m_bill));
+    if (!printer->outputFileName().isEmpty())
+        return printToFile(printer);
+    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty())
+        return printToQueue(printer);
+    m_error = tr("既没有选打印机，也没有选文件");
+    return false;
+}
+
+// Qt's PDF engine ignores write errors, so the PDF is made in memory and
+// written whole.
+bool BillPrinter::printToFile(QPrinter *printer)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(printer->resolution());
+        writer.setPageLayout(printer->pageLayout());
+        writer.setTitle(printer->docName());
+        writer.setCreator(QStringLiteral("Quorin"));
+        if (!paint(&writer))
+            return false;
     }
-    return QStringLiteral("<h1 align=\"center\">%1</h1>"
-                          "<p>%2</p><p>%3</p>"
-                          "<table width=\"100%\" cellpadding=\"4\">"
-                          "<thead><tr><th align=\"left\">%4</th><th align=\"right\">%5</th></tr></thead>"
-                          "%6</table>"
-                          "<p align=\"right\"><b>%7</b></p>")
-        .arg(tr("电子点菜账单"),
-             tr("桌号：%1").arg(bill.table),
-             tr("时间：%1").arg(bill.confirmedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
-             tr("名称"), tr("单价（元）"), rows,
-             tr("合计：%1 元").arg(bill.total));
+    const QString path = printer->outputFileName();
+    if (!WholeFile::write(path, pdf.data(), &m_error))
+        return false;
+    m_outcome = tr("账单已存为 %1。").arg(path);
+    return true;
 }
 
-bool BillPrinter::print(const Bill &bill, QPrinter *printer, QString *error)
+// Qt's print engine hands the document to CUPS when painting ends and keeps
+// CUPS's answer to itself, so the answer is read from libcups, which keeps
+// it per thread, and the job is found by its name.
+bool BillPrinter::printToQueue(QPrinter *printer)
 {
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        *error = printer->outputFileName().isEmpty()
-            ? tr("打印机 %1 无法打开").arg(printer->printerName())
-            : tr("文件 %1 无法写入").arg(printer->outputFileName());
+    const PrintQueue queue(printer->printerName());
+    m_error = queue.refusal();
+    if (!m_error.isEmpty())
+        return false;
+    const int before = queue.newestJob(printer->docName());
+
+    const QPageLayout chosen = printer->pageLayout();
+    const auto restore = qScopeGuard([printer, &chosen] { printer->setPageLayout(chosen); });
+    const QPageSize longest = QPrinterInfo(*printer).maximumPhysicalPageSize();
+    if (!paint(printer, longest.isValid() ? longest.size(QPageSize::Point).height() : 0))
+        return false;
+    m_error = queue.handOverRefusal();
+    if (!m_error.isEmpty())
+        return false;
+
+    m_job = queue.newestJob(printer->docName());
+    if (m_job <= before) {
+        m_job = 0;
+        m_error = tr("打印系统里找不到账单的打印任务（打印机 %1）").arg(queue.name());
         return false;
     }
+    m_outcome = tr("账单已送到打印机 %1（任务 %2）。").arg(queue.name()).arg(m_job);
+    return true;
+}
 
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(printer);
-    // This font's glyphs map back to the ideographs themselves (other CJK
-    // fonts share glyphs with the Kangxi radicals, and the PDF's text would
-    // then read as radicals), so a printed PDF can be searched and copied.
-    document.setDefaultFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
-    document.setHtml(html(bill));
-    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-    document.setPageSize(page.size());
+bool BillPrinter::paint(QPagedPaintDevice *device, qreal longest)
+{
+    if (BillDocument::isRoll(device->pageLayout())) {
+        QPageLayout onePage = BillDocument(m_bill, device->pageLayout(), device).onePage();
+        const QSizeF size = onePage.pageSize().size(QPageSize::Point);
+        if (longest > 0 && size.height() > longest)
+            onePage.setPageSize(QPageSize(QSizeF(size.width(), longest), QPageSize::Point));
+        // A printer that cuts no custom lengths keeps its paper, and the
+        // bill runs over pages.
+        device->setPageLayout(onePage);
+    }
+    BillDocument document(m_bill, device->pageLayout(), device);
 
-    const int pages = document.pageCount();
-    for (int index = 0; index < pages; ++index) {
-        if (index > 0 && !printer->newPage()) {
-            *error = tr("无法开始新的一页");
+    QPainter painter;
+    if (!painter.begin(device)) {
+        m_error = tr("打印机无法开始打印");
+        return false;
+    }
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (index > 0 && !device->newPage()) {
+            m_error = tr("无法开始新的一页");
             return false;
         }
-        painter.save();
-        const QRectF shown(0, index * page.height(), page.width(), page.height());
-        painter.translate(0, -shown.top());
-        document.drawContents(&painter, shown);
-        painter.restore();
+        document.paintPage(&painter, index);
     }
     if (!painter.end()) {
-        *error = tr("打印没有完成");
+        m_error = tr("打印没有完成");
         return false;
     }
     return true;

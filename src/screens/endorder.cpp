@@ -1,12 +1,17 @@
 #include "endorder.h"
 
+#include "BillPrintDialog.h"
 #include "BillPrinter.h"
 #include "Notice.h"
+#include "PrintSettings.h"
+#include "OrderJournal.h"
+#include "PrintWatch.h"
 #include "ScreenForm.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -47,20 +52,46 @@ void endOrder::setBill(const Bill &bill)
 void endOrder::printBill()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("printDialog"));
+    BillPrintDialog dialog(m_bill, &printer, this);
     if (dialog.exec() == QDialog::Accepted)
         printOn(&printer);
 }
 
 bool endOrder::printOn(QPrinter *printer)
 {
+    BillPrinter billPrinter(m_bill);
+    if (!billPrinter.print(printer)) {
+        Notice::warn(this, QStringLiteral("printNotice"), tr("账单没有打印出来"),
+                     tr("账单没有打印出来：%1").arg(billPrinter.error()));
+        return false;
+    }
+    PrintSettings().remember(*printer);
+    recordPrinted(printer->outputFileName().isEmpty() ? printer->printerName()
+                                                      : printer->outputFileName());
+    Notice::warn(this, QStringLiteral("printDone"), tr("账单已送出"), billPrinter.outcome())
+        ->setIcon(QMessageBox::Information);
+    if (billPrinter.job() > 0)
+        watch(printer->printerName(), billPrinter.job(), printer->docName());
+    return true;
+}
+
+void endOrder::recordPrinted(const QString &where)
+{
     QString error;
-    if (BillPrinter::print(m_bill, printer, &error))
-        return true;
-    Notice::warn(this, QStringLiteral("printNotice"), windowTitle(),
-                 tr("账单没有打印出来：%1").arg(error));
-    return false;
+    if (m_bill.orderId > 0 && !OrderJournal::terminal().markPrinted(m_bill.orderId, where, &error))
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(),
+                     tr("账单已经送出，但没有记进点菜记录：%1").arg(error));
+}
+
+// The watch outlives this screen, which the operator may leave at once; its
+// message then opens on its own.
+void endOrder::watch(const QString &queue, int job, const QString &title)
+{
+    auto *watch = new PrintWatch(queue, job, title, PrintWatch::defaultPatience,
+                                 QCoreApplication::instance());
+    connect(watch, &PrintWatch::trouble, watch, [screen = QPointer<endOrder>(this)](const QString &why) {
+        Notice::warn(screen, QStringLiteral("printNotice"), tr("打印机有问题"), why);
+    });
 }
 
 void endOrder::languageChange()

@@ -32,14 +32,21 @@ public:
     void setBill(const Bill &bill);
     const Bill &bill() const { return m_bill; }
 
-    // "打印账单": the system print dialog, then the bill on the chosen printer.
+    // "打印账单": the system print dialog, with the last printer and paper
+    // chosen, then the bill on the chosen printer or in the chosen file.
     void printBill();
-    // Prints on `printer`; a failure is shown and changes nothing else.
+    // Prints on `printer` and says where the bill went; a failure is shown
+    // and changes nothing else. A job that a printer took is followed until
+    // it is printed, and trouble with it is shown.
     bool printOn(QPrinter *printer);
 
 protected slots:
     virtual void languageChange();
 
 private:
+    // Tells the journal where the bill went.
+    void recordPrinted(const QString &where);
+    void watch(const QString &queue, int job, const QString &title);
+
     Bill m_bill;
 };

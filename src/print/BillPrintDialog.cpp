@@ -1,0 +1,51 @@
+#include "BillPrintDialog.h"
+
+#include "BillPrinter.h"
+#include "PrintSettings.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+
+BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *parent)
+    : QPrintDialog(prepared(printer, bill), parent)
+{
+    setObjectName(QStringLiteral("printDialog"));
+    if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties")))
+        connect(properties, &QPushButton::clicked, this, [this] { m_paperChosen = true; });
+}
+
+// The dialog takes its choices from the printer when it is made.
+QPrinter *BillPrintDialog::prepared(QPrinter *printer, const Bill &bill)
+{
+    printer->setDocName(BillPrinter::documentName(bill));
+    // A PDF name switches the printer to a file; choosing a printer below
+    // switches it back and keeps the name for the dialog to propose.
+    printer->setOutputFileName(BillPrinter::proposedFile(bill));
+    PrintSettings().preselect(printer);
+    return printer;
+}
+
+void BillPrintDialog::done(int result)
+{
+    if (result == QDialog::Accepted && !mayReplace(printer()->outputFileName()))
+        return;
+    if (result == QDialog::Accepted && !m_paperChosen)
+        PrintSettings().restorePaper(printer());
+    QPrintDialog::done(result);
+}
+
+bool BillPrintDialog::mayReplace(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return true;
+    QMessageBox question(QMessageBox::Question, tr("替换文件"),
+                         tr("文件 %1 已经有了。要用这张账单替换它吗？").arg(file),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("replaceQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    question.button(QMessageBox::Yes)->setText(tr("替换"));
+    question.button(QMessageBox::No)->setText(tr("不替换"));
+    return question.exec() == QMessageBox::Yes;
+}

@@ -1,0 +1,166 @@
+#include "PrintQueue.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+
+// A print system that hangs holds the screen for at most this long
+// (libcups alone would wait a minute).
+constexpr int answerSeconds = 5;
+
+bool succeeded()
+{
+    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+}
+
+QString lastError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// One request about `uri` (and a job on it, when `job` is not 0).
+Response ask(http_t *http, ipp_op_t operation, const QByteArray &uri, int job,
+             std::vector<const char *> wanted)
+{
+    if (!http)
+        return Response(nullptr, &ippDelete);
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    if (job != 0)
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(wanted.size()), nullptr, wanted.data());
+    Response response(cupsDoRequest(http, request, "/"), &ippDelete);
+    if (!succeeded())
+        response.reset();
+    return response;
+}
+
+int integer(ipp_t *response, const char *name, int otherwise)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute ? ippGetInteger(attribute, 0) : otherwise;
+}
+
+QString text(ipp_t *response, const char *name)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)).trimmed() : QString();
+}
+
+} // namespace
+
+PrintQueue::PrintQueue(const QString &name)
+    : m_name(name.section(QLatin1Char('/'), 0, 0)),
+      m_http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                          answerSeconds * 1000, nullptr),
+             &httpClose)
+{
+    if (m_http)
+        httpSetTimeout(m_http.get(), answerSeconds, nullptr, nullptr);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", m_name.toUtf8().constData());
+    m_uri = uri;
+}
+
+PrintQueue::Status PrintQueue::status() const
+{
+    Status now;
+    Response response = ask(m_http.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, m_uri, 0,
+                            {"printer-state", "printer-state-message", "printer-is-accepting-jobs"});
+    if (!response) {
+        now.error = m_http && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
+            ? tr("打印机 %1 不存在").arg(m_name)
+            : noAnswer();
+        return now;
+    }
+    ipp_attribute_t *accepting =
+        ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    now.answered = true;
+    now.accepting = accepting && ippGetBoolean(accepting, 0);
+    now.stopped = integer(response.get(), "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED;
+    now.message = text(response.get(), "printer-state-message");
+    return now;
+}
+
+QString PrintQueue::noAnswer() const
+{
+    if (!m_http)
+        return tr("连不上打印系统（%1）").arg(QString::fromUtf8(cupsServer()));
+    if (httpError(m_http.get()) == ETIMEDOUT)
+        return tr("打印系统 %1 秒内没有回答").arg(answerSeconds);
+    return withReason(tr("打印系统没有回答"), lastError());
+}
+
+QString PrintQueue::refusal() const
+{
+    const Status now = status();
+    if (!now.answered)
+        return now.error;
+    if (!now.accepting)
+        return withReason(tr("打印机 %1 不接受打印任务").arg(m_name), now.message);
+    if (now.stopped)
+        return withReason(tr("打印机 %1 已暂停").arg(m_name), now.message);
+    return QString();
+}
+
+int PrintQueue::newestJob(const QString &title) const
+{
+    cups_job_t *jobs = nullptr;
+    const int count = m_http ? cupsGetJobs2(m_http.get(), &jobs, m_name.toUtf8().constData(), 1,
+                                            CUPS_WHICHJOBS_ALL)
+                             : 0;
+    int newest = 0;
+    for (int i = 0; i < count; ++i) {
+        if (QString::fromUtf8(jobs[i].title) == title)
+            newest = qMax(newest, jobs[i].id);
+    }
+    cupsFreeJobs(count, jobs);
+    return newest;
+}
+
+QString PrintQueue::handOverRefusal() const
+{
+    if (succeeded())
+        return QString();
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return withReason(tr("打印机 %1 不接受打印任务").arg(m_name), lastError());
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return tr("打印机 %1 不存在").arg(m_name);
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return withReason(tr("没有在打印机 %1 上打印的权限").arg(m_name), lastError());
+    default:
+        return withReason(tr("打印机 %1 没有接受账单").arg(m_name), lastError());
+    }
+}
+
+PrintQueue::JobState PrintQueue::jobState(int job) const
+{
+    Response response = ask(m_http.get(), IPP_OP_GET_JOB_ATTRIBUTES, m_uri, job, {"job-state"});
+    switch (response ? integer(response.get(), "job-state", 0) : 0) {
+    case IPP_JSTATE_PENDING: return JobState::Waiting;
+    case IPP_JSTATE_HELD: return JobState::Held;
+    case IPP_JSTATE_PROCESSING: return JobState::Printing;
+    case IPP_JSTATE_STOPPED: return JobState::Stopped;
+    case IPP_JSTATE_CANCELED: return JobState::Cancelled;
+    case IPP_JSTATE_ABORTED: return JobState::Aborted;
+    case IPP_JSTATE_COMPLETED: return JobState::Printed;
+    default: return JobState::Unknown;
+    }
+}
+
+QString PrintQueue::withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : tr("%1（%2）").arg(text, reason);
+}

@@ -1,0 +1,61 @@
+#include "PrintSettings.h"
+
+#include "OperatorCredentials.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSettings>
+
+namespace {
+
+const char *const nameKey = "printer/name";
+const char *const paperKey = "printer/paper";
+
+} // namespace
+
+QString PrintSettings::defaultPath()
+{
+    return QFileInfo(OperatorCredentials::defaultPath()).absolutePath()
+        + QStringLiteral("/Printing.conf");
+}
+
+PrintSettings::PrintSettings(const QString &path) : m_path(path) {}
+
+void PrintSettings::preselect(QPrinter *printer) const
+{
+    const QString remembered =
+        QSettings(m_path, QSettings::IniFormat).value(QLatin1String(nameKey)).toString();
+    const bool stillThere = !remembered.isEmpty()
+        && QPrinterInfo::availablePrinterNames().contains(remembered);
+    const QString name = stillThere ? remembered : QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty())
+        return;
+    printer->setPrinterName(name);
+    const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
+    if (paper.isValid())
+        printer->setPageSize(paper);
+    restorePaper(printer);
+}
+
+void PrintSettings::restorePaper(QPrinter *printer) const
+{
+    const QSettings settings(m_path, QSettings::IniFormat);
+    if (printer->outputFormat() != QPrinter::NativeFormat
+        || printer->printerName() != settings.value(QLatin1String(nameKey)).toString())
+        return;
+    const QString paper = settings.value(QLatin1String(paperKey)).toString();
+    for (const QPageSize &offered : QPrinterInfo(*printer).supportedPageSizes()) {
+        if (offered.key() == paper)
+            printer->setPageSize(offered);
+    }
+}
+
+void PrintSettings::remember(const QPrinter &printer) const
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
+        return;
+    QSettings settings(m_path, QSettings::IniFormat);
+    settings.setValue(QLatin1String(nameKey), printer.printerName());
+    settings.setValue(QLatin1String(paperKey), printer.pageLayout().pageSize().key());
+}

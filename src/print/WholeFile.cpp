@@ -1,0 +1,54 @@
+#include "WholeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// Unbuffered, so that a full disk shows at the write: Qt's buffered
+// QSaveFile loses an error that only its final flush meets and then puts a
+// cut file in place of the old one. A short write is tried again, and
+// that try says why it failed.
+bool WholeFile::writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            return false;
+        written += now;
+    }
+    return true;
+}
+
+bool WholeFile::write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return writeInPlace(path, bytes, error);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = tr("文件 %1 无法写入（%2）").arg(path, file.errorString());
+        return false;
+    }
+    if (!writeAll(file, bytes) || !file.commit()) {
+        // The temporary file goes with `file`; the target stays as it was.
+        *error = tr("文件 %1 没有写完（%2）").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = tr("文件 %1 无法写入（%2）").arg(path, file.errorString());
+        return false;
+    }
+    if (!writeAll(file, bytes)) {
+        *error = tr("文件 %1 没有写完（%2）").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

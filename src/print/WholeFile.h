@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QByteArray;
+class QFileDevice;
+
+// A file written whole or not at all: a full disk or a write error leaves
+// no partial file behind and is reported, never taken for success.
+class WholeFile
+{
+    Q_DECLARE_TR_FUNCTIONS(WholeFile)
+
+public:
+    // Writes `bytes` to `path`. On failure returns false and says why.
+    static bool write(const QString &path, const QByteArray &bytes, QString *error);
+
+private:
+    static bool writeAll(QFileDevice &file, const QByteArray &bytes);
+    // A device or pipe (/dev/full, /dev/lp0) cannot be replaced by a new
+    // file, so it is written in place and checked.
+    static bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error);
+};

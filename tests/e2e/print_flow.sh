@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A bill printed through the system print dialog on a CUPS of the test's
+# own: once on the PDF queue, whose spooled document is read back, and once
+# on a queue that refuses jobs, which Quorin names in a message.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../cups/cups.sh"
+
+LOGIN="电子点菜登录界面"
+TABLES="电子点菜选桌界面"
+ORDER="点菜界面"
+BILL="结束点菜界面"
+PRINT_DIALOG="打印"
+SENT="账单已送出"
+NOT_PRINTED="账单没有打印出来"
+
+cups_dir=$(mktemp -d)
+trap 'stop_cupsd; rm -rf "$cups_dir"; cleanup' EXIT
+start_cupsd "$cups_dir" || fail "the private CUPS did not start"
+
+spooled() { find "$CUPS_SPOOL" -maxdepth 1 -name 'd*' | sort; }
+
+start_x
+start_quorin
+w=$(window "$LOGIN")
+click "$w" 353 171; type_text admin
+click "$w" 353 221; type_text 123
+press Return
+t=$(window "$TABLES")
+click "$t" 430 190                # 三号桌
+o=$(window "$ORDER")
+click "$o" 128 93                 # 小吃类
+click "$o" 130 152                # 宫保鸡丁 12
+click "$o" 130 167                # 家长豆腐 8
+click "$o" 120 435                # 确认点菜
+b=$(window "$BILL")
+
+# The dialog offers the system's default queue, PDF; Return prints on it.
+click "$b" 285 365                # 打印账单
+p=$(window "$PRINT_DIALOG")
+sleep 0.5
+shot 01-print-dialog
+press Return
+expect_gone "$PRINT_DIALOG"
+window "$SENT" >/dev/null
+shot 02-sent
+documents=$(spooled)
+[ "$(wc -l <<<"$documents")" = 1 ] || fail "not one document was spooled: $documents"
+text=$(pdftotext -layout "$documents" - | tr -s ' \n' ' ')
+for line in "电子点菜账单" "桌号：3" "宫保鸡丁 12" "家长豆腐 8" "合计：20 元"; do
+    [[ "$text" == *"$line"* ]] || fail "the spooled bill lacks '$line': $text"
+done
+title=$(pdfinfo "$documents" | sed -n 's/^Title: *//p')
+[[ "$title" == 账单-3号桌-*-* ]] || fail "the job is named '$title'"
+remembered=$(cat "$XDG_CONFIG_HOME/Quorin/Printing.conf" 2>/dev/null || true)
+[[ "$remembered" == *"name=PDF"* ]] || fail "the printer was not remembered: $remembered"
+press Return                      # closes the message
+expect_gone "$SENT"
+
+# The same bill on the queue that refuses jobs: a message names it, and
+# nothing more is spooled.
+click "$b" 285 365
+p=$(window "$PRINT_DIALOG")
+sleep 0.5
+press alt+n                       # the printer list
+type_text Rej
+sleep 0.3
+shot 03-rejecting-chosen
+press Return
+expect_gone "$PRINT_DIALOG"
+window "$NOT_PRINTED" >/dev/null
+shot 04-refused
+[ "$(spooled)" = "$documents" ] || fail "the refusing queue got a document"
+press Return
+expect_gone "$NOT_PRINTED"
+expect_stays "$BILL"
+echo "print flow passed"
