@@ -88,6 +88,7 @@ private slots:
     void events_data();
     void events();
     void restartRestoresTheUnfinishedOrder();
+    void emptyUnfinishedOrderIsTakenUpQuietly();
     void filesArePrivate();
     void badFiles_data();
     void badFiles();
@@ -183,8 +184,9 @@ void JournalTest::events()
     QCOMPARE(read.printedOn, printedOn);
     QVERIFY(qAbs(read.openedAt.secsTo(QDateTime::currentDateTime())) < 60);
     QCOMPARE(read.openedAt.offsetFromUtc(), QDateTime::currentDateTime().offsetFromUtc());
+    // An unfinished order marks its table only when something is on it.
     QCOMPARE(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).contains(4),
-             state == StoredOrder::State::Unfinished);
+             state == StoredOrder::State::Unfinished && !dishes.isEmpty());
 }
 
 void JournalTest::restartRestoresTheUnfinishedOrder()
@@ -219,6 +221,26 @@ void JournalTest::restartRestoresTheUnfinishedOrder()
     QVERIFY(!fresh->wasRestored());
     QCOMPARE(fresh->total(), 0);
     QCOMPARE(totalCount, 0);
+}
+
+void JournalTest::emptyUnfinishedOrderIsTakenUpQuietly()
+{
+    QString error;
+    qint64 opened = 0;
+    {
+        auto journal = openJournal();
+        auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+        QVERIFY2(order, qPrintable(error));
+        opened = order->id();
+    }
+    auto journal = openJournal();
+    QVERIFY(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).isEmpty());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    auto again = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(again->id(), opened);
+    QVERIFY(!again->wasRestored());
+    QCOMPARE(again->total(), 0);
 }
 
 void JournalTest::filesArePrivate()

@@ -26,7 +26,7 @@ std::unique_ptr<Order> Order::take(OrderJournal &journal, int table, const QStri
     std::unique_ptr<Order> order;
     if (unfinished) {
         order.reset(new Order(journal, table, unfinished->id));
-        order->m_restored = true;
+        order->m_restored = !unfinished->dishes.isEmpty();
         for (const OrderedDish &dish : std::as_const(unfinished->dishes)) {
             if (Price::addTo(order->m_total, Price::fromText(dish.price)))
                 order->m_dishes.append(dish);

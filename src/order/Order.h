@@ -34,6 +34,7 @@ public:
     // In the order they were clicked.
     const QList<OrderedDish> &dishes() const { return m_dishes; }
     int total() const { return m_total; }
+    // Whether dishes of an unfinished order were taken up.
     bool wasRestored() const { return m_restored; }
     bool isFinished() const { return m_finished; }
 

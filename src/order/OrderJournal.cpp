@@ -591,7 +591,10 @@ QSet<int> OrderJournal::tablesWithUnfinishedOrders(const QList<int> &tables, QSt
 {
     QSet<int> unfinished;
     for (int table : tables) {
-        if (unfinishedOrder(table, error))
+        // An order opened with nothing on it lost nothing: its table stays
+        // as it is, and opening it takes the empty order up quietly.
+        const std::optional<StoredOrder> order = unfinishedOrder(table, error);
+        if (order && !order->dishes.isEmpty())
             unfinished.insert(table);
         else if (!error->isEmpty())
             break;

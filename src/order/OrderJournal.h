@@ -61,7 +61,7 @@ public:
 
     // The table's order that was neither confirmed nor discarded, if any.
     std::optional<StoredOrder> unfinishedOrder(int table, QString *error);
-    // Which of `tables` have such an order.
+    // Which of `tables` have such an order with dishes on it.
     QSet<int> tablesWithUnfinishedOrders(const QList<int> &tables, QString *error);
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
