@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -65,8 +64,7 @@ bool endOrder::printOn(QPrinter *printer)
         return false;
     }
     PrintSettings().remember(*printer);
-    Notice::warn(this, QStringLiteral("printDone"), tr("账单已送出"), billPrinter.outcome())
-        ->setIcon(QMessageBox::Information);
+    Notice::inform(this, QStringLiteral("printDone"), tr("账单已送出"), billPrinter.outcome());
     if (billPrinter.job() > 0)
         watch(printer->printerName(), billPrinter.job(), printer->docName());
     return true;
