@@ -3,6 +3,9 @@
 
 #include "BillPrinter.h"
 #include "Files.h"
+#include "Order.h"
+#include "OrderJournal.h"
+#include "Screens.h"
 #include "PrintSettings.h"
 #include "PrintWatch.h"
 #include "PrivateCups.h"
@@ -212,12 +215,14 @@ QPair<int, QString> newestJob(const QList<QPair<int, QString>> &jobs)
     return *std::max_element(jobs.begin(), jobs.end());
 }
 
+enum class FullDisk { DevFull, TinyTmpfs };
 enum class Outcome { Accepted, Refused };
 enum class WatchEnds { Printed, Trouble };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Bill)
+Q_DECLARE_METATYPE(FullDisk)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(WatchEnds)
 
@@ -231,6 +236,7 @@ private slots:
     void billAsText();
     void longOrderSpillsOver();
     void unwritableFileIsReported();
+    void printedBillIsRecorded();
     void fullDiskLeavesNoFile_data();
     void fullDiskLeavesNoFile();
     void cancelledDialogPrintsNothing();
@@ -312,27 +318,49 @@ void PrintTest::unwritableFileIsReported()
     QCOMPARE(screen.tableCount->text(), QStringLiteral("43"));
 }
 
+void PrintTest::printedBillIsRecorded()
+{
+    FreshJournal journal;
+    QString error;
+    std::unique_ptr<Order> order = Order::take(OrderJournal::terminal(), 3, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(order->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
+             Order::Added::Yes);
+    QVERIFY(order->confirm(&error));
+
+    BillScreen screen(order->bill());
+    const QString path = m_dir.filePath("recorded.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    configurePdf(printer, path);
+    QVERIFY(screen.printOn(&printer));
+    const auto stored = OrderJournal::terminal().orders(QDateTime::currentDateTime().addDays(-1),
+                                                        QDateTime::currentDateTime().addDays(1), &error);
+    QVERIFY2(stored && stored->size() == 1, qPrintable(error));
+    QCOMPARE(stored->first().printedOn, path);
+}
+
 void PrintTest::fullDiskLeavesNoFile_data()
 {
-    QTest::addColumn<bool>("tinyDisk");
-    QTest::newRow("/dev/full") << false;
-    QTest::newRow("a 64 KiB disk nearly full with an older bill") << true;
+    QTest::addColumn<FullDisk>("disk");
+    QTest::newRow("/dev/full") << FullDisk::DevFull;
+    QTest::newRow("a 64 KiB disk nearly full with an older bill") << FullDisk::TinyTmpfs;
 }
 
 // Qt's own PDF engine ignores write errors: it would leave a cut PDF and
 // report success.
 void PrintTest::fullDiskLeavesNoFile()
 {
-    QFETCH(bool, tinyDisk);
-    QTemporaryDir disk;
+    QFETCH(FullDisk, disk);
+    const bool tinyDisk = disk == FullDisk::TinyTmpfs;
+    QTemporaryDir folder;
     QString path = QStringLiteral("/dev/full");
     // Leaves 8 KiB, less than any bill's PDF needs.
     const QByteArray older(56 * 1024, 'x');
-    auto unmount = qScopeGuard([&] { if (tinyDisk) QProcess::execute("umount", {disk.path()}); });
+    auto unmount = qScopeGuard([&] { if (tinyDisk) QProcess::execute("umount", {folder.path()}); });
     if (tinyDisk) {
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk.path()}) != 0)
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder.path()}) != 0)
             QSKIP("this machine lets the tests mount no tmpfs");
-        path = disk.filePath("bill.pdf");
+        path = folder.filePath("bill.pdf");
         writeFile(path, older);
     }
     BillScreen screen(longBill());
@@ -346,7 +374,7 @@ void PrintTest::fullDiskLeavesNoFile()
     QVERIFY(!notice(&screen, "printDone"));
     if (tinyDisk) {
         QCOMPARE(fileContents(path), older);
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bill.pdf"});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bill.pdf"});
     } else {
         QVERIFY(!QFileInfo(path).isFile());
     }
