@@ -10,7 +10,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -68,8 +67,7 @@ bool endOrder::printOn(QPrinter *printer)
     PrintSettings().remember(*printer);
     recordPrinted(printer->outputFileName().isEmpty() ? printer->printerName()
                                                       : printer->outputFileName());
-    Notice::warn(this, QStringLiteral("printDone"), tr("账单已送出"), billPrinter.outcome())
-        ->setIcon(QMessageBox::Information);
+    Notice::inform(this, QStringLiteral("printDone"), tr("账单已送出"), billPrinter.outcome());
     if (billPrinter.job() > 0)
         watch(printer->printerName(), billPrinter.job(), printer->docName());
     return true;
