@@ -5,10 +5,6 @@
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../cups/cups.sh"
 
-LOGIN="电子点菜登录界面"
-TABLES="电子点菜选桌界面"
-ORDER="点菜界面"
-BILL="结束点菜界面"
 PRINT_DIALOG="打印"
 SENT="账单已送出"
 NOT_PRINTED="账单没有打印出来"
@@ -20,17 +16,16 @@ start_cupsd "$cups_dir" || fail "the private CUPS did not start"
 spooled() { find "$CUPS_SPOOL" -maxdepth 1 -name 'd*' | sort; }
 
 start_x
+use_chinese_locale
 start_quorin
-w=$(window "$LOGIN")
-click "$w" 353 171; type_text admin
-click "$w" 353 221; type_text 123
-press Return
-t=$(window "$TABLES")
-click "$t" 430 190                # 三号桌
-o=$(window "$ORDER")
-click "$o" 128 93                 # 小吃类
-click "$o" 130 152                # 宫保鸡丁 12
-click "$o" 130 167                # 家长豆腐 8
+t=$(log_in "$(window "$LOGIN")")
+click "$t" "$(table_x 3)" "$(table_y 3)"   # 三号桌
+o=$(window "$ORDER — 三号桌")
+# As the order flow finds them on a Chinese system: 小吃类's tab, and its
+# first two rows.
+click "$o" 128 95                 # 小吃类
+click "$o" 130 161                # 宫保鸡丁 12
+click "$o" 130 179                # 家长豆腐 8
 click "$o" 120 435                # 确认点菜
 b=$(window "$BILL")
 
