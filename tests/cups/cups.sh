@@ -58,6 +58,7 @@ DocumentRoot /usr/share/cups/doc-root
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
+Printcap $dir/printcap
 FileDevice Yes
 User lp
 Group lp
@@ -65,24 +66,32 @@ SystemGroup root
 CONF
 }
 
-# lpadmin, quiet unless it fails (it warns that drivers are deprecated).
+# Runs a CUPS command quietly (lpadmin warns that drivers are deprecated),
+# trying again while a busy cupsd cannot be reached yet; on failure says why.
 admin() {
     local said
-    said=$(lpadmin -h "$CUPS_SERVER" "$@" 2>&1) || { echo "$said" >&2; return 1; }
+    for _ in $(seq 20); do
+        said=$("$@" 2>&1) && return 0
+        [[ "$said" == *"Unable to connect"* ]] || break
+        sleep 0.25
+    done
+    echo "$*: $said" >&2
+    return 1
 }
 
 add_cups_queues() {
     local receipt="$CUPS_TESTS_DIR/receipt.ppd" pdf=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-    admin -p PDF -E -v file:/dev/null -P "$pdf"
-    admin -p Receipt -E -v file:/dev/null -P "$receipt"
-    admin -p Stopped -E -v file:/dev/null -P "$receipt"
-    admin -p Rejecting -E -v file:/dev/null -P "$receipt"
-    admin -p Off -E -v socket://127.0.0.1:9 -P "$receipt"
+    local lpadmin=(admin lpadmin -h "$CUPS_SERVER")
+    "${lpadmin[@]}" -p PDF -E -v file:/dev/null -P "$pdf" || return 1
+    "${lpadmin[@]}" -p Receipt -E -v file:/dev/null -P "$receipt" || return 1
+    "${lpadmin[@]}" -p Stopped -E -v file:/dev/null -P "$receipt" || return 1
+    "${lpadmin[@]}" -p Rejecting -E -v file:/dev/null -P "$receipt" || return 1
+    "${lpadmin[@]}" -p Off -E -v socket://127.0.0.1:9 -P "$receipt" || return 1
     # Its driver's filters run, and then the output cannot be opened.
-    admin -p Broken -E -v file:/nonexistent/folder/output -P "$pdf"
-    admin -d PDF
-    cupsdisable -h "$CUPS_SERVER" -r "$CUPS_STOPPED_REASON" Stopped
-    cupsreject -h "$CUPS_SERVER" -r "$CUPS_REJECTING_REASON" Rejecting
+    "${lpadmin[@]}" -p Broken -E -v file:/nonexistent/folder/output -P "$pdf" || return 1
+    "${lpadmin[@]}" -d PDF || return 1
+    admin cupsdisable -h "$CUPS_SERVER" -r "$CUPS_STOPPED_REASON" Stopped || return 1
+    admin cupsreject -h "$CUPS_SERVER" -r "$CUPS_REJECTING_REASON" Rejecting
 }
 
 start_cupsd() {
@@ -97,7 +106,7 @@ start_cupsd() {
     setpriv --pdeathsig TERM cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
         >"$dir/log/cupsd.out" 2>&1 &
     cupsd_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         lpstat -h "$CUPS_SERVER" -r >/dev/null 2>&1 && break
         kill -0 "$cupsd_pid" 2>/dev/null || break
         sleep 0.05
