@@ -212,12 +212,14 @@ QPair<int, QString> newestJob(const QList<QPair<int, QString>> &jobs)
     return *std::max_element(jobs.begin(), jobs.end());
 }
 
+enum class FullDisk { DevFull, TinyTmpfs };
 enum class Outcome { Accepted, Refused };
 enum class WatchEnds { Printed, Trouble };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Bill)
+Q_DECLARE_METATYPE(FullDisk)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(WatchEnds)
 
@@ -314,25 +316,26 @@ void PrintTest::unwritableFileIsReported()
 
 void PrintTest::fullDiskLeavesNoFile_data()
 {
-    QTest::addColumn<bool>("tinyDisk");
-    QTest::newRow("/dev/full") << false;
-    QTest::newRow("a 64 KiB disk nearly full with an older bill") << true;
+    QTest::addColumn<FullDisk>("disk");
+    QTest::newRow("/dev/full") << FullDisk::DevFull;
+    QTest::newRow("a 64 KiB disk nearly full with an older bill") << FullDisk::TinyTmpfs;
 }
 
 // Qt's own PDF engine ignores write errors: it would leave a cut PDF and
 // report success.
 void PrintTest::fullDiskLeavesNoFile()
 {
-    QFETCH(bool, tinyDisk);
-    QTemporaryDir disk;
+    QFETCH(FullDisk, disk);
+    const bool tinyDisk = disk == FullDisk::TinyTmpfs;
+    QTemporaryDir folder;
     QString path = QStringLiteral("/dev/full");
     // Leaves 8 KiB, less than any bill's PDF needs.
     const QByteArray older(56 * 1024, 'x');
-    auto unmount = qScopeGuard([&] { if (tinyDisk) QProcess::execute("umount", {disk.path()}); });
+    auto unmount = qScopeGuard([&] { if (tinyDisk) QProcess::execute("umount", {folder.path()}); });
     if (tinyDisk) {
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk.path()}) != 0)
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder.path()}) != 0)
             QSKIP("this machine lets the tests mount no tmpfs");
-        path = disk.filePath("bill.pdf");
+        path = folder.filePath("bill.pdf");
         writeFile(path, older);
     }
     BillScreen screen(longBill());
@@ -346,7 +349,7 @@ void PrintTest::fullDiskLeavesNoFile()
     QVERIFY(!notice(&screen, "printDone"));
     if (tinyDisk) {
         QCOMPARE(fileContents(path), older);
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bill.pdf"});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bill.pdf"});
     } else {
         QVERIFY(!QFileInfo(path).isFile());
     }
