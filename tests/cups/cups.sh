@@ -133,5 +133,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     trap 'exit 1' TERM INT HUP
     start_cupsd "$folder"
     echo ready
-    cat >/dev/null
+    # In the background, so that a signal ends the wait at once.
+    cat >/dev/null <&0 &
+    wait $!
 fi
