@@ -37,8 +37,10 @@ void wholeOrder(selectTable &tables, int round)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    FreshJournal journal;
     {
-        orderDishes screen;
+        std::unique_ptr<orderDishes> shown = newOrderScreen();
+        orderDishes &screen = *shown;
         screen.show();
         if (!QTest::qWaitForWindowExposed(&screen))
             qFatal("the screen was not shown");
