@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QVariantMap>
 
 // Where a terminal keeps its order journal: a SQLite file of its own, or a
 // PostgreSQL database that several terminals share.
@@ -16,17 +17,28 @@ public:
     QString path;
     // PostgreSQL: the server and database; the password, if one is needed,
     // comes from libpq's own ~/.pgpass or service file, never from Quorin.
+    // An empty host, database or user is libpq's default.
     QString host;
     int port = 5432;
     QString database;
     QString user;
+    // Why the terminal's setting names no usable journal; empty when it does.
+    QString problem;
 
-    // The journal this terminal records into and its reports read; for now
-    // always the default file.
-    static JournalLocation terminal();
     // $XDG_DATA_HOME/Quorin/orders.sqlite
     static JournalLocation defaultFile();
     static JournalLocation file(const QString &path);
+    static JournalLocation server(const QString &host, int port, const QString &database,
+                                  const QString &user);
+
+    // The journal this terminal records into and its reports read: the one
+    // that the [journal] group of its setting file names, the default file
+    // when there is none.
+    static JournalLocation terminal();
+    static JournalLocation fromSettingFile(const QString &path);
+    // The keys of the [journal] group that names this location.
+    QVariantMap settingKeys() const;
+    static constexpr const char *settingGroup = "journal";
 
     // The file's path, or user@host:port/database, for messages.
     QString describe() const;
