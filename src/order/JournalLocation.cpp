@@ -53,44 +53,68 @@ JournalLocation JournalLocation::terminal()
 
 JournalLocation JournalLocation::fromSettingFile(const QString &path)
 {
-    const QString where = QDir::toNativeSeparators(path);
     const QSettings settings(path, QSettings::IniFormat);
+    const QString prefix = QLatin1String(settingGroup) + QLatin1Char('/');
     QVariantMap keys;
     for (const QString &key : settings.allKeys()) {
-        if (key.startsWith(QLatin1String(settingGroup) + QLatin1Char('/')))
-            keys.insert(key.mid(qsizetype(qstrlen(settingGroup)) + 1), settings.value(key));
+        if (key.startsWith(prefix))
+            keys.insert(key.mid(prefix.size()), settings.value(key));
     }
     JournalLocation location = defaultFile();
-    auto bad = [&](const QString &why) {
-        location.problem = tr("设置文件 %1 的 [journal] 部分有误：%2。修改之前无法点菜；"
-                              "可以用 quorin-journal 命令重新设置。")
-                               .arg(where, why);
+    auto bad = [&](SettingProblem problem, const QString &what) {
+        location.settingProblem = problem;
+        location.settingFile = path;
+        location.badSetting = what;
         return location;
     };
     const QString engine = keys.value(engineKey, sqliteName).toString();
-    const QStringList allowed = engine == sqliteName
+    if (engine != sqliteName && engine != postgresqlName)
+        return bad(SettingProblem::UnknownEngine, engine);
+    const QStringList known = engine == sqliteName
         ? QStringList {engineKey, pathKey}
         : QStringList {engineKey, hostKey, portKey, databaseKey, userKey};
-    if (engine != sqliteName && engine != postgresqlName)
-        return bad(tr("engine=%1 不认识，只能是 sqlite 或 postgresql").arg(engine));
     for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
-        if (!allowed.contains(key.key()))
-            return bad(tr("engine=%1 时不认识 %2").arg(engine, key.key()));
+        if (!known.contains(key.key()))
+            return bad(SettingProblem::UnknownKey, key.key());
     }
     if (engine == sqliteName) {
         if (!keys.contains(pathKey))
             return location;
         const QString file = keys.value(pathKey).toString();
         if (!QDir::isAbsolutePath(file))
-            return bad(tr("path 必须是完整路径，而不是 %1").arg(file));
+            return bad(SettingProblem::RelativePath, file);
         return JournalLocation::file(file);
     }
     bool numeric = true;
-    const int port = keys.contains(portKey) ? keys.value(portKey).toString().toInt(&numeric) : 5432;
+    const QString portText = keys.value(portKey, QStringLiteral("5432")).toString();
+    const int port = portText.toInt(&numeric);
     if (!numeric || port < 1 || port > 65535)
-        return bad(tr("port=%1 不是 1 到 65535 之间的端口号").arg(keys.value(portKey).toString()));
+        return bad(SettingProblem::BadPort, portText);
     return server(keys.value(hostKey).toString(), port, keys.value(databaseKey).toString(),
                   keys.value(userKey).toString());
+}
+
+QString JournalLocation::settingProblemText() const
+{
+    QString why;
+    switch (settingProblem) {
+    case SettingProblem::None:
+        return QString();
+    case SettingProblem::UnknownEngine:
+        why = tr("engine=%1 不认识，只能是 sqlite 或 postgresql").arg(badSetting);
+        break;
+    case SettingProblem::UnknownKey:
+        why = tr("不认识 %1 这一项").arg(badSetting);
+        break;
+    case SettingProblem::RelativePath:
+        why = tr("path 必须是完整路径，而不是 %1").arg(badSetting);
+        break;
+    case SettingProblem::BadPort:
+        why = tr("port=%1 不是 1 到 65535 之间的端口号").arg(badSetting);
+        break;
+    }
+    return tr("设置文件 %1 的 [journal] 部分有误：%2。改正之前无法点菜；可以用 quorin-journal 命令重新设置。")
+        .arg(QDir::toNativeSeparators(settingFile), why);
 }
 
 QVariantMap JournalLocation::settingKeys() const

@@ -11,6 +11,8 @@ struct JournalLocation {
 
 public:
     enum class Engine { SQLite, PostgreSQL };
+    // What is wrong with the [journal] group of a setting file.
+    enum class SettingProblem { None, UnknownEngine, UnknownKey, RelativePath, BadPort };
 
     Engine engine = Engine::SQLite;
     // SQLite: the journal's file.
@@ -22,8 +24,11 @@ public:
     int port = 5432;
     QString database;
     QString user;
-    // Why the terminal's setting names no usable journal; empty when it does.
-    QString problem;
+    // Why the terminal's setting names no usable journal: the problem, the
+    // file, and the value or key at fault.
+    SettingProblem settingProblem = SettingProblem::None;
+    QString settingFile;
+    QString badSetting;
 
     // $XDG_DATA_HOME/Quorin/orders.sqlite
     static JournalLocation defaultFile();
@@ -42,4 +47,7 @@ public:
 
     // The file's path, or user@host:port/database, for messages.
     QString describe() const;
+    // Why the setting names no usable journal, in the screens' words; empty
+    // when it does.
+    QString settingProblemText() const;
 };

@@ -118,8 +118,8 @@ void OrderJournal::open()
     m_problemText.clear();
     m_problemDetail.clear();
     m_sinceRetry.start();
-    if (!m_location.problem.isEmpty()) {
-        fail(Problem::BadSetting, m_location.problem);
+    if (m_location.settingProblem != JournalLocation::SettingProblem::None) {
+        fail(Problem::BadSetting, m_location.settingProblemText());
         return;
     }
     JournalEngine::Failure why;

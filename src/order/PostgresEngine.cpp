@@ -96,7 +96,8 @@ bool PostgresEngine::connect(Access, Failure *why)
     db.setUserName(m_location.user);
     db.setConnectOptions(connectOptions());
     if (!db.open()) {
-        const QString detail = db.lastError().text().trimmed();
+        // libpq's reason, without its hints on the lines after it.
+        const QString detail = db.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
         *why = {Problem::Unreachable,
                 tr("无法连接点菜记录 %1（%2），暂时无法点菜；连接恢复后会自动接上。").arg(where, detail),
                 detail};

@@ -94,7 +94,8 @@ void SettingFile::removeStaleTemporaries(const QString &path)
 
 // Writes the setting to a new file of mode 0600 beside `path` and returns
 // its name; empty when it cannot be written. The other groups come from
-// the file at `path` as far as it can be read.
+// the file at `path` when it can be read whole: nothing is kept of a
+// damaged one.
 QString SettingFile::writeTemporary(const QString &path, const QString &group,
                                     const QVariantMap &keys, bool keepOtherGroups)
 {
@@ -109,7 +110,8 @@ QString SettingFile::writeTemporary(const QString &path, const QString &group,
     if (keepOtherGroups && QFileInfo(path).isFile()) {
         const QSettings old(path, QSettings::IniFormat);
         const QString ours = group + QLatin1Char('/');
-        for (const QString &key : old.allKeys()) {
+        const QStringList kept = old.status() == QSettings::NoError ? old.allKeys() : QStringList();
+        for (const QString &key : kept) {
             if (!key.startsWith(ours))
                 settings.setValue(key, old.value(key));
         }
