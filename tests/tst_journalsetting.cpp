@@ -122,7 +122,7 @@ void JournalSettingTest::readsTheJournalGroup()
     QFETCH(JournalLocation, expected);
     if (!setting.isNull())
         writeFile(settingPath(), setting);
-    const JournalLocation location = JournalLocation::forTerminal();
+    const JournalLocation location = JournalLocation::terminal();
     QCOMPARE(location.settingProblem, SettingProblem::None);
     QCOMPARE(location.engine, expected.engine);
     QCOMPARE(location.path, expected.path);
@@ -160,7 +160,7 @@ void JournalSettingTest::badGroup()
     QFETCH(SettingProblem, problem);
     QFETCH(QString, named);
     writeFile(settingPath(), deliveredSetting() + "[journal]\n" + group);
-    const JournalLocation location = JournalLocation::forTerminal();
+    const JournalLocation location = JournalLocation::terminal();
     QCOMPARE(location.settingProblem, problem);
     OrderJournal journal(location);
     QCOMPARE(journal.problem(), OrderJournal::Problem::BadSetting);
@@ -275,7 +275,7 @@ void JournalSettingTest::toolSetsASqliteFile()
     QVERIFY2(set.status == 0, qPrintable(set.errors));
     QCOMPARE(OperatorCredentials::loadOrCreate(settingPath()).check("admin", "123"),
              OperatorCredentials::Verdict::Accepted);
-    QCOMPARE(JournalLocation::forTerminal().path, file);
+    QCOMPARE(JournalLocation::terminal().path, file);
 
     const QString foreign = dir.filePath("contacts.sqlite");
     QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/foreign.sqlite"), foreign));
@@ -286,7 +286,7 @@ void JournalSettingTest::toolSetsASqliteFile()
 
     const ToolRun back = runTool({"use-sqlite"});
     QVERIFY2(back.status == 0, qPrintable(back.errors));
-    QCOMPARE(JournalLocation::forTerminal().path, JournalLocation::defaultFile().path);
+    QCOMPARE(JournalLocation::terminal().path, JournalLocation::defaultFile().path);
     QSettings settings(settingPath(), QSettings::IniFormat);
     QVERIFY(!settings.contains("journal/path"));
 }

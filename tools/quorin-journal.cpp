@@ -120,7 +120,7 @@ bool checkJournal(const OrderJournal &journal, QString *found)
 int show()
 {
     const QString path = SettingFile::defaultPath();
-    const JournalLocation location = JournalLocation::forTerminal();
+    const JournalLocation location = JournalLocation::terminal();
     say(text("Setting file: %1").arg(QDir::toNativeSeparators(path)));
     if (location.settingProblem != JournalLocation::SettingProblem::None)
         return fail(settingProblem(location));
