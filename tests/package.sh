@@ -13,7 +13,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2
 deb=$(ls "$work"/quorin_*_*.deb) || fail "no package file"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
-for file in /usr/bin/Quorin /usr/bin/quorin-credentials /usr/bin/quorin-report \
+for file in /usr/bin/Quorin /usr/bin/quorin-credentials /usr/bin/quorin-journal /usr/bin/quorin-report \
             /usr/share/applications/org.quorin.Quorin.desktop \
             /usr/share/metainfo/org.quorin.Quorin.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/org.quorin.Quorin.svg \
@@ -26,6 +26,10 @@ for package in libqt6widgets6 libqt6printsupport6 libsodium23 qt6-qpa-plugins \
                fonts-wqy-microhei qt6-translations-l10n; do
     [[ "$depends" == *"$package"* ]] || fail "the package does not depend on $package"
 done
+
+# Several terminals share a journal on PostgreSQL through Qt's driver for it.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *libqt6sql6-psql* ]] || fail "the package does not recommend libqt6sql6-psql"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.quorin.Quorin.desktop"

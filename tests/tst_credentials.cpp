@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private slots:
     void hashForm();
     void deliveredNeverReplaces();
     void storeReplaces();
+    void storeKeepsTheOtherGroups();
     void storeRefuses_data();
     void storeRefuses();
     void longestPasswordTheScreenTakes();
@@ -241,6 +243,21 @@ void CredentialsTest::storeReplaces()
     OperatorCredentials credentials = OperatorCredentials::loadOrCreate(path);
     QCOMPARE(credentials.check(QString::fromUtf8("王 师傅"), "long secret 42"), Verdict::Accepted);
     QCOMPARE(credentials.check(QString::fromUtf8("王 师傅"), "long secret 4"), Verdict::Refused);
+}
+
+// The terminal's journal setting lives in the same file.
+void CredentialsTest::storeKeepsTheOtherGroups()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorin.conf");
+    writeFile(path, deliveredSetting() + "\n[journal]\nengine=postgresql\nhost=192.168.1.10\n");
+    QCOMPARE(OperatorCredentials::store(path, "chef", "long secret 42"), StoreError::None);
+    QCOMPARE(mode(path), 0600u);
+    QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(settings.value("journal/engine").toString(), "postgresql");
+    QCOMPARE(settings.value("journal/host").toString(), "192.168.1.10");
+    QCOMPARE(settings.value("operator/user").toString(), "chef");
+    QCOMPARE(OperatorCredentials::loadOrCreate(path).check("chef", "long secret 42"), Verdict::Accepted);
 }
 
 void CredentialsTest::storeRefuses_data()

@@ -1,9 +1,13 @@
-// The order journal: what a sequence of events leaves, what survives a
-// restart, and the files and failures that must never cost a recorded order.
+// The order journal on both engines: what a sequence of events leaves, what
+// survives a restart, how a table is claimed, and the files, databases and
+// failures that must never cost a recorded order.
 
+#include "JournalFixture.h"
 #include "Mounts.h"
 #include "Order.h"
 #include "OrderJournal.h"
+#include "PostgresEngine.h"
+#include "Sockets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <netinet/tcp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,52 +78,128 @@ bool run(const QString &program, const QStringList &arguments)
         && process.exitCode() == 0;
 }
 
+// Another program's transaction that keeps every writer out of the journal's
+// menu for as long as it lives.
+class MenuWriteBlocker
+{
+public:
+    explicit MenuWriteBlocker(const JournalLocation &location)
+    {
+        const bool sqlite = location.engine == JournalLocation::Engine::SQLite;
+        QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", "blocker");
+        db.setDatabaseName(sqlite ? location.path : location.database);
+        db.setHostName(location.host);
+        db.setPort(location.port);
+        db.setUserName(location.user);
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            return;
+        }
+        QSqlQuery begin(db);
+        m_holding = begin.exec(sqlite ? "BEGIN EXCLUSIVE"
+                                      : "BEGIN; LOCK TABLE quorin_menu_tab, quorin_menu_dish"
+                                        " IN EXCLUSIVE MODE");
+        m_error = begin.lastError().text();
+    }
+    ~MenuWriteBlocker()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database("blocker", false);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("blocker");
+    }
+    bool isHolding() const { return m_holding; }
+    QString error() const { return m_error; }
+
+private:
+    bool m_holding = false;
+    QString m_error;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
 Q_DECLARE_METATYPE(StoredOrder::State)
 Q_DECLARE_METATYPE(OrderJournal::Problem)
 
+// A row for each engine, for a test whose only column is the engine.
+void engineRows()
+{
+    QTest::addColumn<Engine>("engine");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL})
+        QTest::newRow(engineName(engine)) << engine;
+}
+
 class JournalTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void events_data();
     void events();
+    void restartRestoresTheUnfinishedOrder_data() { engineRows(); }
     void restartRestoresTheUnfinishedOrder();
     void emptyUnfinishedOrderIsTakenUpQuietly();
+    void twoConnectionsRecordEachOrderOnce_data() { engineRows(); }
+    void twoConnectionsRecordEachOrderOnce();
+    void ordersOfAPeriod_data() { engineRows(); }
+    void ordersOfAPeriod();
+    void migratesFromTheFirstSchema_data() { engineRows(); }
+    void migratesFromTheFirstSchema();
+    void menuIsSharedThroughTheJournal_data() { engineRows(); }
+    void menuIsSharedThroughTheJournal();
+    void tableBelongsToOneJournalAtATime_data() { engineRows(); }
+    void tableBelongsToOneJournalAtATime();
+    void lastReleaseLetsTheTableGo_data() { engineRows(); }
+    void lastReleaseLetsTheTableGo();
+
     void filesArePrivate();
     void badFiles_data();
     void badFiles();
     void writeFailuresLoseNothing_data();
     void writeFailuresLoseNothing();
     void readOnlyJournalTakesNoOrder();
-    void twoConnectionsRecordEachOrderOnce();
-    void ordersOfAPeriod();
-    void migratesFromTheFirstSchema();
-    void menuIsSharedThroughTheJournal();
+
+    void badDatabasesAreLeftAlone_data();
+    void badDatabasesAreLeftAlone();
+    void unreachableServer_data();
+    void unreachableServer();
+    void connectionOptionsReachBothSides();
 
 private:
     QString journalPath() const { return m_dir->filePath(QStringLiteral("Quorin/orders.sqlite")); }
+    // Every openJournal() of the test opens this one.
+    void useFreshJournal(Engine engine) { m_location = m_fixture.fresh(engine); }
     std::unique_ptr<OrderJournal> openJournal() const
     {
-        return std::make_unique<OrderJournal>(JournalLocation::file(journalPath()));
+        return std::make_unique<OrderJournal>(m_location);
     }
 
+    JournalFixture m_fixture;
     std::unique_ptr<QTemporaryDir> m_dir;
+    JournalLocation m_location;
 };
+
+void JournalTest::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
 
 void JournalTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_location = JournalLocation::file(journalPath());
 }
 
 void JournalTest::events_data()
 {
+    QTest::addColumn<Engine>("engine");
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<StoredOrder::State>("state");
     QTest::addColumn<QStringList>("dishes");
@@ -126,33 +208,40 @@ void JournalTest::events_data()
 
     using S = Step;
     using St = StoredOrder::State;
-    QTest::newRow("just opened") << Steps {} << St::Unfinished << QStringList {} << 0ll << QString();
-    QTest::newRow("dishes in click order")
-        << Steps {S::Soup, S::Rice, S::Soup} << St::Unfinished
-        << QStringList {"西湖牛肉羹", "米饭", "西湖牛肉羹"} << 33ll << QString();
-    QTest::newRow("a reset keeps only what follows it")
-        << Steps {S::Soup, S::KungPao, S::Reset, S::Rice} << St::Unfinished << QStringList {"米饭"}
-        << 3ll << QString();
-    QTest::newRow("reset of an empty order") << Steps {S::Reset} << St::Unfinished
-                                             << QStringList {} << 0ll << QString();
-    QTest::newRow("confirmed with its total")
-        << Steps {S::KungPao, S::Rice, S::Confirm} << St::Confirmed
-        << QStringList {"宫保鸡丁", "米饭"} << 15ll << QString();
-    QTest::newRow("confirmed and printed")
-        << Steps {S::Rice, S::Confirm, S::Print} << St::Confirmed << QStringList {"米饭"} << 3ll
-        << "PDF";
-    QTest::newRow("discarded") << Steps {S::Soup, S::Discard} << St::Discarded
-                               << QStringList {"西湖牛肉羹"} << 15ll << QString();
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        const char *on = engineName(engine);
+        QTest::addRow("%s: just opened", on)
+            << engine << Steps {} << St::Unfinished << QStringList {} << 0ll << QString();
+        QTest::addRow("%s: dishes in click order", on)
+            << engine << Steps {S::Soup, S::Rice, S::Soup} << St::Unfinished
+            << QStringList {"西湖牛肉羹", "米饭", "西湖牛肉羹"} << 33ll << QString();
+        QTest::addRow("%s: a reset keeps only what follows it", on)
+            << engine << Steps {S::Soup, S::KungPao, S::Reset, S::Rice} << St::Unfinished
+            << QStringList {"米饭"} << 3ll << QString();
+        QTest::addRow("%s: reset of an empty order", on)
+            << engine << Steps {S::Reset} << St::Unfinished << QStringList {} << 0ll << QString();
+        QTest::addRow("%s: confirmed with its total", on)
+            << engine << Steps {S::KungPao, S::Rice, S::Confirm} << St::Confirmed
+            << QStringList {"宫保鸡丁", "米饭"} << 15ll << QString();
+        QTest::addRow("%s: confirmed and printed", on)
+            << engine << Steps {S::Rice, S::Confirm, S::Print} << St::Confirmed
+            << QStringList {"米饭"} << 3ll << "PDF";
+        QTest::addRow("%s: discarded", on) << engine << Steps {S::Soup, S::Discard}
+                                           << St::Discarded << QStringList {"西湖牛肉羹"} << 15ll
+                                           << QString();
+    }
 }
 
 void JournalTest::events()
 {
+    QFETCH(Engine, engine);
     QFETCH(Steps, steps);
     QFETCH(StoredOrder::State, state);
     QFETCH(QStringList, dishes);
     QFETCH(qint64, total);
     QFETCH(QString, printedOn);
 
+    useFreshJournal(engine);
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
     QString error;
@@ -191,6 +280,8 @@ void JournalTest::events()
 
 void JournalTest::restartRestoresTheUnfinishedOrder()
 {
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
     QString error;
     {
         auto journal = openJournal();
@@ -433,6 +524,8 @@ void JournalTest::readOnlyJournalTakesNoOrder()
 
 void JournalTest::twoConnectionsRecordEachOrderOnce()
 {
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
     auto first = openJournal();
     auto second = openJournal();
     QString error;
@@ -458,6 +551,8 @@ void JournalTest::twoConnectionsRecordEachOrderOnce()
 
 void JournalTest::ordersOfAPeriod()
 {
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
     auto journal = openJournal();
     QString error;
     auto order = Order::take(*journal, 6, QStringLiteral("admin"), &error);
@@ -471,11 +566,11 @@ void JournalTest::ordersOfAPeriod()
 
 void JournalTest::migratesFromTheFirstSchema()
 {
-    QVERIFY(QDir().mkpath(QFileInfo(journalPath()).absolutePath()));
-    QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/v1.sqlite"), journalPath()));
-    QVERIFY(QFile::setPermissions(journalPath(), QFile::ReadOwner | QFile::WriteOwner));
+    QFETCH(Engine, engine);
+    m_location = m_fixture.withFixture(engine, "v1", QFINDTESTDATA("data/journal"));
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
+    QCOMPARE(journal->storedVersion(), OrderJournal::schemaVersion);
 
     QString error;
     const QDateTime day(QDate(2026, 12, 15), QTime(0, 0), Qt::OffsetFromUTC, 8 * 3600);
@@ -500,6 +595,8 @@ void JournalTest::migratesFromTheFirstSchema()
 
 void JournalTest::menuIsSharedThroughTheJournal()
 {
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
     auto terminal = openJournal();
     auto other = openJournal();
     QString error;
@@ -512,22 +609,227 @@ void JournalTest::menuIsSharedThroughTheJournal()
     QCOMPARE(other->menu(&error), menu);
 
     // A replacement that cannot be written leaves the menu as it was.
-    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-    auto releaseHolder = qScopeGuard([&holder] {
-        holder.close();
-        holder = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-    });
-    holder.setDatabaseName(journalPath());
-    QVERIFY(holder.open());
-    QSqlQuery lock(QStringLiteral("BEGIN EXCLUSIVE"), holder);
-    QVERIFY(!other->replaceMenu(Menu::delivered(), &error));
-    QVERIFY(error.contains("占用"));
-    lock.exec(QStringLiteral("ROLLBACK"));
+    {
+        MenuWriteBlocker blocker(m_location);
+        QVERIFY2(blocker.isHolding(), qPrintable(blocker.error()));
+        QVERIFY(!other->replaceMenu(Menu::delivered(), &error));
+        QVERIFY2(error.contains("占用"), qPrintable(error));
+    }
     QCOMPARE(terminal->menu(&error), menu);
 
     QVERIFY(other->resetMenu(&error));
     QCOMPARE(terminal->menu(&error), Menu::delivered());
+}
+
+void JournalTest::tableBelongsToOneJournalAtATime()
+{
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
+    auto here = openJournal();
+    auto there = openJournal();
+    const QList<int> tables {1, 2, 3, 4, 5, 6};
+    QString error;
+    auto order = Order::take(*here, 3, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+
+    const QHash<int, QString> seen = there->tablesInUseElsewhere(tables, &error);
+    QCOMPARE(seen.keys(), QList<int> {3});
+    QVERIFY2(seen.value(3).contains(QSysInfo::machineHostName()), qPrintable(seen.value(3)));
+    QVERIFY(here->tablesInUseElsewhere(tables, &error).isEmpty());
+    QVERIFY(!Order::take(*there, 3, QStringLiteral("chef"), &error));
+    QVERIFY2(error.contains("使用中") && error.contains(seen.value(3)), qPrintable(error));
+    auto other = Order::take(*there, 4, QStringLiteral("chef"), &error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(here->tablesInUseElsewhere(tables, &error).keys(), QList<int> {4});
+
+    // The screen is done with the order, which stays unfinished: the other
+    // terminal now takes it up.
+    order.reset();
+    QVERIFY(there->tablesInUseElsewhere(tables, &error).isEmpty());
+    auto taken = Order::take(*there, 3, QStringLiteral("chef"), &error);
+    QVERIFY2(taken, qPrintable(error));
+    QVERIFY(taken->wasRestored());
+    QCOMPARE(taken->dishes(), QList<OrderedDish> {rice});
+    const auto stored = here->orders(QDateTime::currentDateTime().addDays(-1),
+                                     QDateTime::currentDateTime().addDays(1), &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->size(), 2);
+}
+
+void JournalTest::lastReleaseLetsTheTableGo()
+{
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
+    auto here = openJournal();
+    auto there = openJournal();
+    QString error;
+    QVERIFY2(here->claimTable(2, &error), qPrintable(error));
+    QVERIFY2(here->claimTable(2, &error), qPrintable(error));
+    here->releaseTable(2);
+    QVERIFY(!there->claimTable(2, &error));
+    here->releaseTable(2);
+    QVERIFY2(there->claimTable(2, &error), qPrintable(error));
+
+    // A confirmed order lets its table go at once, while its bill is shown.
+    auto order = Order::take(*here, 5, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Soup);
+    QVERIFY(!there->claimTable(5, &error));
+    apply(*order, Step::Confirm);
+    QVERIFY2(there->claimTable(5, &error), qPrintable(error));
+}
+
+void JournalTest::badDatabasesAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<OrderJournal::Problem>("problem");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QVariant>("probed");
+    using P = OrderJournal::Problem;
+    QTest::newRow("another program's database")
+        << "foreign" << P::NotAJournal << "SELECT count(*) FROM contacts" << QVariant(1);
+    QTest::newRow("from a newer Quorin")
+        << "newer" << P::Newer << "SELECT version FROM quorin_schema" << QVariant(99);
+}
+
+void JournalTest::badDatabasesAreLeftAlone()
+{
+    QFETCH(QString, fixture);
+    QFETCH(OrderJournal::Problem, problem);
+    QFETCH(QString, probe);
+    QFETCH(QVariant, probed);
+    m_location = m_fixture.withFixture(Engine::PostgreSQL, fixture, QFINDTESTDATA("data/journal"));
+    const QString tables = "SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
+                           " WHERE schemaname = current_schema()";
+    const QVariant before = m_fixture.value(m_location, tables);
+    QVERIFY2(before.isValid(), qPrintable(m_fixture.error()));
+
+    for (OrderJournal::Access access : {OrderJournal::Access::ReadWrite, OrderJournal::Access::ReadOnly}) {
+        OrderJournal journal(m_location, access);
+        QCOMPARE(journal.problem(), problem);
+        QVERIFY2(journal.problemText().contains(m_location.describe()), qPrintable(journal.problemText()));
+        QString error;
+        QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
+        QCOMPARE(error, journal.problemText());
+    }
+    QCOMPARE(m_fixture.value(m_location, tables), before);
+    QCOMPARE(m_fixture.value(m_location, probe).toInt(), probed.toInt());
+}
+
+// A port on the loopback address where a socket listens but nothing ever
+// answers, as a server that hangs; the socket goes with the object.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) == 0 && ::listen(m_fd, 8) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_fd); }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+enum class Unreachable { NothingListens, NeverAnswers, NoSuchDatabase };
+Q_DECLARE_METATYPE(Unreachable)
+
+void JournalTest::unreachableServer_data()
+{
+    QTest::addColumn<Unreachable>("how");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("nothing listens") << Unreachable::NothingListens << "Connection refused";
+    QTest::newRow("a server that never answers") << Unreachable::NeverAnswers << "timeout expired";
+    QTest::newRow("no such database") << Unreachable::NoSuchDatabase << "does not exist";
+}
+
+// A clear message after a few seconds at most, never a hang; the journal
+// records nothing, and it tries again at the next action.
+void JournalTest::unreachableServer()
+{
+    QFETCH(Unreachable, how);
+    QFETCH(QString, detail);
+    SilentServer silent;
+    JournalLocation location = JournalLocation::server("127.0.0.1", silent.port(), "quorin", "quorin");
+    switch (how) {
+    case Unreachable::NothingListens: {
+        SilentServer gone;
+        location.port = gone.port();
+        break;
+    }
+    case Unreachable::NeverAnswers:
+        break;
+    case Unreachable::NoSuchDatabase:
+        location = JournalLocation::server(m_fixture.server().socketFolder(),
+                                           m_fixture.server().port(), "no_such_journal", "quorin");
+        break;
+    }
+    OrderJournal journal(location);
+    QCOMPARE(journal.problem(), OrderJournal::Problem::Unreachable);
+    QVERIFY2(journal.problemText().contains(location.describe()), qPrintable(journal.problemText()));
+    QVERIFY2(journal.problemDetail().contains(detail), qPrintable(journal.problemDetail()));
+    QString error;
+    QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY2(error.contains(location.describe()), qPrintable(error));
+}
+
+// The terminal's session says who it is, and both its ends give a dead peer
+// up within seconds, not the system's two hours: the claims of a terminal
+// whose network died then go.
+void JournalTest::connectionOptionsReachBothSides()
+{
+    PgServer &server = m_fixture.server();
+    qputenv("PGPASSFILE", server.passFile().toLocal8Bit());
+    auto unsetPassFile = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    OrderJournal journal(JournalLocation::server(server.loopbackHost(), server.port(),
+                                                 server.database(), server.user()));
+    QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
+    const JournalLocation own = JournalLocation::server(server.socketFolder(), server.port(),
+                                                        server.database(), server.user());
+    const QString name = PostgresEngine::applicationName();
+    QVERIFY(name.startsWith("Quorin "));
+    const int clientPort = m_fixture.value(own, QString("SELECT client_port FROM pg_stat_activity"
+                                                        " WHERE application_name = '%1'"
+                                                        " AND client_port IS NOT NULL").arg(name)).toInt();
+    const int fd = socketOnLocalPort(clientPort);
+    QVERIFY2(fd >= 0, "the journal's session is not named after the terminal");
+    QCOMPARE(socketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int clientSilence = socketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE)
+        + socketOption(fd, IPPROTO_TCP, TCP_KEEPINTVL) * socketOption(fd, IPPROTO_TCP, TCP_KEEPCNT);
+    QVERIFY2(clientSilence > 0 && clientSilence <= 30, qPrintable(QString::number(clientSilence)));
+    const int clientTimeout = socketOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT);
+    QVERIFY2(clientTimeout > 0 && clientTimeout <= 30000, qPrintable(QString::number(clientTimeout)));
+
+    // The server's side, as a session with the terminal's options sees it.
+    QSqlDatabase db = server.addDatabase("options", PgServer::Route::Loopback);
+    db.setConnectOptions(PostgresEngine::connectOptions() + ";passfile=" + server.passFile());
+    auto removeDb = qScopeGuard([&db] {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("options");
+    });
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    QSqlQuery query(db);
+    QVERIFY(query.exec("SELECT current_setting('tcp_keepalives_idle')::int"
+                       " + current_setting('tcp_keepalives_interval')::int"
+                       " * current_setting('tcp_keepalives_count')::int,"
+                       " current_setting('tcp_user_timeout')::int,"
+                       " current_setting('synchronous_commit'), current_setting('application_name')"));
+    QVERIFY(query.next());
+    QVERIFY2(query.value(0).toInt() > 0 && query.value(0).toInt() <= 30, qPrintable(query.value(0).toString()));
+    QVERIFY2(query.value(1).toInt() > 0 && query.value(1).toInt() <= 30000, qPrintable(query.value(1).toString()));
+    QCOMPARE(query.value(2).toString(), "on");
+    QCOMPARE(query.value(3).toString(), name);
 }
 
 QTEST_MAIN(JournalTest)

@@ -3,6 +3,7 @@
 // libpq's connection options, advisory locks and notifications.
 
 #include "PgServer.h"
+#include "Sockets.h"
 
 #include <QFileInfo>
 #include <QNetworkInterface>
@@ -85,26 +86,6 @@ static bool accepts(const QHostAddress &address, int port)
     QTcpSocket socket;
     socket.connectToHost(address, quint16(port));
     return socket.waitForConnected(2000);
-}
-
-// This process's TCP socket whose local port is this one; -1 if none.
-static int socketOnLocalPort(int localPort)
-{
-    for (int fd = 0; fd < 1024; ++fd) {
-        sockaddr_in address = {};
-        socklen_t length = sizeof address;
-        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0
-            && address.sin_family == AF_INET && ntohs(address.sin_port) == localPort)
-            return fd;
-    }
-    return -1;
-}
-
-static int socketOption(int fd, int level, int option)
-{
-    int value = -1;
-    socklen_t length = sizeof value;
-    return ::getsockopt(fd, level, option, &value, &length) == 0 ? value : -1;
 }
 
 enum class Release { Close, TerminateFromServer, KillClientProcess };

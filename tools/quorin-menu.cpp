@@ -35,6 +35,12 @@ QString journalProblem(const OrderJournal &journal)
     case OrderJournal::Problem::Newer:
         return QStringLiteral("the order journal %1 comes from a newer Quorin; update this one")
             .arg(where);
+    case OrderJournal::Problem::BadSetting:
+        return QStringLiteral("the [journal] group of %1 is wrong; quorin-journal show says what")
+            .arg(journal.location().settingFile);
+    case OrderJournal::Problem::Unreachable:
+        return QStringLiteral("the order journal %1 does not answer: %2")
+            .arg(where, journal.problemDetail());
     }
     return QString();
 }

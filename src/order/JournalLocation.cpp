@@ -1,12 +1,24 @@
 #include "JournalLocation.h"
 
+#include "SettingFile.h"
+
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
-JournalLocation JournalLocation::terminal()
-{
-    return defaultFile();
-}
+namespace {
+
+const QString engineKey = QStringLiteral("engine");
+const QString pathKey = QStringLiteral("path");
+const QString hostKey = QStringLiteral("host");
+const QString portKey = QStringLiteral("port");
+const QString databaseKey = QStringLiteral("database");
+const QString userKey = QStringLiteral("user");
+
+const QString sqliteName = QStringLiteral("sqlite");
+const QString postgresqlName = QStringLiteral("postgresql");
+
+} // namespace
 
 JournalLocation JournalLocation::defaultFile()
 {
@@ -20,6 +32,106 @@ JournalLocation JournalLocation::file(const QString &path)
     location.engine = Engine::SQLite;
     location.path = path;
     return location;
+}
+
+JournalLocation JournalLocation::server(const QString &host, int port, const QString &database,
+                                        const QString &user)
+{
+    JournalLocation location;
+    location.engine = Engine::PostgreSQL;
+    location.host = host;
+    location.port = port;
+    location.database = database;
+    location.user = user;
+    return location;
+}
+
+JournalLocation JournalLocation::terminal()
+{
+    return fromSettingFile(SettingFile::defaultPath());
+}
+
+JournalLocation JournalLocation::fromSettingFile(const QString &path)
+{
+    const QSettings settings(path, QSettings::IniFormat);
+    const QString prefix = QLatin1String(settingGroup) + QLatin1Char('/');
+    QVariantMap keys;
+    for (const QString &key : settings.allKeys()) {
+        if (key.startsWith(prefix))
+            keys.insert(key.mid(prefix.size()), settings.value(key));
+    }
+    JournalLocation location = defaultFile();
+    auto bad = [&](SettingProblem problem, const QString &what) {
+        location.settingProblem = problem;
+        location.settingFile = path;
+        location.badSetting = what;
+        return location;
+    };
+    const QString engine = keys.value(engineKey, sqliteName).toString();
+    if (engine != sqliteName && engine != postgresqlName)
+        return bad(SettingProblem::UnknownEngine, engine);
+    const QStringList known = engine == sqliteName
+        ? QStringList {engineKey, pathKey}
+        : QStringList {engineKey, hostKey, portKey, databaseKey, userKey};
+    for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+        if (!known.contains(key.key()))
+            return bad(SettingProblem::UnknownKey, key.key());
+    }
+    if (engine == sqliteName) {
+        if (!keys.contains(pathKey))
+            return location;
+        const QString file = keys.value(pathKey).toString();
+        if (!QDir::isAbsolutePath(file))
+            return bad(SettingProblem::RelativePath, file);
+        return JournalLocation::file(file);
+    }
+    bool numeric = true;
+    const QString portText = keys.value(portKey, QStringLiteral("5432")).toString();
+    const int port = portText.toInt(&numeric);
+    if (!numeric || port < 1 || port > 65535)
+        return bad(SettingProblem::BadPort, portText);
+    return server(keys.value(hostKey).toString(), port, keys.value(databaseKey).toString(),
+                  keys.value(userKey).toString());
+}
+
+QString JournalLocation::settingProblemText() const
+{
+    QString why;
+    switch (settingProblem) {
+    case SettingProblem::None:
+        return QString();
+    case SettingProblem::UnknownEngine:
+        why = tr("engine=%1 不认识，只能是 sqlite 或 postgresql").arg(badSetting);
+        break;
+    case SettingProblem::UnknownKey:
+        why = tr("不认识 %1 这一项").arg(badSetting);
+        break;
+    case SettingProblem::RelativePath:
+        why = tr("path 必须是完整路径，而不是 %1").arg(badSetting);
+        break;
+    case SettingProblem::BadPort:
+        why = tr("port=%1 不是 1 到 65535 之间的端口号").arg(badSetting);
+        break;
+    }
+    return tr("设置文件 %1 的 [journal] 部分有误：%2。改正之前无法点菜；可以用 quorin-journal 命令重新设置。")
+        .arg(QDir::toNativeSeparators(settingFile), why);
+}
+
+QVariantMap JournalLocation::settingKeys() const
+{
+    if (engine == Engine::SQLite) {
+        // The default file stays where the data folder is, wherever that goes.
+        if (path == defaultFile().path)
+            return {{engineKey, sqliteName}};
+        return {{engineKey, sqliteName}, {pathKey, path}};
+    }
+    QVariantMap keys {{engineKey, postgresqlName}, {portKey, port}};
+    for (const auto &[key, value] :
+         {std::pair {hostKey, host}, {databaseKey, database}, {userKey, user}}) {
+        if (!value.isEmpty())
+            keys.insert(key, value);
+    }
+    return keys;
 }
 
 QString JournalLocation::describe() const

@@ -3,11 +3,12 @@
 #include "Bill.h"
 #include "StoredOrder.h"
 
+#include "OrderJournal.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
-
-class OrderJournal;
 
 // The running total of the order being taken, in whole yuan; it mirrors the
 // total of the order that changed last.
@@ -16,7 +17,9 @@ extern int totalCount;
 // One table's order while it is taken: what the ordering screen shows, the
 // journal records and the bill reads. Every change is recorded in the
 // journal first and made here only once it is; a change that cannot be
-// recorded is not made.
+// recorded is not made. The order holds its table's claim until it ends or
+// goes; when the journal's connection was lost meanwhile, the order first
+// takes up what the journal holds.
 class Order : public QObject
 {
     Q_OBJECT
@@ -24,10 +27,13 @@ class Order : public QObject
 public:
     enum class Added { Yes, TooLarge, NotRecorded };
 
-    // Takes up the table's unfinished order, or opens a new one; null, with
-    // the reason in `error`, when the journal cannot record it.
+    // Claims the table, then takes up its unfinished order or opens a new
+    // one; null, with the reason in `error`, when another terminal holds the
+    // table or the journal cannot record it.
     static std::unique_ptr<Order> take(OrderJournal &journal, int table,
                                        const QString &operatorName, QString *error);
+    // Lets the table's claim go.
+    ~Order() override;
 
     int table() const { return m_table; }
     qint64 id() const { return m_id; }
@@ -54,12 +60,25 @@ signals:
 private:
     Order(OrderJournal &journal, int table, qint64 id);
 
-    OrderJournal &m_journal;
+    void takeUp(const QList<OrderedDish> &dishes);
+    bool stillOurs(QString *error);
+    bool catchUp(QString *error);
+    void takenElsewhere(const QString &why);
+    void finish();
+    void releaseClaim();
+
+    QPointer<OrderJournal> m_journal;
     int m_table;
     qint64 m_id;
     QList<OrderedDish> m_dishes;
     int m_total = 0;
     bool m_restored = false;
     bool m_finished = false;
+    bool m_claimed = false;
+    // Another terminal has this order now; nothing more is recorded here.
+    bool m_takenElsewhere = false;
+    QString m_takenElsewhereText;
+    // The journal's reconnections when this order last matched it.
+    int m_reconnections = 0;
     Bill m_bill;
 };

@@ -1,35 +1,23 @@
 #include "OrderJournal.h"
 
+#include "JournalEngine.h"
 #include "Price.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTimeZone>
-#include <QUrl>
 #include <QVariant>
 
-#include <QHash>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace {
 
-// "QRN1": marks a SQLite file as a Quorin order journal.
-constexpr int applicationId = 0x51524E31;
-// How long a write waits for another process that holds the journal.
-constexpr int busyTimeoutMs = 1000;
+// How long a journal whose server was gone waits before a poll of the
+// screens tries it again; a person's action always tries at once.
+constexpr qint64 unhurriedRetryMs = 5000;
 
 std::unique_ptr<OrderJournal> &terminalJournal()
 {
@@ -84,36 +72,18 @@ QDateTime fromStored(const QVariant &utc, const QVariant &offset)
     return time.toOffsetFromUtc(offset.toInt());
 }
 
-// The folders on the way to the journal that do not exist yet, created for
-// this user alone.
-bool makePrivateFolder(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        return true;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !makePrivateFolder(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir();
-}
-
 } // namespace
 
 OrderJournal::OrderJournal(const JournalLocation &location, Access access)
     : m_location(location)
+    , m_access(access)
 {
     static std::atomic<int> connections {0};
-    m_connection = QStringLiteral("quorin-journal-%1").arg(++connections);
-    open(access);
+    m_engine = JournalEngine::make(location, QStringLiteral("quorin-journal-%1").arg(++connections));
+    open();
 }
 
-OrderJournal::~OrderJournal()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
-}
+OrderJournal::~OrderJournal() = default;
 
 OrderJournal &OrderJournal::terminal()
 {
@@ -134,176 +104,121 @@ void OrderJournal::setTerminal(std::unique_ptr<OrderJournal> journal)
     terminalJournal() = std::move(journal);
 }
 
-void OrderJournal::fail(Problem problem, const QString &text)
+void OrderJournal::fail(Problem problem, const QString &text, const QString &detail)
 {
     m_problem = problem;
     m_problemText = text;
-    QSqlDatabase::database(m_connection, false).close();
+    m_problemDetail = detail;
+    m_engine->database().close();
 }
 
-void OrderJournal::open(Access access)
+void OrderJournal::open()
 {
-    if (m_location.engine == JournalLocation::Engine::SQLite)
-        openSqlite(access);
+    m_problem = Problem::None;
+    m_problemText.clear();
+    m_problemDetail.clear();
+    m_sinceRetry.start();
+    if (m_location.settingProblem != JournalLocation::SettingProblem::None) {
+        fail(Problem::BadSetting, m_location.settingProblemText());
+        return;
+    }
+    JournalEngine::Failure why;
+    if (!m_engine->connect(m_access, &why)) {
+        fail(why.problem, why.text, why.detail);
+        return;
+    }
+    checkSchema();
 }
 
-bool OrderJournal::openSqlite(Access access)
-{
-    const QString where = m_location.describe();
-    const QFileInfo info(m_location.path);
-    if (access == Access::ReadOnly && !info.exists()) {
-        fail(Problem::Missing, tr("没有点菜记录 %1。").arg(where));
-        return false;
-    }
-    if (info.exists() && !info.isFile()) {
-        fail(Problem::CannotOpen, tr("点菜记录 %1 不是文件，修复之前无法点菜。").arg(where));
-        return false;
-    }
-    if (!info.exists()) {
-        const QByteArray path = QFile::encodeName(m_location.path);
-        const int fd = makePrivateFolder(info.absolutePath())
-            ? ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
-            : -1;
-        if (fd < 0 && errno != EEXIST) {
-            fail(Problem::CannotOpen, tr("无法建立点菜记录 %1（%2），暂时无法点菜。")
-                                          .arg(where, QString::fromLocal8Bit(strerror(errno))));
-            return false;
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    if (access == Access::ReadWrite
-        && (::access(QFile::encodeName(m_location.path).constData(), W_OK) != 0
-            || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)) {
-        fail(Problem::CannotOpen, tr("点菜记录 %1 是只读的（%2），暂时无法点菜。")
-                                      .arg(where, QString::fromLocal8Bit(strerror(errno))));
-        return false;
-    }
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_location.path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-    if (access == Access::ReadOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    // A journal in a folder that nobody may write to (a backup on a
-    // read-only medium) has no writer, and SQLite could not put the
-    // write-ahead log's index beside it: it is read as a file that cannot
-    // change.
-    if (access == Access::ReadOnly && !QFileInfo::exists(m_location.path + QStringLiteral("-wal"))
-        && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
-        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-        url.setQuery(QStringLiteral("immutable=1"));
-        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        options += QStringLiteral(";QSQLITE_OPEN_URI");
-    }
-    db.setConnectOptions(options);
-    if (!db.open()) {
-        fail(Problem::CannotOpen, tr("无法打开点菜记录 %1（%2），暂时无法点菜。")
-                                      .arg(where, db.lastError().text()));
-        return false;
-    }
-    struct stat opened {};
-    if (::stat(QFile::encodeName(m_location.path).constData(), &opened) == 0) {
-        m_device = opened.st_dev;
-        m_inode = opened.st_ino;
-    }
-    return checkAndPrepareSqlite(access);
-}
-
-bool OrderJournal::checkAndPrepareSqlite(Access access)
+bool OrderJournal::checkSchema()
 {
     const QString where = m_location.describe();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery query(db);
-    // Read before anything is written: a file that is not a journal of
+    const std::optional<JournalEngine::Schema> schema = m_engine->readSchema();
+    // Read before anything is written: a database that is not a journal of
     // ours is left exactly as it is.
-    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
-        fail(Problem::NotAJournal, tr("%1 不是点菜记录，也没有被改动；请把它移走或修复，之前无法点菜。").arg(where));
+    if (!schema || !(schema->ours || schema->empty)) {
+        if (m_engine->isLost())
+            fail(Problem::Unreachable, tr("无法连接点菜记录 %1，暂时无法点菜；连接恢复后会自动接上。").arg(where));
+        else
+            fail(Problem::NotAJournal, tr("%1 不是点菜记录，也没有被改动；请把它移走或修复，之前无法点菜。").arg(where));
         return false;
     }
-    const int id = query.value(0).toInt();
-    bool ok = false;
-    const int version = storedVersion(&ok);
-    query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const bool empty = query.next() && query.value(0).toInt() == 0;
-    if (!ok || (id != applicationId && !(id == 0 && version == 0 && empty))) {
-        fail(Problem::NotAJournal, tr("%1 不是点菜记录，也没有被改动；请把它移走或修复，之前无法点菜。").arg(where));
-        return false;
-    }
-    if (version > schemaVersion) {
+    m_storedVersion = schema->version;
+    if (schema->version > schemaVersion) {
         fail(Problem::Newer, tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。").arg(where));
         return false;
     }
-    // A reader takes its pages straight from the file's memory map, without
-    // copying each one.
-    if (access == Access::ReadOnly)
-        query.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()
-        || query.value(0).toString() != QLatin1String("ok")) {
+    if (!m_engine->isIntact()) {
         fail(Problem::Damaged, tr("点菜记录 %1 已损坏，没有被改动；修复或移走之前无法点菜。").arg(where));
         return false;
     }
-    if (access == Access::ReadOnly) {
-        if (version < schemaVersion && !empty) {
+    if (m_access == Access::ReadOnly) {
+        if (schema->empty)
+            fail(Problem::Missing, tr("没有点菜记录 %1。").arg(where));
+        else if (schema->version < schemaVersion)
             fail(Problem::Newer, tr("点菜记录 %1 是旧版本，请先启动一次点菜程序。").arg(where));
-            return false;
-        }
-        return true;
+        return isUsable();
     }
-
-    // Every connection asks for these again and reads them back: what the
-    // screen shows must be on disk, whatever a library default says.
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    const bool wal = query.next() && query.value(0).toString() == QLatin1String("wal");
-    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    query.exec(QStringLiteral("PRAGMA synchronous"));
-    const bool full = query.next() && query.value(0).toInt() == 2;
-    query.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    if (!wal || !full) {
+    if (!m_engine->prepareForWriting()) {
         fail(Problem::CannotOpen, tr("点菜记录 %1 无法设为安全写入，暂时无法点菜。").arg(where));
         return false;
     }
     if (!createOrMigrate()) {
-        fail(Problem::CannotOpen, tr("点菜记录 %1 无法建立或升级（%2），没有被改动；暂时无法点菜。")
-                                      .arg(where, db.lastError().text()));
+        const QString detail = m_engine->database().lastError().text();
+        if (isUsable())
+            fail(Problem::CannotOpen, tr("点菜记录 %1 无法建立或升级（%2），没有被改动；暂时无法点菜。")
+                                          .arg(where, detail), detail);
         return false;
     }
+    m_storedVersion = schemaVersion;
     return true;
-}
-
-int OrderJournal::storedVersion(bool *ok)
-{
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    *ok = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
-    return *ok ? query.value(0).toInt() : 0;
 }
 
 bool OrderJournal::createOrMigrate()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    bool ok = false;
-    const int from = storedVersion(&ok);
-    if (!ok)
+    std::optional<JournalEngine::Schema> schema = m_engine->readSchema();
+    if (!schema)
         return false;
-    if (from == schemaVersion)
+    if (schema->version == schemaVersion)
         return true;
-    if (!db.transaction())
+    if (!m_engine->beginSchemaChange())
         return false;
-    QSqlQuery query(db);
-    // Taken under the transaction: another terminal may have migrated first.
-    const int version = storedVersion(&ok);
+    QSqlDatabase db = m_engine->database();
+    // Read again under the lock: another terminal may have migrated first.
+    schema = m_engine->readSchema();
+    if (schema && schema->version > schemaVersion) {
+        db.rollback();
+        fail(Problem::Newer, tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。")
+                                 .arg(m_location.describe()));
+        return false;
+    }
     QStringList steps;
-    if (ok && version < 1) {
+    if (schema && schema->version < schemaVersion)
+        steps << schemaSteps(schema->version) << m_engine->markSchema(schema->version, schemaVersion);
+    QSqlQuery query(db);
+    for (const QString &step : std::as_const(steps)) {
+        if (!schema || !query.exec(step)) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+QStringList OrderJournal::schemaSteps(int from) const
+{
+    const QString identity = m_engine->identityColumn();
+    QStringList steps;
+    if (from < 1) {
         steps << QStringLiteral("CREATE TABLE quorin_order ("
-                                " id INTEGER PRIMARY KEY,"
+                                " id %1,"
                                 " table_no INTEGER NOT NULL,"
                                 " operator_name TEXT NOT NULL,"
                                 " terminal TEXT NOT NULL,"
                                 " opened_utc TEXT NOT NULL,"
-                                " utc_offset INTEGER NOT NULL)")
+                                " utc_offset INTEGER NOT NULL)").arg(identity)
               << QStringLiteral("CREATE TABLE quorin_event ("
-                                " id INTEGER PRIMARY KEY,"
+                                " id %1,"
                                 " order_id BIGINT NOT NULL REFERENCES quorin_order(id),"
                                 " kind TEXT NOT NULL,"
                                 " at_utc TEXT NOT NULL,"
@@ -313,13 +228,12 @@ bool OrderJournal::createOrMigrate()
                                 " dish_category TEXT,"
                                 " dish_price TEXT,"
                                 " total BIGINT,"
-                                " printer TEXT)")
+                                " printer TEXT)").arg(identity)
               << QStringLiteral("CREATE INDEX quorin_event_by_order ON quorin_event(order_id, id)")
               << QStringLiteral("CREATE INDEX quorin_order_by_table ON quorin_order(table_no, id)")
-              << QStringLiteral("CREATE INDEX quorin_order_by_time ON quorin_order(opened_utc)")
-              << QStringLiteral("PRAGMA application_id=%1").arg(applicationId);
+              << QStringLiteral("CREATE INDEX quorin_order_by_time ON quorin_order(opened_utc)");
     }
-    if (ok && version < 2) {
+    if (from < 2) {
         // The menu lives with the orders, so that every terminal of a journal
         // shows the same dishes and prices. No titles stored: the delivered menu.
         steps << QStringLiteral("CREATE TABLE quorin_menu_tab ("
@@ -332,67 +246,163 @@ bool OrderJournal::createOrMigrate()
                                 " price BIGINT NOT NULL,"
                                 " PRIMARY KEY (tab, position))");
     }
-    steps << QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion);
-    for (const QString &step : std::as_const(steps)) {
-        if (!ok || !query.exec(step)) {
-            db.rollback();
-            return false;
+    return steps;
+}
+
+bool OrderJournal::ready(Retry retry, QString *error)
+{
+    if (m_problem == Problem::Unreachable
+        && (retry == Retry::Now || m_sinceRetry.hasExpired(unhurriedRetryMs)))
+        reconnect();
+    if (!isUsable()) {
+        *error = m_problemText;
+        return false;
+    }
+    return m_engine->stillOurs(error);
+}
+
+void OrderJournal::reconnect()
+{
+    open();
+    if (!isUsable())
+        return;
+    ++m_reconnections;
+    retakeClaims();
+}
+
+// After a new connection: the server let the claims go with the old one.
+void OrderJournal::retakeClaims()
+{
+    for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim) {
+        const int table = claim.key();
+        if (m_lostClaims.contains(table))
+            continue;
+        QString holder;
+        QString error;
+        switch (m_engine->lockTable(table, &holder, &error)) {
+        case JournalEngine::Lock::Taken:
+            break;
+        case JournalEngine::Lock::HeldElsewhere:
+            m_lostClaims.insert(table, holder);
+            break;
+        case JournalEngine::Lock::Failed:
+            if (m_engine->isLost()) {
+                fail(Problem::Unreachable, tr("与点菜记录 %1 的连接断了，暂时无法点菜；连接恢复后会自动接上。")
+                                               .arg(m_location.describe()));
+                return;
+            }
+            m_lostClaims.insert(table, tr("另一台终端"));
+            break;
         }
     }
-    return db.commit();
 }
 
-bool OrderJournal::stillOurFile(QString *error) const
+// Whether a statement failed because the connection is gone, which then
+// says so. The connection is made again at once where it can be, so that
+// the next action finds it; whether the failed statement was recorded is
+// then unknown, and an order checks itself against the journal before its
+// next step.
+bool OrderJournal::connectionLost(const QSqlError &sqlError, QString *error)
 {
-    if (m_location.engine != JournalLocation::Engine::SQLite)
-        return true;
-    struct stat now {};
-    if (::stat(QFile::encodeName(m_location.path).constData(), &now) == 0
-        && quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode)
-        return true;
-    *error = tr("点菜记录 %1 被移走或替换了，这一步没有记下；请重新启动点菜程序。")
-                 .arg(m_location.describe());
-    return false;
-}
-
-QString OrderJournal::writeError(const QString &driverText, const QString &nativeCode) const
-{
-    m_lastDriverError = driverText;
-    const int code = nativeCode.toInt() & 0xff;
+    m_lastDriverError = sqlError.text().trimmed();
+    if (!m_engine->isLost())
+        return false;
     const QString where = m_location.describe();
-    switch (code) {
-    case 13: // SQLITE_FULL
-        return tr("磁盘已满，点菜记录 %1 写不下，这一步没有记下。").arg(where);
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
-        return tr("点菜记录 %1 正被另一个程序占用，这一步没有记下；请稍后再试。").arg(where);
-    case 8: // SQLITE_READONLY
-        return tr("点菜记录 %1 是只读的，这一步没有记下。").arg(where);
-    default:
-        return tr("点菜记录 %1 写不进去（%2），这一步没有记下。").arg(where, driverText);
-    }
+    const QString detail = sqlError.text().trimmed();
+    fail(Problem::Unreachable,
+         tr("与点菜记录 %1 的连接断了（%2），暂时无法点菜；连接恢复后会自动接上。").arg(where, detail),
+         detail);
+    reconnect();
+    *error = isUsable()
+        ? tr("与点菜记录 %1 的连接断过，刚才这一步没有完成；现在已重新连上，请再试一次。").arg(where)
+        : tr("与点菜记录 %1 的连接断了（%2），刚才这一步没有完成；连接恢复后会自动接上。").arg(where, detail);
+    return true;
 }
 
-bool OrderJournal::exec(QSqlQuery &query, QString *error)
+bool OrderJournal::writeFailed(const QSqlError &sqlError, QString *error)
 {
-    if (query.exec())
-        return true;
-    const QSqlError sqlError = query.lastError();
-    *error = writeError(sqlError.text(), sqlError.nativeErrorCode());
+    if (!connectionLost(sqlError, error))
+        *error = m_engine->writeError(sqlError);
     return false;
+}
+
+bool OrderJournal::readFailed(const QSqlError &sqlError, QString *error)
+{
+    if (!connectionLost(sqlError, error))
+        *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), sqlError.text().trimmed());
+    return false;
+}
+
+bool OrderJournal::claimTable(int table, QString *error)
+{
+    if (!ready(Retry::Now, error))
+        return false;
+    if (m_claims.contains(table) && !m_lostClaims.contains(table)) {
+        ++m_claims[table];
+        return true;
+    }
+    QString holder;
+    switch (m_engine->lockTable(table, &holder, error)) {
+    case JournalEngine::Lock::Taken:
+        m_lostClaims.remove(table);
+        ++m_claims[table];
+        return true;
+    case JournalEngine::Lock::HeldElsewhere:
+        *error = tr("%1 号桌正在 %2 使用中，这里现在不能打开它。").arg(table).arg(holder);
+        return false;
+    case JournalEngine::Lock::Failed:
+        break;
+    }
+    connectionLost(m_engine->database().lastError(), error);
+    return false;
+}
+
+void OrderJournal::releaseTable(int table)
+{
+    const auto claim = m_claims.find(table);
+    if (claim == m_claims.end() || --*claim > 0)
+        return;
+    m_claims.erase(claim);
+    // A claim that another terminal took is not this terminal's to let go.
+    if (m_lostClaims.remove(table) == 0)
+        m_engine->unlockTable(table);
+}
+
+bool OrderJournal::holdsTable(int table, QString *error)
+{
+    if (!ready(Retry::Now, error))
+        return false;
+    if (const auto lost = m_lostClaims.constFind(table); lost != m_lostClaims.cend()) {
+        *error = tr("与点菜记录的连接中断期间，%1 号桌已在 %2 打开，这一步没有记下；请回到选桌界面。")
+                     .arg(table)
+                     .arg(*lost);
+        return false;
+    }
+    if (!m_claims.contains(table)) {
+        *error = tr("%1 号桌没有在这里打开，这一步没有记下；请回到选桌界面。").arg(table);
+        return false;
+    }
+    return true;
+}
+
+QHash<int, QString> OrderJournal::tablesInUseElsewhere(const QList<int> &tables, QString *error)
+{
+    error->clear();
+    if (!ready(Retry::Unhurried, error))
+        return {};
+    std::optional<QHash<int, QString>> held = m_engine->lockedElsewhere(tables, error);
+    if (!held)
+        connectionLost(m_engine->database().lastError(), error);
+    return held.value_or(QHash<int, QString>());
 }
 
 std::optional<qint64> OrderJournal::openOrder(int table, const QString &operatorName,
                                               QString *error)
 {
-    if (!isUsable()) {
-        *error = m_problemText;
-        return std::nullopt;
-    }
-    if (!stillOurFile(error))
+    if (!ready(Retry::Now, error))
         return std::nullopt;
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QSqlQuery query(m_engine->database());
     query.prepare(QStringLiteral("INSERT INTO quorin_order"
                                  " (table_no, operator_name, terminal, opened_utc, utc_offset)"
                                  " VALUES (?, ?, ?, ?, ?) RETURNING id"));
@@ -401,10 +411,8 @@ std::optional<qint64> OrderJournal::openOrder(int table, const QString &operator
     query.addBindValue(QSysInfo::machineHostName());
     query.addBindValue(utcText(now));
     query.addBindValue(now.offsetFromUtc());
-    if (!exec(query, error))
-        return std::nullopt;
-    if (!query.next()) {
-        *error = writeError(query.lastError().text(), query.lastError().nativeErrorCode());
+    if (!query.exec() || !query.next()) {
+        writeFailed(query.lastError(), error);
         return std::nullopt;
     }
     const qint64 id = query.value(0).toLongLong();
@@ -416,14 +424,10 @@ bool OrderJournal::recordEvent(qint64 order, const char *kind, QString *error,
                                const std::function<void(QSqlQuery &)> &bindMore,
                                const char *columns, const char *values)
 {
-    if (!isUsable()) {
-        *error = m_problemText;
-        return false;
-    }
-    if (!stillOurFile(error))
+    if (!ready(Retry::Now, error))
         return false;
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QSqlQuery query(m_engine->database());
     query.prepare(QStringLiteral("INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset%1)"
                                  " VALUES (?, ?, ?, ?%2)")
                       .arg(QLatin1String(columns), QLatin1String(values)));
@@ -433,7 +437,7 @@ bool OrderJournal::recordEvent(qint64 order, const char *kind, QString *error,
     query.addBindValue(now.offsetFromUtc());
     if (bindMore)
         bindMore(query);
-    return exec(query, error);
+    return query.exec() || writeFailed(query.lastError(), error);
 }
 
 bool OrderJournal::addDish(qint64 order, int position, const OrderedDish &dish, QString *error)
@@ -496,17 +500,14 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
         highest = qMax(highest, order.id);
         found.append(std::move(order));
     }
-    *ok = !orderRows.lastError().isValid();
-    if (!*ok || found.isEmpty()) {
-        if (!*ok)
-            *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), orderRows.lastError().text());
+    *ok = !orderRows.lastError().isValid() || readFailed(orderRows.lastError(), error);
+    if (!*ok || found.isEmpty())
         return found;
-    }
 
     // A report reads hundreds of thousands of events: the kind comes as a
     // number (EventKind) and the time only where it is kept, which spares a
     // text each.
-    QSqlQuery events(QSqlDatabase::database(m_connection, false));
+    QSqlQuery events(m_engine->database());
     events.setForwardOnly(true);
     events.prepare(QStringLiteral("SELECT order_id,"
                                   " CASE kind WHEN 'dish' THEN 1 WHEN 'reset' THEN 2"
@@ -519,8 +520,7 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
     events.addBindValue(lowest);
     events.addBindValue(highest);
     if (!events.exec()) {
-        *ok = false;
-        *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), events.lastError().text());
+        *ok = readFailed(events.lastError(), error);
         return found;
     }
     while (events.next()) {
@@ -564,22 +564,20 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
 
 std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *error)
 {
-    if (!isUsable()) {
-        *error = m_problemText;
+    if (!ready(Retry::Unhurried, error))
         return std::nullopt;
-    }
     // A table's unfinished order is always its latest: opening the table
     // again takes that order up instead of starting another.
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QSqlQuery query(m_engine->database());
     query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
                                  " utc_offset FROM quorin_order WHERE table_no = ?"
                                  " ORDER BY id DESC LIMIT 1"));
     query.addBindValue(table);
+    error->clear();
     if (!query.exec()) {
-        *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), query.lastError().text());
+        readFailed(query.lastError(), error);
         return std::nullopt;
     }
-    error->clear();
     bool ok = false;
     const QList<StoredOrder> latest = ordersFrom(query, error, &ok);
     if (!ok || latest.isEmpty() || latest.first().state != StoredOrder::State::Unfinished)
@@ -589,27 +587,44 @@ std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *err
 
 QSet<int> OrderJournal::tablesWithUnfinishedOrders(const QList<int> &tables, QString *error)
 {
+    error->clear();
+    if (tables.isEmpty() || !ready(Retry::Unhurried, error))
+        return {};
+    // One statement for all the tables, which the table screen asks every
+    // second: each table's latest order through the index by table, and
+    // whether it has ended through the index by order. An order opened with
+    // nothing on it lost nothing: its table stays as it is.
+    QStringList latest;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        latest << QStringLiteral("SELECT (SELECT max(id) FROM quorin_order"
+                                 " WHERE table_no = CAST(? AS INTEGER)) AS id");
+    QSqlQuery query(m_engine->database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT o.table_no FROM quorin_order o WHERE o.id IN (%1)"
+                                 " AND NOT EXISTS (SELECT 1 FROM quorin_event e"
+                                 " WHERE e.order_id = o.id AND e.kind IN ('confirmed', 'discarded'))"
+                                 " AND EXISTS (SELECT 1 FROM quorin_event d WHERE d.order_id = o.id"
+                                 " AND d.kind = 'dish' AND d.id > COALESCE((SELECT max(r.id)"
+                                 " FROM quorin_event r WHERE r.order_id = o.id AND r.kind = 'reset'), 0))")
+                      .arg(latest.join(QStringLiteral(" UNION ALL "))));
+    for (int table : tables)
+        query.addBindValue(table);
     QSet<int> unfinished;
-    for (int table : tables) {
-        // An order opened with nothing on it lost nothing: its table stays
-        // as it is, and opening it takes the empty order up quietly.
-        const std::optional<StoredOrder> order = unfinishedOrder(table, error);
-        if (order && !order->dishes.isEmpty())
-            unfinished.insert(table);
-        else if (!error->isEmpty())
-            break;
+    if (!query.exec()) {
+        readFailed(query.lastError(), error);
+        return unfinished;
     }
+    while (query.next())
+        unfinished.insert(query.value(0).toInt());
     return unfinished;
 }
 
 std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, const QDateTime &to,
                                                        QString *error)
 {
-    if (!isUsable()) {
-        *error = m_problemText;
+    if (!ready(Retry::Unhurried, error))
         return std::nullopt;
-    }
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QSqlQuery query(m_engine->database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
                                  " utc_offset FROM quorin_order"
@@ -621,7 +636,7 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     query.addBindValue(utcText(qMin(from, latest)));
     query.addBindValue(utcText(qMin(to, latest)));
     if (!query.exec()) {
-        *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), query.lastError().text());
+        readFailed(query.lastError(), error);
         return std::nullopt;
     }
     bool ok = false;
@@ -633,18 +648,17 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
 
 std::optional<Menu> OrderJournal::menu(QString *error)
 {
-    if (!isUsable()) {
-        *error = m_problemText;
+    if (!ready(Retry::Unhurried, error))
+        return std::nullopt;
+    QSqlQuery tabs(m_engine->database());
+    QSqlQuery dishes(m_engine->database());
+    if (!tabs.exec(QStringLiteral("SELECT tab, title FROM quorin_menu_tab ORDER BY tab"))) {
+        readFailed(tabs.lastError(), error);
         return std::nullopt;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery tabs(db);
-    QSqlQuery dishes(db);
-    if (!tabs.exec(QStringLiteral("SELECT tab, title FROM quorin_menu_tab ORDER BY tab"))
-        || !dishes.exec(QStringLiteral("SELECT tab, name, price FROM quorin_menu_dish"
-                                       " ORDER BY tab, position"))) {
-        *error = tr("无法读取点菜记录 %1 里的菜单（%2）。")
-                     .arg(m_location.describe(), db.lastError().text());
+    if (!dishes.exec(QStringLiteral("SELECT tab, name, price FROM quorin_menu_dish"
+                                    " ORDER BY tab, position"))) {
+        readFailed(dishes.lastError(), error);
         return std::nullopt;
     }
     Menu menu;
@@ -677,17 +691,11 @@ bool OrderJournal::resetMenu(QString *error)
 
 bool OrderJournal::writeMenu(const Menu *menu, QString *error)
 {
-    if (!isUsable()) {
-        *error = m_problemText;
+    if (!ready(Retry::Now, error))
         return false;
-    }
-    if (!stillOurFile(error))
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        *error = writeError(db.lastError().text(), db.lastError().nativeErrorCode());
-        return false;
-    }
+    QSqlDatabase db = m_engine->database();
+    if (!db.transaction())
+        return writeFailed(db.lastError(), error);
     QSqlQuery query(db);
     bool written = query.exec(QStringLiteral("DELETE FROM quorin_menu_dish"))
         && query.exec(QStringLiteral("DELETE FROM quorin_menu_tab"));
@@ -710,7 +718,6 @@ bool OrderJournal::writeMenu(const Menu *menu, QString *error)
     if (written && db.commit())
         return true;
     const QSqlError failure = query.lastError().isValid() ? query.lastError() : db.lastError();
-    *error = writeError(failure.text(), failure.nativeErrorCode());
     db.rollback();
-    return false;
+    return writeFailed(failure, error);
 }

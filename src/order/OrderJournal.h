@@ -4,17 +4,20 @@
 #include "Menu.h"
 #include "StoredOrder.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class JournalEngine;
+class QSqlError;
 class QSqlQuery;
 
 // Every order that the terminal takes, kept as it happens: an order opens
@@ -22,20 +25,33 @@ class QSqlQuery;
 // confirmed, its bill printed. Nothing recorded is ever changed or removed;
 // later events correct earlier ones. Each call is on disk (or at the
 // server) when it returns true, and changes nothing when it returns false.
-class OrderJournal
+//
+// A table's open order belongs to one terminal at a time: the terminal
+// claims the table before it takes the order up, and lets it go when the
+// order is done.
+class OrderJournal : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(OrderJournal)
+    Q_OBJECT
 
 public:
     enum class Access { ReadWrite, ReadOnly };
-    enum class Problem { None, Missing, CannotOpen, NotAJournal, Damaged, Newer };
+    enum class Problem {
+        None,
+        Missing,
+        CannotOpen,
+        NotAJournal,
+        Damaged,
+        Newer,
+        // The terminal's setting names no usable journal.
+        BadSetting,
+        // The server cannot be reached (now); it is tried again.
+        Unreachable,
+    };
 
     explicit OrderJournal(const JournalLocation &location, Access access = Access::ReadWrite);
-    ~OrderJournal();
-    OrderJournal(const OrderJournal &) = delete;
-    OrderJournal &operator=(const OrderJournal &) = delete;
+    ~OrderJournal() override;
 
-    // The journal this terminal records into, opened from its settings on
+    // The journal this terminal records into, opened from its setting on
     // first use; tests and tools may put another in its place.
     static OrderJournal &terminal();
     static void setTerminal(std::unique_ptr<OrderJournal> journal);
@@ -47,8 +63,15 @@ public:
     Problem problem() const { return m_problem; }
     // Why no order can be taken, naming the journal; empty when usable.
     QString problemText() const { return m_problemText; }
-    // The database's own words on the last write that failed, for tools.
+    // The driver's or the system's own words for the problem, if any.
+    QString problemDetail() const { return m_problemDetail; }
+    // The database's own words on the last statement that failed, for tools.
     QString lastDriverError() const { return m_lastDriverError; }
+    // The schema version found when the journal was last opened.
+    int storedVersion() const { return m_storedVersion; }
+    // How often the connection to the server was lost and made again. An
+    // order taken before may have changed at another terminal meanwhile.
+    int reconnections() const { return m_reconnections; }
 
     // Each returns false, with the reason in `error`, when the event could
     // not be recorded.
@@ -58,6 +81,19 @@ public:
     bool discard(qint64 order, QString *error);
     bool confirm(qint64 order, qint64 total, QString *error);
     bool markPrinted(qint64 order, const QString &printer, QString *error);
+
+    // Claims `table` for this terminal, in one step at the server (or the
+    // file's folder); false, saying why (another terminal holds it, and
+    // where), when it cannot. Claims of one terminal count: each claim is
+    // let go by one releaseTable.
+    bool claimTable(int table, QString *error);
+    void releaseTable(int table);
+    // Whether this terminal still holds its claim on `table`: false, saying
+    // why, when the connection is gone or was lost and another terminal took
+    // the table meanwhile.
+    bool holdsTable(int table, QString *error);
+    // Of `tables`, those another terminal or process holds, each with where.
+    QHash<int, QString> tablesInUseElsewhere(const QList<int> &tables, QString *error);
 
     // The table's order that was neither confirmed nor discarded, if any.
     std::optional<StoredOrder> unfinishedOrder(int table, QString *error);
@@ -75,27 +111,40 @@ public:
     bool resetMenu(QString *error);
 
 private:
-    bool writeMenu(const Menu *menu, QString *error);
-    void open(Access access);
-    bool openSqlite(Access access);
-    bool checkAndPrepareSqlite(Access access);
+    // How soon a journal whose server was gone tries it again.
+    enum class Retry { Now, Unhurried };
+
+    void open();
+    bool checkSchema();
     bool createOrMigrate();
-    int storedVersion(bool *ok);
-    bool exec(QSqlQuery &query, QString *error);
-    bool stillOurFile(QString *error) const;
+    QStringList schemaSteps(int from) const;
+    bool ready(Retry retry, QString *error);
+    void reconnect();
+    void retakeClaims();
+    bool connectionLost(const QSqlError &sqlError, QString *error);
+    bool writeFailed(const QSqlError &sqlError, QString *error);
+    bool readFailed(const QSqlError &sqlError, QString *error);
+    bool writeMenu(const Menu *menu, QString *error);
     bool recordEvent(qint64 order, const char *kind, QString *error,
                      const std::function<void(QSqlQuery &)> &bindMore = {},
                      const char *columns = "", const char *values = "");
-    void fail(Problem problem, const QString &text);
-    QString writeError(const QString &driverText, const QString &nativeCode) const;
+    void fail(Problem problem, const QString &text, const QString &detail = QString());
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
 
     JournalLocation m_location;
-    QString m_connection;
+    Access m_access;
+    std::unique_ptr<JournalEngine> m_engine;
     Problem m_problem = Problem::None;
     QString m_problemText;
-    mutable QString m_lastDriverError;
-    // The file opened, to notice when it is replaced under us.
-    quint64 m_device = 0;
-    quint64 m_inode = 0;
+    QString m_problemDetail;
+    QString m_lastDriverError;
+    int m_storedVersion = 0;
+    int m_reconnections = 0;
+    // Since the last try to reach a server that was gone.
+    QElapsedTimer m_sinceRetry;
+    // Table → how many of this terminal's orders claim it.
+    QHash<int, int> m_claims;
+    // Claimed tables that another terminal took while the connection was
+    // lost, each with where.
+    QHash<int, QString> m_lostClaims;
 };

@@ -165,6 +165,12 @@ QString ReportCommand::problemText(const OrderJournal &journal)
         return tr("the order journal %1 was written by a newer Quorin; read it with that "
                   "version's quorin-report")
             .arg(where);
+    case OrderJournal::Problem::BadSetting:
+        return tr("the [journal] group of %1 is wrong; quorin-journal show says what, and "
+                  "quorin-journal sets it again")
+            .arg(journal.location().settingFile);
+    case OrderJournal::Problem::Unreachable:
+        return tr("the order journal %1 does not answer: %2").arg(where, journal.problemDetail());
     case OrderJournal::Problem::CannotOpen:
     case OrderJournal::Problem::None:
         break;

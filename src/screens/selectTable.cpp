@@ -86,18 +86,32 @@ QPushButton *selectTable::tableButton(int table) const
 
 void selectTable::markTables()
 {
+    OrderJournal &journal = OrderJournal::terminal();
+    const QList<int> tables {1, 2, 3, 4, 5, 6};
     QString error;
-    const QSet<int> unfinished =
-        OrderJournal::terminal().tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error);
-    for (int table = 1; table <= 6; ++table) {
+    const QSet<int> unfinished = journal.tablesWithUnfinishedOrders(tables, &error);
+    const QHash<int, QString> elsewhere = journal.tablesInUseElsewhere(tables, &error);
+    for (int table : tables) {
         QPushButton *button = tableButton(table);
         const bool marked = unfinished.contains(table);
-        if (button->property("unfinished").toBool() == marked)
+        const QString holder = elsewhere.value(table);
+        if (button->property("unfinished").toBool() == marked
+            && button->property("inUseElsewhere").toString() == holder)
             continue;
         button->setProperty("unfinished", marked);
-        button->setStyleSheet(marked ? QStringLiteral("QPushButton { background-color: #f5c542; }")
-                                     : QString());
-        const QString note = marked ? tr("这张桌的点菜还没有完成，打开即可接着点") : QString();
+        button->setProperty("inUseElsewhere", holder);
+        QString colour;
+        QString note;
+        if (!holder.isEmpty()) {
+            colour = QStringLiteral("#9db4d0");
+            note = tr("在 %1 使用中").arg(holder);
+        } else if (marked) {
+            colour = QStringLiteral("#f5c542");
+            note = tr("这张桌的点菜还没有完成，打开即可接着点");
+        }
+        button->setStyleSheet(colour.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("QPushButton { background-color: %1; }").arg(colour));
         button->setToolTip(note);
         button->setAccessibleDescription(note);
     }
@@ -113,6 +127,7 @@ void selectTable::takeOrder(int table)
     std::unique_ptr<Order> order =
         Order::take(OrderJournal::terminal(), table, m_operatorName, &error);
     if (!order) {
+        markTables();
         Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error);
         return;
     }

@@ -49,7 +49,8 @@ protected:
 private:
     void takeOrder(int table);
     QPushButton *tableButton(int table) const;
-    // Marks the tables whose order was left unfinished.
+    // Marks the tables whose order was left unfinished, and those that
+    // another terminal has open.
     void markTables();
 
     QString m_operatorName;

@@ -1,33 +1,27 @@
 #include "OperatorCredentials.h"
 
-#include <QDateTime>
+#include "SettingFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-
 namespace {
 
+const char *const group = "operator";
 const char *const userKey = "operator/user";
 const char *const hashKey = "operator/password_hash";
 
-// A temporary file older than this was left by a program that was killed.
-constexpr qint64 staleSeconds = 60;
-
-// The name, beside the setting, of a temporary file that becomes it.
-QString temporaryPrefix(const QString &path)
+// The [operator] group's keys for this user name and hash.
+QVariantMap keys(const QString &user, const QByteArray &hash)
 {
-    const QFileInfo target(path);
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
+    return {{QStringLiteral("user"), user}, {QStringLiteral("password_hash"), QString::fromLatin1(hash)}};
 }
 
 // The length in UTF-16 code units, or -1 when `utf8` is not valid UTF-8.
@@ -49,11 +43,7 @@ const char *const OperatorCredentials::deliveredHash =
 
 QString OperatorCredentials::defaultPath()
 {
-    // The XDG rules ask to ignore a relative XDG_CONFIG_HOME.
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/Quorin/Quorin.conf");
+    return SettingFile::defaultPath();
 }
 
 OperatorCredentials OperatorCredentials::unusable(const QString &path, Problem problem)
@@ -197,82 +187,33 @@ OperatorCredentials::StoreError OperatorCredentials::store(const QString &path,
     const PasswordHash hash = PasswordHash::of(password);
     if (!hash.isValid())
         return StoreError::NoMemoryToHash;
-    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+    switch (SettingFile::replaceGroup(path, QLatin1String(group),
+                                      keys(QString::fromUtf8(user), hash.text()))) {
+    case SettingFile::Written::Yes:
+        return StoreError::None;
+    case SettingFile::Written::FolderNotCreated:
         return StoreError::FolderNotCreated;
-    const QString temporary = writeTemporary(path, QString::fromUtf8(user), hash.text());
-    if (temporary.isEmpty())
+    case SettingFile::Written::FileNotWritten:
         return StoreError::FileNotWritten;
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        QFile::remove(temporary);
+    case SettingFile::Written::FileNotReplaced:
         return StoreError::FileNotReplaced;
     }
-    return StoreError::None;
+    return StoreError::FileNotWritten;
 }
 
 OperatorCredentials::Problem OperatorCredentials::createDelivered(const QString &path)
 {
-    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+    // Only where no file is, so a setting that the tool wrote since the
+    // check stays as it is.
+    switch (SettingFile::createWithGroup(path, QLatin1String(group),
+                                         keys(QString::fromLatin1(deliveredUser), deliveredHash))) {
+    case SettingFile::Written::Yes:
+        return Problem::None;
+    case SettingFile::Written::FolderNotCreated:
         return Problem::FolderNotCreated;
-    const QString temporary =
-        writeTemporary(path, QString::fromLatin1(deliveredUser), deliveredHash);
-    if (temporary.isEmpty())
+    case SettingFile::Written::FileNotWritten:
+    case SettingFile::Written::FileNotReplaced:
         return Problem::FileNotWritten;
-    // A link is made only where no file is, so a setting that the tool wrote
-    // since the check stays as it is.
-    const bool placed =
-        ::link(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0
-        || errno == EEXIST;
-    QFile::remove(temporary);
-    return placed ? Problem::None : Problem::FileNotWritten;
-}
-
-// Each missing folder is made with mode 0700 whatever the umask, as the XDG
-// rules ask, so no other user can delete or replace the setting.
-bool OperatorCredentials::makePrivateFolder(const QString &folder)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    const QString parent = QFileInfo(folder).path();
-    if (parent == folder || !makePrivateFolder(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
-}
-
-// A tool or program killed while writing leaves its temporary file behind,
-// and QSettings' lock file beside it.
-void OperatorCredentials::removeStaleTemporaries(const QString &path)
-{
-    const QFileInfo prefix(temporaryPrefix(path));
-    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-staleSeconds);
-    const QFileInfoList leftovers = QDir(prefix.path()).entryInfoList(
-        {prefix.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &leftover : leftovers) {
-        if (leftover.lastModified() < stale)
-            QFile::remove(leftover.filePath());
     }
-}
-
-// Writes the setting to a new file of mode 0600 beside `path` and returns
-// its name; empty when it cannot be written.
-QString OperatorCredentials::writeTemporary(const QString &path, const QString &user,
-                                            const QByteArray &hash)
-{
-    removeStaleTemporaries(path);
-    QTemporaryFile temporary(temporaryPrefix(path) + QStringLiteral("XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return QString();
-    const QString name = temporary.fileName();
-    temporary.close();
-    QSettings settings(name, QSettings::IniFormat);
-    settings.setValue(QLatin1String(userKey), user);
-    settings.setValue(QLatin1String(hashKey), QString::fromLatin1(hash));
-    settings.sync();
-    if (settings.status() != QSettings::NoError
-        || !QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner)) {
-        QFile::remove(name);
-        return QString();
-    }
-    return name;
+    return Problem::FileNotWritten;
 }

@@ -91,10 +91,6 @@ private:
     static OperatorCredentials read(const QString &path);
     static OperatorCredentials unusable(const QString &path, Problem problem);
     static StoreError checkPassword(const QByteArray &password);
-    static bool makePrivateFolder(const QString &folder);
-    static void removeStaleTemporaries(const QString &path);
-    static QString writeTemporary(const QString &path, const QString &user,
-                                  const QByteArray &hash);
 
     QString m_path;
     QString m_user;

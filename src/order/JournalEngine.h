@@ -1,0 +1,92 @@
+#pragma once
+
+#include "JournalLocation.h"
+#include "OrderJournal.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QSqlError;
+
+// What differs between the journal's two engines, kept in one place: how
+// the connection is opened and checked, where the schema's version is kept
+// and how it is changed safely, the identity column, how a table is
+// claimed, and what a failed statement means. Everything else is SQL that
+// both engines run.
+class JournalEngine
+{
+public:
+    using Access = OrderJournal::Access;
+    using Problem = OrderJournal::Problem;
+
+    // Why no order can be taken: the kind, the screen's text, and the
+    // driver's own words for the tools.
+    struct Failure {
+        Problem problem = Problem::None;
+        QString text;
+        QString detail;
+    };
+
+    // What the database holds, read before anything is written.
+    struct Schema {
+        // Marked as a Quorin journal.
+        bool ours = false;
+        // Holds nothing at all, so a journal may be made in it.
+        bool empty = false;
+        int version = 0;
+    };
+
+    enum class Lock { Taken, HeldElsewhere, Failed };
+
+    static std::unique_ptr<JournalEngine> make(const JournalLocation &location,
+                                               const QString &connection);
+    virtual ~JournalEngine();
+    JournalEngine(const JournalEngine &) = delete;
+    JournalEngine &operator=(const JournalEngine &) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
+
+    // Opens the connection, or opens it again after it was lost.
+    virtual bool connect(Access access, Failure *why) = 0;
+    // Whether the connection has gone since it was opened.
+    virtual bool isLost() const = 0;
+
+    virtual std::optional<Schema> readSchema() = 0;
+    // Whether the stored pages are sound, where the engine can tell.
+    virtual bool isIntact() = 0;
+    // Makes every write of this connection durable, and checks that it is.
+    virtual bool prepareForWriting() = 0;
+    // The column type of an order's or event's number, given as it is stored.
+    virtual QString identityColumn() const = 0;
+    // Begins the transaction that creates or migrates the schema; no other
+    // terminal can change the schema until it ends.
+    virtual bool beginSchemaChange() = 0;
+    // The statements that mark the schema as ours at `version`, coming from
+    // `from` (0: nothing yet).
+    virtual QStringList markSchema(int from, int version) const = 0;
+
+    // Whether the journal is still the one that was opened.
+    virtual bool stillOurs(QString *error) const = 0;
+    // The screen's words for a write that failed; nothing was recorded.
+    virtual QString writeError(const QSqlError &error) const = 0;
+
+    // Claims `table` for this terminal in one step; when another terminal
+    // holds it, says which in `holder`.
+    virtual Lock lockTable(int table, QString *holder, QString *error) = 0;
+    virtual void unlockTable(int table) = 0;
+    // Of `tables`, those another terminal holds, each with where it is held.
+    virtual std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
+                                                               QString *error) = 0;
+
+protected:
+    JournalEngine(const JournalLocation &location, const QString &connection);
+
+    JournalLocation m_location;
+    QString m_connection;
+};

@@ -1,0 +1,279 @@
+#include "PostgresEngine.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+namespace {
+
+const QString driverName = QStringLiteral("QPSQL");
+// Marks the journal's schema table as Quorin's.
+const QString applicationMark = QStringLiteral("Quorin order journal");
+// The advisory lock keys: the first of two numbers says whose lock it is,
+// the second which table.
+constexpr int tableKey = 0x51524E31;
+constexpr int schemaKey = 0x51524E32;
+
+// A server that does not answer at all is given up after this long.
+constexpr int connectTimeoutSeconds = 3;
+// Each side gives a silent peer up after about ten seconds, and with it the
+// peer's session and its claims.
+constexpr int keepaliveIdleSeconds = 5;
+constexpr int keepaliveIntervalSeconds = 2;
+constexpr int keepaliveCount = 3;
+constexpr int userTimeoutMs = 10000;
+// How long a write waits for another program that holds what it writes.
+constexpr int lockTimeoutMs = 2000;
+
+// A claim's holder as the screens name it: the other terminal's host.
+QString holderName(const QString &applicationName)
+{
+    const QString prefix = QStringLiteral("Quorin ");
+    return applicationName.startsWith(prefix) ? applicationName.mid(prefix.size())
+                                              : applicationName;
+}
+
+} // namespace
+
+PostgresEngine::PostgresEngine(const JournalLocation &location, const QString &connection)
+    : JournalEngine(location, connection)
+{
+}
+
+QString PostgresEngine::applicationName()
+{
+    QString host = QSysInfo::machineHostName();
+    for (QChar &c : host) {
+        const bool plain = c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('.')
+                                                 || c == QLatin1Char('-') || c == QLatin1Char('_'));
+        if (!plain)
+            c = QLatin1Char('-');
+    }
+    return QStringLiteral("Quorin ") + host;
+}
+
+QString PostgresEngine::connectOptions()
+{
+    const auto withTimes = [](const char *format) {
+        return QString::fromLatin1(format)
+            .arg(keepaliveIdleSeconds)
+            .arg(keepaliveIntervalSeconds)
+            .arg(keepaliveCount)
+            .arg(userTimeoutMs);
+    };
+    const QString client = withTimes("keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                                     "keepalives_count=%3;tcp_user_timeout=%4");
+    // The server's side of the same; commits that are on disk when they
+    // are acknowledged, whatever the server's default; and no write that
+    // waits for ever behind another program's lock.
+    const QString server = withTimes("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2"
+                                     " -c tcp_keepalives_count=%3 -c tcp_user_timeout=%4")
+        + QStringLiteral(" -c synchronous_commit=on -c lock_timeout=%1").arg(lockTimeoutMs);
+    return QStringLiteral("connect_timeout=%1;%2;application_name='%3';options='%4'")
+        .arg(connectTimeoutSeconds)
+        .arg(client, applicationName(), server);
+}
+
+bool PostgresEngine::connect(Access, Failure *why)
+{
+    const QString where = m_location.describe();
+    if (!QSqlDatabase::isDriverAvailable(driverName)) {
+        *why = {Problem::CannotOpen,
+                tr("这台终端没有安装 PostgreSQL 驱动（Debian 软件包 libqt6sql6-psql），"
+                   "无法使用点菜记录 %1。")
+                    .arg(where),
+                QStringLiteral("Qt's PostgreSQL driver (libqt6sql6-psql) is not installed")};
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+        ? database()
+        : QSqlDatabase::addDatabase(driverName, m_connection);
+    db.close();
+    db.setHostName(m_location.host);
+    db.setPort(m_location.port);
+    db.setDatabaseName(m_location.database);
+    db.setUserName(m_location.user);
+    db.setConnectOptions(connectOptions());
+    if (!db.open()) {
+        // libpq's reason, without its hints on the lines after it.
+        const QString detail = db.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
+        *why = {Problem::Unreachable,
+                tr("无法连接点菜记录 %1（%2），暂时无法点菜；连接恢复后会自动接上。").arg(where, detail),
+                detail};
+        return false;
+    }
+    endLostSession();
+    rememberSession();
+    return true;
+}
+
+// A session that this terminal lost but the server still keeps holds its
+// claims until the server notices; it is of no use to anyone, so it goes.
+void PostgresEngine::endLostSession()
+{
+    if (m_sessionPid.isEmpty())
+        return;
+    QSqlQuery query(database());
+    // CASE, because the server may evaluate the terms of an AND in any order.
+    query.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE CASE"
+                                 " WHEN pid = CAST(? AS INTEGER) AND backend_start::text = ?"
+                                 " THEN pg_terminate_backend(pid, 5000) END"));
+    query.addBindValue(m_sessionPid);
+    query.addBindValue(m_sessionStart);
+    query.exec();
+}
+
+void PostgresEngine::rememberSession()
+{
+    QSqlQuery query(database());
+    if (query.exec(QStringLiteral("SELECT pid::text, backend_start::text FROM pg_stat_activity"
+                                  " WHERE pid = pg_backend_pid()"))
+        && query.next()) {
+        m_sessionPid = query.value(0).toString();
+        m_sessionStart = query.value(1).toString();
+    }
+}
+
+bool PostgresEngine::isLost() const
+{
+    // Qt closes a connection whose server has gone, at the first statement
+    // that finds it gone.
+    return !database().isOpen();
+}
+
+std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
+{
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT to_regclass('quorin_schema') IS NOT NULL,"
+                                   " (SELECT count(*) FROM pg_catalog.pg_tables"
+                                   "  WHERE schemaname = current_schema())"))
+        || !query.next())
+        return std::nullopt;
+    Schema schema;
+    const bool marked = query.value(0).toBool();
+    schema.empty = !marked && query.value(1).toInt() == 0;
+    if (!marked)
+        return schema;
+    if (!query.exec(QStringLiteral("SELECT application, version FROM quorin_schema")))
+        return std::nullopt;
+    if (query.next()) {
+        schema.ours = query.value(0).toString() == applicationMark;
+        schema.version = query.value(1).toInt();
+    }
+    return schema;
+}
+
+bool PostgresEngine::prepareForWriting()
+{
+    QSqlQuery query(database());
+    return query.exec(QStringLiteral("SHOW synchronous_commit")) && query.next()
+        && query.value(0).toString() != QLatin1String("off");
+}
+
+QString PostgresEngine::identityColumn() const
+{
+    return QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+}
+
+bool PostgresEngine::beginSchemaChange()
+{
+    // Until the transaction ends; a terminal that starts meanwhile waits
+    // here and then finds the schema done.
+    QSqlDatabase db = database();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"));
+    query.addBindValue(schemaKey);
+    if (db.transaction() && query.exec())
+        return true;
+    db.rollback();
+    return false;
+}
+
+QStringList PostgresEngine::markSchema(int from, int version) const
+{
+    if (from > 0)
+        return {QStringLiteral("UPDATE quorin_schema SET version = %1").arg(version)};
+    return {QStringLiteral("CREATE TABLE quorin_schema ("
+                           " one_row INTEGER PRIMARY KEY CHECK (one_row = 1),"
+                           " application TEXT NOT NULL,"
+                           " version INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO quorin_schema (one_row, application, version)"
+                           " VALUES (1, '%1', %2)")
+                .arg(applicationMark)
+                .arg(version)};
+}
+
+QString PostgresEngine::writeError(const QSqlError &error) const
+{
+    const QString state = error.nativeErrorCode();
+    const QString where = m_location.describe();
+    if (state == QLatin1String("55P03"))
+        return tr("点菜记录 %1 正被另一个程序占用，这一步没有记下；请稍后再试。").arg(where);
+    if (state == QLatin1String("53100"))
+        return tr("点菜服务器的磁盘已满，点菜记录 %1 写不下，这一步没有记下。").arg(where);
+    if (state == QLatin1String("25006"))
+        return tr("点菜记录 %1 是只读的，这一步没有记下。").arg(where);
+    if (state == QLatin1String("42501"))
+        return tr("没有写入点菜记录 %1 的权限，这一步没有记下。").arg(where);
+    return tr("点菜记录 %1 写不进去（%2），这一步没有记下。").arg(where, error.text().trimmed());
+}
+
+JournalEngine::Lock PostgresEngine::lockTable(int table, QString *holder, QString *error)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    query.addBindValue(tableKey);
+    query.addBindValue(table);
+    if (!query.exec() || !query.next()) {
+        *error = writeError(query.lastError());
+        return Lock::Failed;
+    }
+    if (query.value(0).toBool())
+        return Lock::Taken;
+    QString ignored;
+    const auto held = lockedElsewhere({table}, &ignored);
+    *holder = held ? held->value(table) : QString();
+    if (holder->isEmpty())
+        *holder = tr("另一台终端");
+    return Lock::HeldElsewhere;
+}
+
+void PostgresEngine::unlockTable(int table)
+{
+    // When this fails, the connection is gone, and the lock with it.
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    query.addBindValue(tableKey);
+    query.addBindValue(table);
+    query.exec();
+}
+
+std::optional<QHash<int, QString>> PostgresEngine::lockedElsewhere(const QList<int> &tables,
+                                                                   QString *error)
+{
+    // One look at the server's lock table for all of them.
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT l.objid::integer, a.application_name"
+                                 " FROM pg_catalog.pg_locks l"
+                                 " JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
+                                 " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2"
+                                 " AND l.classid = CAST(? AS INTEGER)::oid"
+                                 " AND l.database = (SELECT oid FROM pg_catalog.pg_database"
+                                 "                   WHERE datname = current_database())"
+                                 " AND l.pid <> pg_backend_pid()"));
+    query.addBindValue(tableKey);
+    if (!query.exec()) {
+        *error = tr("无法读取点菜记录 %1 的桌位（%2）。")
+                     .arg(m_location.describe(), query.lastError().text().trimmed());
+        return std::nullopt;
+    }
+    QHash<int, QString> held;
+    while (query.next()) {
+        const int table = query.value(0).toInt();
+        if (tables.contains(table))
+            held.insert(table, holderName(query.value(1).toString()));
+    }
+    return held;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "JournalEngine.h"
+
+// The journal in a PostgreSQL database that several terminals share, over
+// one connection per terminal. The schema's version is in the one-row table
+// quorin_schema. A table is claimed with a session-level advisory lock,
+// which the server frees when the terminal lets it go or its connection
+// dies; keepalives and a TCP user timeout on both sides make the server
+// notice a dead terminal within seconds.
+class PostgresEngine : public JournalEngine
+{
+    Q_DECLARE_TR_FUNCTIONS(PostgresEngine)
+
+public:
+    PostgresEngine(const JournalLocation &location, const QString &connection);
+
+    // How a terminal names itself at the server ("Quorin <host name>", in
+    // ASCII, which is all that the server keeps of it).
+    static QString applicationName();
+    // libpq's connection options of every terminal.
+    static QString connectOptions();
+
+    bool connect(Access access, Failure *why) override;
+    bool isLost() const override;
+    std::optional<Schema> readSchema() override;
+    bool isIntact() override { return true; }
+    bool prepareForWriting() override;
+    QString identityColumn() const override;
+    bool beginSchemaChange() override;
+    QStringList markSchema(int from, int version) const override;
+    bool stillOurs(QString *) const override { return true; }
+    QString writeError(const QSqlError &error) const override;
+    Lock lockTable(int table, QString *holder, QString *error) override;
+    void unlockTable(int table) override;
+    std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
+                                                       QString *error) override;
+
+private:
+    void endLostSession();
+    void rememberSession();
+
+    // This terminal's session at the server, to end it when the connection
+    // was lost and the server has not noticed yet: its claims go with it.
+    QString m_sessionPid;
+    QString m_sessionStart;
+};

@@ -1,0 +1,288 @@
+#include "SqliteEngine.h"
+
+#include "SettingFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QUrl>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// "QRN1": marks a SQLite file as a Quorin order journal.
+constexpr int applicationId = 0x51524E31;
+// How long a write waits for another process that holds the journal.
+constexpr int busyTimeoutMs = 1000;
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+// A write lock on the whole file, held by the open file itself: closing
+// another descriptor of the same file elsewhere in the process keeps it.
+struct flock wholeFile()
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+} // namespace
+
+SqliteEngine::SqliteEngine(const JournalLocation &location, const QString &connection)
+    : JournalEngine(location, connection)
+{
+}
+
+SqliteEngine::~SqliteEngine()
+{
+    for (int fd : std::as_const(m_lockFiles))
+        ::close(fd);
+}
+
+bool SqliteEngine::connect(Access access, Failure *why)
+{
+    const QString where = m_location.describe();
+    const QFileInfo info(m_location.path);
+    if (access == Access::ReadOnly && !info.exists()) {
+        *why = {Problem::Missing, tr("没有点菜记录 %1。").arg(where), QString()};
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
+        *why = {Problem::CannotOpen, tr("点菜记录 %1 不是文件，修复之前无法点菜。").arg(where),
+                QString()};
+        return false;
+    }
+    if (!info.exists() && !createFile(why))
+        return false;
+    if (access == Access::ReadWrite
+        && (::access(QFile::encodeName(m_location.path).constData(), W_OK) != 0
+            || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)) {
+        *why = {Problem::CannotOpen,
+                tr("点菜记录 %1 是只读的（%2），暂时无法点菜。").arg(where, systemError()),
+                systemError()};
+        return false;
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_location.path);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    if (access == Access::ReadOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    // A journal in a folder that nobody may write to (a backup on a
+    // read-only medium) has no writer, and SQLite could not put the
+    // write-ahead log's index beside it: it is read as a file that cannot
+    // change.
+    if (access == Access::ReadOnly && !QFileInfo::exists(m_location.path + QStringLiteral("-wal"))
+        && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    }
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        *why = {Problem::CannotOpen,
+                tr("无法打开点菜记录 %1（%2），暂时无法点菜。").arg(where, db.lastError().text()),
+                db.lastError().text()};
+        return false;
+    }
+    struct stat opened {};
+    if (::stat(QFile::encodeName(m_location.path).constData(), &opened) == 0) {
+        m_device = opened.st_dev;
+        m_inode = opened.st_ino;
+    }
+    // A reader takes its pages straight from the file's memory map, without
+    // copying each one.
+    if (access == Access::ReadOnly)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+    return true;
+}
+
+// The journal's file and the folders on the way, for this user alone.
+bool SqliteEngine::createFile(Failure *why)
+{
+    const QByteArray path = QFile::encodeName(m_location.path);
+    const int fd = SettingFile::makePrivateFolder(QFileInfo(m_location.path).absolutePath())
+        ? ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+        : -1;
+    if (fd < 0 && errno != EEXIST) {
+        *why = {Problem::CannotOpen,
+                tr("无法建立点菜记录 %1（%2），暂时无法点菜。").arg(m_location.describe(), systemError()),
+                systemError()};
+        return false;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return true;
+}
+
+std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
+{
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return std::nullopt;
+    const int id = query.value(0).toInt();
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return std::nullopt;
+    Schema schema;
+    schema.version = query.value(0).toInt();
+    schema.ours = id == applicationId;
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
+        return std::nullopt;
+    schema.empty = id == 0 && schema.version == 0 && query.value(0).toInt() == 0;
+    return schema;
+}
+
+bool SqliteEngine::isIntact()
+{
+    QSqlQuery query(database());
+    return query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
+        && query.value(0).toString() == QLatin1String("ok");
+}
+
+bool SqliteEngine::prepareForWriting()
+{
+    // Every connection asks for these again and reads them back: what the
+    // screen shows must be on disk, whatever a library default says.
+    QSqlQuery query(database());
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const bool wal = query.next() && query.value(0).toString() == QLatin1String("wal");
+    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    query.exec(QStringLiteral("PRAGMA synchronous"));
+    const bool full = query.next() && query.value(0).toInt() == 2;
+    query.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    return wal && full;
+}
+
+QString SqliteEngine::identityColumn() const
+{
+    return QStringLiteral("INTEGER PRIMARY KEY");
+}
+
+bool SqliteEngine::beginSchemaChange()
+{
+    // The write lock at once: another process that migrates first makes
+    // this one wait, and it then finds the schema done.
+    QSqlQuery query(database());
+    return query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+QStringList SqliteEngine::markSchema(int from, int version) const
+{
+    QStringList steps;
+    if (from == 0)
+        steps << QStringLiteral("PRAGMA application_id=%1").arg(applicationId);
+    steps << QStringLiteral("PRAGMA user_version=%1").arg(version);
+    return steps;
+}
+
+bool SqliteEngine::stillOurs(QString *error) const
+{
+    struct stat now {};
+    if (::stat(QFile::encodeName(m_location.path).constData(), &now) == 0
+        && quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode)
+        return true;
+    *error = tr("点菜记录 %1 被移走或替换了，这一步没有记下；请重新启动点菜程序。")
+                 .arg(m_location.describe());
+    return false;
+}
+
+QString SqliteEngine::writeError(const QSqlError &error) const
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    const QString where = m_location.describe();
+    switch (code) {
+    case 13: // SQLITE_FULL
+        return tr("磁盘已满，点菜记录 %1 写不下，这一步没有记下。").arg(where);
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return tr("点菜记录 %1 正被另一个程序占用，这一步没有记下；请稍后再试。").arg(where);
+    case 8: // SQLITE_READONLY
+        return tr("点菜记录 %1 是只读的，这一步没有记下。").arg(where);
+    default:
+        return tr("点菜记录 %1 写不进去（%2），这一步没有记下。").arg(where, error.text());
+    }
+}
+
+QString SqliteEngine::lockFile(int table) const
+{
+    return m_location.path + QStringLiteral(".table-%1.lock").arg(table);
+}
+
+// The host and process that hold a lock file, as its holder wrote them.
+QString SqliteEngine::readHolder(int fd) const
+{
+    char buffer[256] = {};
+    const ssize_t length = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    const QStringList lines =
+        QString::fromUtf8(buffer, length > 0 ? length : 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return tr("这台机器上的另一个点菜程序");
+    return tr("%1（进程 %2）").arg(lines.at(0), lines.at(1));
+}
+
+JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(lockFile(table)).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        *error = tr("无法建立桌位锁 %1（%2），这张桌现在不能点菜。").arg(lockFile(table), systemError());
+        return Lock::Failed;
+    }
+    struct flock lock = wholeFile();
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const bool held = errno == EAGAIN || errno == EACCES;
+        if (held)
+            *holder = readHolder(fd);
+        else
+            *error = tr("无法锁定桌位锁 %1（%2），这张桌现在不能点菜。").arg(lockFile(table), systemError());
+        ::close(fd);
+        return held ? Lock::HeldElsewhere : Lock::Failed;
+    }
+    const QByteArray who = QSysInfo::machineHostName().toUtf8() + '\n'
+        + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    // Held even where this cannot be written; others then cannot say where.
+    [[maybe_unused]] const bool written =
+        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.constData(), size_t(who.size()), 0) == who.size();
+    m_lockFiles.insert(table, fd);
+    return Lock::Taken;
+}
+
+void SqliteEngine::unlockTable(int table)
+{
+    if (m_lockFiles.contains(table))
+        ::close(m_lockFiles.take(table));
+}
+
+std::optional<QHash<int, QString>> SqliteEngine::lockedElsewhere(const QList<int> &tables,
+                                                                 QString *)
+{
+    QHash<int, QString> held;
+    for (int table : tables) {
+        if (m_lockFiles.contains(table))
+            continue;
+        const int fd = ::open(QFile::encodeName(lockFile(table)).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // Only asks: taking the lock, even briefly, could refuse a claim.
+        struct flock lock = wholeFile();
+        if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK)
+            held.insert(table, readHolder(fd));
+        ::close(fd);
+    }
+    return held;
+}

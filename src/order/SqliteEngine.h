@@ -1,0 +1,43 @@
+#pragma once
+
+#include "JournalEngine.h"
+
+// The journal in one SQLite file on this machine: WAL with synchronous=FULL,
+// the schema's version in PRAGMA user_version and the file marked by PRAGMA
+// application_id. Two Quorin processes on one file claim a table through a
+// lock file beside the journal, which the kernel frees when the process
+// holding it ends.
+class SqliteEngine : public JournalEngine
+{
+    Q_DECLARE_TR_FUNCTIONS(SqliteEngine)
+
+public:
+    SqliteEngine(const JournalLocation &location, const QString &connection);
+    ~SqliteEngine() override;
+
+    bool connect(Access access, Failure *why) override;
+    bool isLost() const override { return false; }
+    std::optional<Schema> readSchema() override;
+    bool isIntact() override;
+    bool prepareForWriting() override;
+    QString identityColumn() const override;
+    bool beginSchemaChange() override;
+    QStringList markSchema(int from, int version) const override;
+    bool stillOurs(QString *error) const override;
+    QString writeError(const QSqlError &error) const override;
+    Lock lockTable(int table, QString *holder, QString *error) override;
+    void unlockTable(int table) override;
+    std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
+                                                       QString *error) override;
+
+private:
+    bool createFile(Failure *why);
+    QString lockFile(int table) const;
+    QString readHolder(int fd) const;
+
+    // The file opened, to notice when it is replaced under us.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    // The lock file of each table this process holds, open.
+    QHash<int, int> m_lockFiles;
+};

@@ -1,0 +1,295 @@
+// Where a terminal keeps its journal: the [journal] group of its setting
+// file, what the screens say when it is wrong, and quorin-journal, which
+// shows and sets it.
+
+#include "Files.h"
+#include "JournalFixture.h"
+#include "OrderJournal.h"
+#include "PostgresEngine.h"
+#include "Screens.h"
+#include "SettingFile.h"
+#include "selectTable.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+namespace {
+
+using SettingProblem = JournalLocation::SettingProblem;
+
+const QString tool = QStringLiteral(JOURNAL_TOOL);
+
+unsigned mode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+struct ToolRun {
+    int status = -1;
+    QString output;
+    QString errors;
+};
+
+// quorin-journal with the test's own setting file.
+ToolRun runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(JournalLocation)
+Q_DECLARE_METATYPE(JournalLocation::SettingProblem)
+
+class JournalSettingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readsTheJournalGroup_data();
+    void readsTheJournalGroup();
+    void badGroup_data();
+    void badGroup();
+    void tableScreenSaysTheSettingIsWrong();
+    void toolSetsAServerThatAnswers();
+    void toolRefuses_data();
+    void toolRefuses();
+    void toolSetsASqliteFile();
+
+private:
+    QString settingPath() const { return SettingFile::defaultPath(); }
+
+    JournalFixture m_fixture;
+};
+
+void JournalSettingTest::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
+
+void JournalSettingTest::init()
+{
+    QVERIFY(SettingFile::makePrivateFolder(QFileInfo(settingPath()).absolutePath()));
+    QFile::remove(settingPath());
+}
+
+void JournalSettingTest::cleanup()
+{
+    OrderJournal::setTerminal(nullptr);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        delete widget;
+}
+
+void JournalSettingTest::readsTheJournalGroup_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<JournalLocation>("expected");
+    const JournalLocation byDefault = JournalLocation::defaultFile();
+    QTest::newRow("no setting file") << QByteArray() << byDefault;
+    QTest::newRow("the login only") << deliveredSetting() << byDefault;
+    QTest::newRow("sqlite without a path")
+        << deliveredSetting() + "[journal]\nengine=sqlite\n" << byDefault;
+    QTest::newRow("sqlite with a path")
+        << QByteArray("[journal]\nengine=sqlite\npath=/srv/quorin/orders.sqlite\n")
+        << JournalLocation::file("/srv/quorin/orders.sqlite");
+    QTest::newRow("postgresql")
+        << deliveredSetting() + "[journal]\nengine=postgresql\nhost=192.168.1.10\nport=5433\n"
+                                "database=quorin\nuser=till\n"
+        << JournalLocation::server("192.168.1.10", 5433, "quorin", "till");
+    QTest::newRow("postgresql on the default port, libpq's defaults")
+        << QByteArray("[journal]\nengine=postgresql\n") << JournalLocation::server("", 5432, "", "");
+}
+
+void JournalSettingTest::readsTheJournalGroup()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(JournalLocation, expected);
+    if (!setting.isNull())
+        writeFile(settingPath(), setting);
+    const JournalLocation location = JournalLocation::terminal();
+    QCOMPARE(location.settingProblem, SettingProblem::None);
+    QCOMPARE(location.engine, expected.engine);
+    QCOMPARE(location.path, expected.path);
+    QCOMPARE(location.host, expected.host);
+    QCOMPARE(location.port, expected.port);
+    QCOMPARE(location.database, expected.database);
+    QCOMPARE(location.user, expected.user);
+}
+
+void JournalSettingTest::badGroup_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<SettingProblem>("problem");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown engine") << QByteArray("engine=mysql\n") << SettingProblem::UnknownEngine << "mysql";
+    QTest::newRow("misspelled key") << QByteArray("engine=postgresql\nhots=db\n") << SettingProblem::UnknownKey << "hots";
+    QTest::newRow("a password, which Quorin never keeps")
+        << QByteArray("engine=postgresql\npassword=secret\n") << SettingProblem::UnknownKey << "password";
+    QTest::newRow("a server's key for a file")
+        << QByteArray("engine=sqlite\nhost=db\n") << SettingProblem::UnknownKey << "host";
+    QTest::newRow("relative path")
+        << QByteArray("engine=sqlite\npath=orders.sqlite\n") << SettingProblem::RelativePath << "orders.sqlite";
+    QTest::newRow("port not a number")
+        << QByteArray("engine=postgresql\nport=fifty\n") << SettingProblem::BadPort << "fifty";
+    QTest::newRow("port out of range")
+        << QByteArray("engine=postgresql\nport=70000\n") << SettingProblem::BadPort << "70000";
+    QTest::newRow("port zero") << QByteArray("engine=postgresql\nport=0\n") << SettingProblem::BadPort << "0";
+}
+
+// Never a guess: a wrong setting stops order-taking with a message naming
+// the file and what is wrong in it.
+void JournalSettingTest::badGroup()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(SettingProblem, problem);
+    QFETCH(QString, named);
+    writeFile(settingPath(), deliveredSetting() + "[journal]\n" + group);
+    const JournalLocation location = JournalLocation::terminal();
+    QCOMPARE(location.settingProblem, problem);
+    OrderJournal journal(location);
+    QCOMPARE(journal.problem(), OrderJournal::Problem::BadSetting);
+    QVERIFY(journal.problemText().contains(settingPath()));
+    QVERIFY2(journal.problemText().contains(named), qPrintable(journal.problemText()));
+    QString error;
+    QVERIFY(!journal.claimTable(1, &error));
+    QCOMPARE(error, journal.problemText());
+
+    const ToolRun shown = runTool({"show"});
+    QCOMPARE(shown.status, 1);
+    QVERIFY2(shown.errors.contains(named) && shown.errors.contains("[journal]"), qPrintable(shown.errors));
+}
+
+void JournalSettingTest::tableScreenSaysTheSettingIsWrong()
+{
+    writeFile(settingPath(), deliveredSetting() + "[journal]\nengine=postgres\n");
+    selectTable tables;
+    tables.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tables));
+    QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
+    QVERIFY(notice);
+    QVERIFY2(notice->text().contains("engine=postgres"), qPrintable(notice->text()));
+    notice->close();
+    settle();
+    clickTable(&tables, 2);
+    QCOMPARE(screensAlive<orderDishes>(), 0);
+}
+
+void JournalSettingTest::toolSetsAServerThatAnswers()
+{
+    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    writeFile(settingPath(), deliveredSetting());
+    const ToolRun set = runTool({"use-postgresql", "--host", location.host, "--port",
+                                 QString::number(location.port), "--database", location.database,
+                                 "--user", location.user});
+    QVERIFY2(set.status == 0, qPrintable(set.errors));
+    QVERIFY2(set.output.contains(location.describe()), qPrintable(set.output));
+    QCOMPARE(mode(settingPath()), 0600u);
+    QCOMPARE(QDir(QFileInfo(settingPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(OperatorCredentials::loadOrCreate(settingPath()).check("admin", "123"),
+             OperatorCredentials::Verdict::Accepted);
+
+    OrderJournal &terminal = OrderJournal::terminal();
+    QVERIFY2(terminal.isUsable(), qPrintable(terminal.problemText()));
+    QCOMPARE(terminal.location().engine, JournalLocation::Engine::PostgreSQL);
+    QCOMPARE(terminal.location().describe(), location.describe());
+    OrderJournal::setTerminal(nullptr);
+
+    const ToolRun shown = runTool({"show"});
+    QCOMPARE(shown.status, 0);
+    QVERIFY2(shown.output.contains(location.describe())
+                 && shown.output.contains(QString("schema version %1").arg(OrderJournal::schemaVersion)),
+             qPrintable(shown.output));
+}
+
+enum class Refused { Unreachable, NewerJournal, NotAJournal, BadPort, MissingUser };
+Q_DECLARE_METATYPE(Refused)
+
+void JournalSettingTest::toolRefuses_data()
+{
+    QTest::addColumn<Refused>("refused");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("server does not answer") << Refused::Unreachable << "does not answer";
+    QTest::newRow("journal of a newer Quorin") << Refused::NewerJournal << "newer Quorin";
+    QTest::newRow("another program's database") << Refused::NotAJournal << "not a Quorin order journal";
+    QTest::newRow("port out of range") << Refused::BadPort << "not a port number";
+    QTest::newRow("no user") << Refused::MissingUser << "--user";
+}
+
+void JournalSettingTest::toolRefuses()
+{
+    QFETCH(Refused, refused);
+    QFETCH(QString, says);
+    const QByteArray before = deliveredSetting() + "\n[journal]\nengine=sqlite\n";
+    writeFile(settingPath(), before);
+    JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    QString port = QString::number(location.port);
+    QStringList arguments {"use-postgresql", "--host", location.host, "--database",
+                           location.database, "--user", location.user};
+    switch (refused) {
+    case Refused::Unreachable:
+        arguments[2] = "/nonexistent";
+        break;
+    case Refused::NewerJournal:
+        location = m_fixture.withFixture(Engine::PostgreSQL, "newer", QFINDTESTDATA("data/journal"));
+        arguments[4] = location.database;
+        break;
+    case Refused::NotAJournal:
+        location = m_fixture.withFixture(Engine::PostgreSQL, "foreign", QFINDTESTDATA("data/journal"));
+        arguments[4] = location.database;
+        break;
+    case Refused::BadPort:
+        port = "70000";
+        break;
+    case Refused::MissingUser:
+        arguments = arguments.mid(0, 5);
+        break;
+    }
+    const ToolRun run = runTool(arguments << "--port" << port);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.contains(says) && run.errors.contains("quorin-journal:"), qPrintable(run.errors));
+    QCOMPARE(fileContents(settingPath()), before);
+}
+
+void JournalSettingTest::toolSetsASqliteFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("till/orders.sqlite");
+    // Where no setting file is yet, the login's delivered one comes with it.
+    const ToolRun set = runTool({"use-sqlite", file});
+    QVERIFY2(set.status == 0, qPrintable(set.errors));
+    QCOMPARE(OperatorCredentials::loadOrCreate(settingPath()).check("admin", "123"),
+             OperatorCredentials::Verdict::Accepted);
+    QCOMPARE(JournalLocation::terminal().path, file);
+
+    const QString foreign = dir.filePath("contacts.sqlite");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/foreign.sqlite"), foreign));
+    const QByteArray before = fileContents(settingPath());
+    const ToolRun refused = runTool({"use-sqlite", foreign});
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(fileContents(settingPath()), before);
+
+    const ToolRun back = runTool({"use-sqlite"});
+    QVERIFY2(back.status == 0, qPrintable(back.errors));
+    QCOMPARE(JournalLocation::terminal().path, JournalLocation::defaultFile().path);
+    QSettings settings(settingPath(), QSettings::IniFormat);
+    QVERIFY(!settings.contains("journal/path"));
+}
+
+QTEST_MAIN(JournalSettingTest)
+#include "tst_journalsetting.moc"

@@ -1,0 +1,420 @@
+// Several terminals on one journal: a table taken at one is marked and
+// refused at the others, a terminal that dies lets its table go with the
+// order intact, many terminals clicking at once lose and double nothing,
+// and a server that goes away and comes back costs no recorded click.
+
+#include "JournalFixture.h"
+#include "Order.h"
+#include "OrderJournal.h"
+#include "PostgresEngine.h"
+#include "Screens.h"
+#include "selectTable.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
+const OrderedDish kungPao {QStringLiteral("宫保鸡丁"), QStringLiteral("小吃类"), QStringLiteral("12")};
+const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 类"), QStringLiteral("15")};
+
+const QList<int> allTables {1, 2, 3, 4, 5, 6};
+
+void engineRows()
+{
+    QTest::addColumn<Engine>("engine");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL})
+        QTest::newRow(engineName(engine)) << engine;
+}
+
+// The arguments that point quorin-test-terminal at `location`.
+QStringList terminalArguments(const JournalLocation &location)
+{
+    if (location.engine == JournalLocation::Engine::SQLite)
+        return {"--file", location.path};
+    return {"--host", location.host, "--port", QString::number(location.port),
+            "--database", location.database, "--user", location.user};
+}
+
+std::optional<QList<StoredOrder>> ordersOfToday(OrderJournal &journal, QString *error)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return journal.orders(now.addDays(-1), now.addDays(1), error);
+}
+
+// One terminal of many, in a thread of its own with its own connection:
+// it takes its table, clicks `clicks` dishes one after another, each named
+// after its click, and confirms. A step that is refused (another terminal
+// holds the file a moment too long) is tried again, as a waiter would.
+class ClickingTerminal : public QThread
+{
+public:
+    ClickingTerminal(const JournalLocation &location, int table, int clicks,
+                     std::atomic<bool> *go)
+        : m_location(location)
+        , m_table(table)
+        , m_clicks(clicks)
+        , m_go(go)
+    {
+    }
+
+    QString failure;
+
+protected:
+    void run() override
+    {
+        OrderJournal journal(m_location);
+        std::optional<qint64> order;
+        bool done = again([&](QString *error) { return journal.claimTable(m_table, error); })
+            && again([&](QString *error) {
+                   order = journal.openOrder(m_table, QStringLiteral("admin"), error);
+                   return order.has_value();
+               });
+        while (!m_go->load()) {
+        }
+        for (int click = 0; done && click < m_clicks; ++click) {
+            const OrderedDish dish {QStringLiteral("dish %1").arg(click), QStringLiteral("test"),
+                                    QString::number(m_table)};
+            done = again([&](QString *error) { return journal.addDish(*order, click, dish, error); });
+        }
+        done = done && again([&](QString *error) {
+                   return journal.confirm(*order, qint64(m_table) * m_clicks, error);
+               });
+    }
+
+private:
+    bool again(const std::function<bool(QString *)> &step)
+    {
+        for (int tries = 0; tries < 20; ++tries) {
+            if (step(&failure)) {
+                failure.clear();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    JournalLocation m_location;
+    int m_table;
+    int m_clicks;
+    std::atomic<bool> *m_go;
+};
+
+} // namespace
+
+class TerminalsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void killedTerminalLetsItsTableGo_data() { engineRows(); }
+    void killedTerminalLetsItsTableGo();
+    void tenTerminalsClickingAtOnce_data() { engineRows(); }
+    void tenTerminalsClickingAtOnce();
+    void tableScreenMarksAndRefusesATableInUse_data() { engineRows(); }
+    void tableScreenMarksAndRefusesATableInUse();
+
+    void serverStoppedInTheMiddleOfAnOrder();
+    void tableTakenElsewhereWhileTheConnectionWasLost();
+    void orderChangedElsewhereWhileTheConnectionWasLost();
+    void journalUnreachableAtStartConnectsLater();
+
+private:
+    JournalLocation fresh(Engine engine) { return m_fixture.fresh(engine); }
+    // Ends the server side of every terminal's connection, as when the
+    // server restarts; each terminal notices at its next statement.
+    void dropConnections();
+
+    JournalFixture m_fixture;
+};
+
+void TerminalsTest::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
+
+void TerminalsTest::cleanup()
+{
+    OrderJournal::setTerminal(nullptr);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        delete widget;
+}
+
+void TerminalsTest::dropConnections()
+{
+    QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
+}
+
+// The first terminal is a process of its own, killed with SIGKILL in the
+// middle of its order: the kernel closes its connection (or its lock file),
+// and the server (or the kernel) lets its claim go at once.
+void TerminalsTest::killedTerminalLetsItsTableGo()
+{
+    QFETCH(Engine, engine);
+    const JournalLocation location = fresh(engine);
+    QProcess first;
+    first.start(QStringLiteral(TERMINAL_PROGRAM),
+                terminalArguments(location) << "--table" << "3" << "--dishes" << "4");
+    auto killFirst = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished();
+    });
+    QVERIFY(first.waitForReadyRead(20000));
+    const QString said = QString::fromUtf8(first.readLine()).trimmed();
+    QCOMPARE(said, "ready 12");
+
+    OrderJournal second(location);
+    QVERIFY2(second.isUsable(), qPrintable(second.problemText()));
+    QString error;
+    const QHash<int, QString> inUse = second.tablesInUseElsewhere(allTables, &error);
+    QCOMPARE(inUse.keys(), QList<int> {3});
+    if (engine == Engine::SQLite)
+        QVERIFY2(inUse.value(3).contains(QString::number(first.processId())), qPrintable(inUse.value(3)));
+    QVERIFY(!Order::take(second, 3, QStringLiteral("chef"), &error));
+    QVERIFY2(error.contains("使用中"), qPrintable(error));
+
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QTRY_VERIFY(second.tablesInUseElsewhere(allTables, &error).isEmpty());
+    auto order = Order::take(second, 3, QStringLiteral("chef"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QVERIFY(order->wasRestored());
+    QCOMPARE(order->dishes(), QList<OrderedDish>(4, rice));
+    QCOMPARE(order->total(), 12);
+}
+
+void TerminalsTest::tenTerminalsClickingAtOnce()
+{
+    QFETCH(Engine, engine);
+    const JournalLocation location = fresh(engine);
+    {
+        // The first terminal makes the schema; the others find it.
+        OrderJournal first(location);
+        QVERIFY2(first.isUsable(), qPrintable(first.problemText()));
+    }
+    constexpr int terminals = 10;
+    constexpr int clicks = 40;
+    std::atomic<bool> go {false};
+    std::vector<std::unique_ptr<ClickingTerminal>> running;
+    for (int table = 1; table <= terminals; ++table) {
+        running.push_back(std::make_unique<ClickingTerminal>(location, table, clicks, &go));
+        running.back()->start();
+    }
+    go = true;
+    for (const auto &terminal : running)
+        terminal->wait();
+    for (const auto &terminal : running)
+        QVERIFY2(terminal->failure.isEmpty(), qPrintable(terminal->failure));
+
+    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+    QString error;
+    const auto stored = ordersOfToday(journal, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->size(), terminals);
+    QSet<int> tables;
+    for (const StoredOrder &order : *stored) {
+        tables.insert(order.table);
+        QCOMPARE(order.state, StoredOrder::State::Confirmed);
+        QCOMPARE(order.total, qint64(order.table) * clicks);
+        QCOMPARE(order.dishes.size(), clicks);
+        for (int click = 0; click < clicks; ++click)
+            QCOMPARE(order.dishes.at(click).name, QStringLiteral("dish %1").arg(click));
+    }
+    QCOMPARE(tables.size(), terminals);
+}
+
+void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
+{
+    QFETCH(Engine, engine);
+    const JournalLocation location = fresh(engine);
+    OrderJournal::setTerminal(std::make_unique<OrderJournal>(location));
+    OrderJournal other(location);
+    QString error;
+    auto unfinished = Order::take(OrderJournal::terminal(), 5, QStringLiteral("admin"), &error);
+    QVERIFY2(unfinished, qPrintable(error));
+    unfinished.reset();
+
+    selectTable tables;
+    tables.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tables));
+    QPushButton *three = tables.tableBtn3;
+    QPushButton *five = tables.tableBtn5;
+    QVERIFY(five->property("unfinished").toBool());
+
+    // Another terminal takes table 3: the mark follows by itself.
+    QVERIFY2(other.claimTable(3, &error), qPrintable(error));
+    const QString holder = OrderJournal::terminal().tablesInUseElsewhere({3}, &error).value(3);
+    QVERIFY(!holder.isEmpty());
+    QTRY_COMPARE(three->property("inUseElsewhere").toString(), holder);
+    QCOMPARE(three->toolTip(), QStringLiteral("在 %1 使用中").arg(holder));
+    QCOMPARE(three->accessibleDescription(), three->toolTip());
+    QVERIFY(!three->styleSheet().isEmpty());
+    QVERIFY(three->styleSheet() != five->styleSheet());
+    QCOMPARE(three->text(), QStringLiteral("三号桌"));
+
+    clickTable(&tables, 3);
+    QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
+    QVERIFY(notice);
+    QVERIFY2(notice->text().contains("使用中"), qPrintable(notice->text()));
+    QCOMPARE(screensAlive<orderDishes>(), 0);
+    QVERIFY(tables.isVisible());
+    notice->close();
+    settle();
+
+    other.releaseTable(3);
+    QTRY_COMPARE(three->property("inUseElsewhere").toString(), QString());
+    QVERIFY(three->toolTip().isEmpty());
+    QVERIFY(three->accessibleDescription().isEmpty());
+    clickTable(&tables, 3);
+    QTRY_VERIFY(shownScreen<orderDishes>());
+    QCOMPARE(shownScreen<orderDishes>()->table(), 3);
+    // Now this terminal holds it.
+    QVERIFY(!other.claimTable(3, &error));
+}
+
+void TerminalsTest::serverStoppedInTheMiddleOfAnOrder()
+{
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    OrderJournal journal(location);
+    QString error;
+    auto order = Order::take(journal, 3, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+
+    QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
+    auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
+    QCOMPARE(order->add(soup, &error), Order::Added::NotRecorded);
+    QVERIFY2(error.contains("连接") && error.contains("自动"), qPrintable(error));
+    QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
+    QCOMPARE(order->total(), 15);
+    QCOMPARE(totalCount, 15);
+    QVERIFY(!order->confirm(&error));
+    QVERIFY(!order->isFinished());
+    QVERIFY(!journal.isUsable());
+
+    resume.dismiss();
+    QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
+    QCOMPARE(order->add(soup, &error), Order::Added::Yes);
+    QCOMPARE(order->total(), 30);
+    // The table is this terminal's again.
+    OrderJournal other(location);
+    QVERIFY(!other.claimTable(3, &error));
+    QVERIFY2(order->confirm(&error), qPrintable(error));
+
+    const auto stored = ordersOfToday(other, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->size(), 1);
+    QCOMPARE(stored->first().dishes, (QList<OrderedDish> {rice, kungPao, soup}));
+    QCOMPARE(stored->first().total, 30);
+}
+
+// The first terminal's connection breaks; before it notices, the second
+// takes the table. The first terminal's screen then records nothing more
+// and can be left without recording anything.
+void TerminalsTest::tableTakenElsewhereWhileTheConnectionWasLost()
+{
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    OrderJournal first(location);
+    OrderJournal second(location);
+    QString error;
+    auto old = Order::take(first, 3, QStringLiteral("admin"), &error);
+    QVERIFY2(old, qPrintable(error));
+    QCOMPARE(old->add(rice, &error), Order::Added::Yes);
+
+    dropConnections();
+    // The second terminal finds its own connection gone and makes it again.
+    QVERIFY(!Order::take(second, 3, QStringLiteral("chef"), &error));
+    QVERIFY2(error.contains("重新连上"), qPrintable(error));
+    auto taken = Order::take(second, 3, QStringLiteral("chef"), &error);
+    QVERIFY2(taken, qPrintable(error));
+    QCOMPARE(taken->dishes(), QList<OrderedDish> {rice});
+
+    QCOMPARE(old->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(old->add(kungPao, &error), Order::Added::NotRecorded);
+    QVERIFY2(error.contains("已在") && error.contains("选桌"), qPrintable(error));
+    QVERIFY(!old->confirm(&error));
+    QVERIFY(old->discard(&error));
+    old.reset();
+
+    QCOMPARE(taken->add(soup, &error), Order::Added::Yes);
+    QVERIFY2(taken->confirm(&error), qPrintable(error));
+    const auto stored = ordersOfToday(first, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->size(), 1);
+    QCOMPARE(stored->first().state, StoredOrder::State::Confirmed);
+    QCOMPARE(stored->first().dishes, (QList<OrderedDish> {rice, soup}));
+}
+
+// The second terminal took the table up and added to it while the first
+// was cut off, and left it. The first terminal's order shows what the
+// journal holds before it records anything more.
+void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
+{
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    OrderJournal first(location);
+    OrderJournal second(location);
+    QString error;
+    auto order = Order::take(first, 3, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+
+    dropConnections();
+    QVERIFY(!second.claimTable(6, &error));
+    {
+        auto meanwhile = Order::take(second, 3, QStringLiteral("chef"), &error);
+        QVERIFY2(meanwhile, qPrintable(error));
+        QCOMPARE(meanwhile->add(soup, &error), Order::Added::Yes);
+    }
+
+    QSignalSpy emptied(order.get(), &Order::emptied);
+    QSignalSpy added(order.get(), &Order::dishAdded);
+    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QVERIFY2(error.contains("重新连上"), qPrintable(error));
+    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QVERIFY2(error.contains("屏幕已按点菜记录更新"), qPrintable(error));
+    QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, soup}));
+    QCOMPARE(order->total(), 18);
+    QCOMPARE(totalCount, 18);
+    QCOMPARE(emptied.count(), 1);
+    QCOMPARE(added.count(), 2);
+
+    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+    QCOMPARE(order->total(), 30);
+    const auto unfinished = second.unfinishedOrder(3, &error);
+    QVERIFY2(unfinished, qPrintable(error));
+    QCOMPARE(unfinished->dishes, (QList<OrderedDish> {rice, soup, kungPao}));
+}
+
+// A terminal that starts while the server is down says so, and takes
+// orders once the server is back without being started again.
+void TerminalsTest::journalUnreachableAtStartConnectsLater()
+{
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
+    auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
+    OrderJournal journal(location);
+    QCOMPARE(journal.problem(), OrderJournal::Problem::Unreachable);
+    QString error;
+    QVERIFY(!Order::take(journal, 2, QStringLiteral("admin"), &error));
+    QVERIFY2(error.contains(location.describe()), qPrintable(error));
+
+    resume.dismiss();
+    QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
+    auto order = Order::take(journal, 2, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QVERIFY(journal.isUsable());
+    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+}
+
+QTEST_MAIN(TerminalsTest)
+#include "tst_terminals.moc"
