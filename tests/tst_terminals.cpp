@@ -241,6 +241,8 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     QString error;
     auto unfinished = Order::take(OrderJournal::terminal(), 5, QStringLiteral("admin"), &error);
     QVERIFY2(unfinished, qPrintable(error));
+    QCOMPARE(unfinished->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
+             Order::Added::Yes);
     unfinished.reset();
 
     selectTable tables;
