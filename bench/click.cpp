@@ -3,6 +3,7 @@
 // confirmation of an order.
 
 #include "BenchRow.h"
+#include "ClickCost.h"
 #include "OrderJournal.h"
 #include "orderDishes.h"
 
@@ -18,8 +19,7 @@
 
 namespace {
 
-// Median time of `samples` clicks, in milliseconds; each click's row is taken
-// out again afterwards so that the order keeps `rows` rows.
+// Median time, in ms, of `samples` clicks with `rows` rows in the order.
 double clickCost(int table, int rows, int samples)
 {
     orderDishes screen;
@@ -27,29 +27,10 @@ double clickCost(int table, int rows, int samples)
     screen.setOrder(Order::take(OrderJournal::terminal(), table, QStringLiteral("bench"), &error));
     if (!screen.order())
         qFatal("no order: %s", qPrintable(error));
-    screen.show();
-    if (!QTest::qWaitForWindowExposed(&screen))
-        qFatal("the screen was not shown");
     QTreeWidgetItem *dish = screen.listDish->topLevelItem(0);
     for (int i = 0; i < rows; ++i)
         screen.dishClicked(dish);
-    QCoreApplication::processEvents();
-
-    const QPoint at = screen.listDish->visualItemRect(dish).center();
-    std::vector<double> times;
-    for (int i = 0; i < samples; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(screen.listDish->viewport(), Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (screen.myMenu->topLevelItemCount() != rows + 1)
-            qFatal("the click did not order");
-        // The list keeps its size; the order itself grows by one dish.
-        delete screen.myMenu->takeTopLevelItem(0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianClickCost(screen, samples);
 }
 
 // Median time from the click on "确认点菜" to the bill shown, with the

@@ -5,6 +5,7 @@
 // PostgreSQL is a private server that this program starts and removes.
 
 #include "BenchRow.h"
+#include "ClickCost.h"
 #include "JournalFixture.h"
 #include "Order.h"
 #include "OrderJournal.h"
@@ -43,26 +44,7 @@ double clickCost(const JournalLocation &location, int rows, int samples)
         qFatal("the order could not be filled: %s", qPrintable(error));
     orderDishes screen;
     screen.setOrder(std::move(order));
-    screen.show();
-    if (!QTest::qWaitForWindowExposed(&screen))
-        qFatal("the screen was not shown");
-    QCoreApplication::processEvents();
-
-    QTreeWidgetItem *item = screen.listDish->topLevelItem(0);
-    const QPoint at = screen.listDish->visualItemRect(item).center();
-    std::vector<double> times;
-    for (int i = 0; i < samples; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(screen.listDish->viewport(), Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (screen.myMenu->topLevelItemCount() != rows + 1)
-            qFatal("the click did not order");
-        delete screen.myMenu->takeTopLevelItem(0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianClickCost(screen, samples);
 }
 
 // One terminal of ten: its own connection and table, clicking as fast as
