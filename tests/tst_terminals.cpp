@@ -396,23 +396,35 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
 }
 
 // A terminal that starts while the server is down says so, and takes
-// orders once the server is back without being started again.
+// orders once the server is back without being started again: the table
+// screen's marks find the server by themselves, knocking at its port
+// without waiting, and a person's action tries it at once.
 void TerminalsTest::journalUnreachableAtStartConnectsLater()
 {
-    const JournalLocation location = fresh(Engine::PostgreSQL);
-    QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
-    auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
-    OrderJournal journal(location);
-    QCOMPARE(journal.problem(), OrderJournal::Problem::Unreachable);
+    PgServer &server = m_fixture.server();
+    qputenv("PGPASSFILE", server.passFile().toLocal8Bit());
+    auto unsetPassFile = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const JournalLocation overTcp = JournalLocation::server(server.loopbackHost(), server.port(),
+                                                            server.database(), server.user());
+    const JournalLocation overSocket = fresh(Engine::PostgreSQL);
+    QVERIFY2(server.pause(), qPrintable(server.error()));
+    auto resume = qScopeGuard([&server] { server.resume(); });
+    OrderJournal polled(overTcp);
+    OrderJournal clicked(overSocket);
+    QCOMPARE(polled.problem(), OrderJournal::Problem::Unreachable);
     QString error;
-    QVERIFY(!Order::take(journal, 2, QStringLiteral("admin"), &error));
-    QVERIFY2(error.contains(location.describe()), qPrintable(error));
+    QVERIFY(polled.tablesInUseElsewhere(allTables, &error).isEmpty());
+    QCOMPARE(error, polled.problemText());
+    QVERIFY(!Order::take(clicked, 2, QStringLiteral("admin"), &error));
+    QVERIFY2(error.contains(overSocket.describe()), qPrintable(error));
 
     resume.dismiss();
-    QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
-    auto order = Order::take(journal, 2, QStringLiteral("admin"), &error);
+    QVERIFY2(server.resume(), qPrintable(server.error()));
+    QTRY_VERIFY_WITH_TIMEOUT((polled.tablesWithUnfinishedOrders(allTables, &error), polled.isUsable()),
+                             20000);
+    auto order = Order::take(clicked, 2, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QVERIFY(journal.isUsable());
+    QVERIFY(clicked.isUsable());
     QCOMPARE(order->add(rice, &error), Order::Added::Yes);
 }
 
