@@ -11,6 +11,7 @@
 #include "selectTable.h"
 
 #include <QMessageBox>
+#include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -120,6 +121,8 @@ private slots:
     void killedTerminalLetsItsTableGo();
     void tenTerminalsClickingAtOnce_data() { engineRows(); }
     void tenTerminalsClickingAtOnce();
+    void terminalsStartingTogetherMakeOneJournal_data() { engineRows(); }
+    void terminalsStartingTogetherMakeOneJournal();
     void tableScreenMarksAndRefusesATableInUse_data() { engineRows(); }
     void tableScreenMarksAndRefusesATableInUse();
 
@@ -230,6 +233,41 @@ void TerminalsTest::tenTerminalsClickingAtOnce()
             QCOMPARE(order.dishes.at(click).name, QStringLiteral("dish %1").arg(click));
     }
     QCOMPARE(tables.size(), terminals);
+}
+
+// The first terminal to start makes the schema; the others wait for it and
+// find it made.
+void TerminalsTest::terminalsStartingTogetherMakeOneJournal()
+{
+    QFETCH(Engine, engine);
+    const JournalLocation location = fresh(engine);
+    constexpr int terminals = 6;
+    std::atomic<bool> go {false};
+    QStringList problems;
+    QMutex guard;
+    std::vector<std::unique_ptr<QThread>> starting;
+    for (int i = 0; i < terminals; ++i) {
+        starting.emplace_back(QThread::create([&] {
+            while (!go.load()) {
+            }
+            OrderJournal journal(location);
+            QMutexLocker locked(&guard);
+            problems << journal.problemText();
+        }));
+        starting.back()->start();
+    }
+    go = true;
+    for (const auto &thread : starting)
+        thread->wait();
+    QCOMPARE(problems, QStringList(terminals, QString()));
+
+    OrderJournal journal(location);
+    QString error;
+    auto order = Order::take(journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(journal.storedVersion(), OrderJournal::schemaVersion);
+    if (engine == Engine::PostgreSQL)
+        QCOMPARE(m_fixture.value(location, "SELECT count(*) FROM quorin_schema").toInt(), 1);
 }
 
 void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
