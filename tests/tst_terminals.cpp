@@ -8,6 +8,7 @@
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Screens.h"
+#include "Sockets.h"
 #include "selectTable.h"
 
 #include <QMessageBox>
@@ -18,6 +19,9 @@
 #include <QThread>
 
 #include <atomic>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +134,7 @@ private slots:
     void tableTakenElsewhereWhileTheConnectionWasLost();
     void orderChangedElsewhereWhileTheConnectionWasLost();
     void journalUnreachableAtStartConnectsLater();
+    void sessionTheServerStillKeepsIsEnded();
 
 private:
     JournalLocation fresh(Engine engine) { return m_fixture.fresh(engine); }
@@ -464,6 +469,49 @@ void TerminalsTest::journalUnreachableAtStartConnectsLater()
     QVERIFY2(order, qPrintable(error));
     QVERIFY(clicked.isUsable());
     QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+}
+
+// The terminal's end of its connection breaks while the server keeps the
+// session, and with it the table's claim, until it notices some seconds
+// later. The terminal connects again, ends that session of its own, and
+// goes on with its table.
+void TerminalsTest::sessionTheServerStillKeepsIsEnded()
+{
+    PgServer &server = m_fixture.server();
+    qputenv("PGPASSFILE", server.passFile().toLocal8Bit());
+    auto unsetPassFile = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    OrderJournal journal(JournalLocation::server(server.loopbackHost(), server.port(),
+                                                 server.database(), server.user()));
+    QString error;
+    auto order = Order::take(journal, 4, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+
+    const JournalLocation own = JournalLocation::server(server.socketFolder(), server.port(),
+                                                        server.database(), server.user());
+    const int clientPort =
+        m_fixture.value(own, QString("SELECT client_port FROM pg_stat_activity"
+                                     " WHERE application_name = '%1' AND client_port > 0")
+                                 .arg(PostgresEngine::applicationName()))
+            .toInt();
+    const int fd = socketOnLocalPort(clientPort);
+    QVERIFY(fd >= 0);
+    // The connection stays open here, silent; the terminal's descriptor now
+    // leads nowhere.
+    const int kept = ::dup(fd);
+    auto closeKept = qScopeGuard([kept] { ::close(kept); });
+    int nowhere[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, nowhere), 0);
+    ::close(nowhere[1]);
+    QVERIFY(::dup2(nowhere[0], fd) == fd);
+    ::close(nowhere[0]);
+
+    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QVERIFY2(error.contains("重新连上"), qPrintable(error));
+    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+    QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
+    OrderJournal other(own);
+    QVERIFY(!other.claimTable(4, &error));
 }
 
 QTEST_MAIN(TerminalsTest)
