@@ -8,15 +8,20 @@
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Screens.h"
+#include "Sockets.h"
 #include "selectTable.h"
 
 #include <QMessageBox>
+#include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +125,8 @@ private slots:
     void killedTerminalLetsItsTableGo();
     void tenTerminalsClickingAtOnce_data() { engineRows(); }
     void tenTerminalsClickingAtOnce();
+    void terminalsStartingTogetherMakeOneJournal_data() { engineRows(); }
+    void terminalsStartingTogetherMakeOneJournal();
     void tableScreenMarksAndRefusesATableInUse_data() { engineRows(); }
     void tableScreenMarksAndRefusesATableInUse();
 
@@ -127,6 +134,7 @@ private slots:
     void tableTakenElsewhereWhileTheConnectionWasLost();
     void orderChangedElsewhereWhileTheConnectionWasLost();
     void journalUnreachableAtStartConnectsLater();
+    void sessionTheServerStillKeepsIsEnded();
 
 private:
     JournalLocation fresh(Engine engine) { return m_fixture.fresh(engine); }
@@ -230,6 +238,41 @@ void TerminalsTest::tenTerminalsClickingAtOnce()
             QCOMPARE(order.dishes.at(click).name, QStringLiteral("dish %1").arg(click));
     }
     QCOMPARE(tables.size(), terminals);
+}
+
+// The first terminal to start makes the schema; the others wait for it and
+// find it made.
+void TerminalsTest::terminalsStartingTogetherMakeOneJournal()
+{
+    QFETCH(Engine, engine);
+    const JournalLocation location = fresh(engine);
+    constexpr int terminals = 6;
+    std::atomic<bool> go {false};
+    QStringList problems;
+    QMutex guard;
+    std::vector<std::unique_ptr<QThread>> starting;
+    for (int i = 0; i < terminals; ++i) {
+        starting.emplace_back(QThread::create([&] {
+            while (!go.load()) {
+            }
+            OrderJournal journal(location);
+            QMutexLocker locked(&guard);
+            problems << journal.problemText();
+        }));
+        starting.back()->start();
+    }
+    go = true;
+    for (const auto &thread : starting)
+        thread->wait();
+    QCOMPARE(problems, QStringList(terminals, QString()));
+
+    OrderJournal journal(location);
+    QString error;
+    auto order = Order::take(journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(journal.storedVersion(), OrderJournal::schemaVersion);
+    if (engine == Engine::PostgreSQL)
+        QCOMPARE(m_fixture.value(location, "SELECT count(*) FROM quorin_schema").toInt(), 1);
 }
 
 void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
@@ -398,24 +441,79 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
 }
 
 // A terminal that starts while the server is down says so, and takes
-// orders once the server is back without being started again.
+// orders once the server is back without being started again: the table
+// screen's marks find the server by themselves, knocking at its port
+// without waiting, and a person's action tries it at once.
 void TerminalsTest::journalUnreachableAtStartConnectsLater()
 {
-    const JournalLocation location = fresh(Engine::PostgreSQL);
-    QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
-    auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
-    OrderJournal journal(location);
-    QCOMPARE(journal.problem(), OrderJournal::Problem::Unreachable);
+    PgServer &server = m_fixture.server();
+    qputenv("PGPASSFILE", server.passFile().toLocal8Bit());
+    auto unsetPassFile = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const JournalLocation overTcp = JournalLocation::server(server.loopbackHost(), server.port(),
+                                                            server.database(), server.user());
+    const JournalLocation overSocket = fresh(Engine::PostgreSQL);
+    QVERIFY2(server.pause(), qPrintable(server.error()));
+    auto resume = qScopeGuard([&server] { server.resume(); });
+    OrderJournal polled(overTcp);
+    OrderJournal clicked(overSocket);
+    QCOMPARE(polled.problem(), OrderJournal::Problem::Unreachable);
     QString error;
-    QVERIFY(!Order::take(journal, 2, QStringLiteral("admin"), &error));
-    QVERIFY2(error.contains(location.describe()), qPrintable(error));
+    QVERIFY(polled.tablesInUseElsewhere(allTables, &error).isEmpty());
+    QCOMPARE(error, polled.problemText());
+    QVERIFY(!Order::take(clicked, 2, QStringLiteral("admin"), &error));
+    QVERIFY2(error.contains(overSocket.describe()), qPrintable(error));
 
     resume.dismiss();
-    QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
-    auto order = Order::take(journal, 2, QStringLiteral("admin"), &error);
+    QVERIFY2(server.resume(), qPrintable(server.error()));
+    QTRY_VERIFY_WITH_TIMEOUT((polled.tablesWithUnfinishedOrders(allTables, &error), polled.isUsable()),
+                             20000);
+    auto order = Order::take(clicked, 2, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QVERIFY(journal.isUsable());
+    QVERIFY(clicked.isUsable());
     QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+}
+
+// The terminal's end of its connection breaks while the server keeps the
+// session, and with it the table's claim, until it notices some seconds
+// later. The terminal connects again, ends that session of its own, and
+// goes on with its table.
+void TerminalsTest::sessionTheServerStillKeepsIsEnded()
+{
+    PgServer &server = m_fixture.server();
+    qputenv("PGPASSFILE", server.passFile().toLocal8Bit());
+    auto unsetPassFile = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    OrderJournal journal(JournalLocation::server(server.loopbackHost(), server.port(),
+                                                 server.database(), server.user()));
+    QString error;
+    auto order = Order::take(journal, 4, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+
+    const JournalLocation own = JournalLocation::server(server.socketFolder(), server.port(),
+                                                        server.database(), server.user());
+    const int clientPort =
+        m_fixture.value(own, QString("SELECT client_port FROM pg_stat_activity"
+                                     " WHERE application_name = '%1' AND client_port > 0")
+                                 .arg(PostgresEngine::applicationName()))
+            .toInt();
+    const int fd = socketOnLocalPort(clientPort);
+    QVERIFY(fd >= 0);
+    // The connection stays open here, silent; the terminal's descriptor now
+    // leads nowhere.
+    const int kept = ::dup(fd);
+    auto closeKept = qScopeGuard([kept] { ::close(kept); });
+    int nowhere[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, nowhere), 0);
+    ::close(nowhere[1]);
+    QVERIFY(::dup2(nowhere[0], fd) == fd);
+    ::close(nowhere[0]);
+
+    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QVERIFY2(error.contains("重新连上"), qPrintable(error));
+    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+    QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
+    OrderJournal other(own);
+    QVERIFY(!other.claimTable(4, &error));
 }
 
 QTEST_MAIN(TerminalsTest)

@@ -56,6 +56,9 @@ public:
     virtual bool connect(Access access, Failure *why) = 0;
     // Whether the connection has gone since it was opened.
     virtual bool isLost() const = 0;
+    // Whether a server that was gone may be tried again without the screen
+    // waiting for it: false while it is not known to answer. Never waits.
+    virtual bool mayAnswer() { return true; }
 
     virtual std::optional<Schema> readSchema() = 0;
     // Whether the stored pages are sound, where the engine can tell.

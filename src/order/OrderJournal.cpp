@@ -16,8 +16,9 @@
 namespace {
 
 // How long a journal whose server was gone waits before a poll of the
-// screens tries it again; a person's action always tries at once.
-constexpr qint64 unhurriedRetryMs = 5000;
+// screens tries it again, and then only once the server is known to answer;
+// a person's action always tries at once.
+constexpr qint64 unhurriedRetryMs = 2000;
 
 std::unique_ptr<OrderJournal> &terminalJournal()
 {
@@ -252,7 +253,8 @@ QStringList OrderJournal::schemaSteps(int from) const
 bool OrderJournal::ready(Retry retry, QString *error)
 {
     if (m_problem == Problem::Unreachable
-        && (retry == Retry::Now || m_sinceRetry.hasExpired(unhurriedRetryMs)))
+        && (retry == Retry::Now
+            || (m_sinceRetry.hasExpired(unhurriedRetryMs) && m_engine->mayAnswer())))
         reconnect();
     if (!isUsable()) {
         *error = m_problemText;

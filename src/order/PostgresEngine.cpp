@@ -5,6 +5,13 @@
 #include <QSysInfo>
 #include <QVariant>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
 
 const QString driverName = QStringLiteral("QPSQL");
@@ -25,6 +32,9 @@ constexpr int keepaliveCount = 3;
 constexpr int userTimeoutMs = 10000;
 // How long a write waits for another program that holds what it writes.
 constexpr int lockTimeoutMs = 2000;
+// A knock at a server that is gone goes unanswered; after this long it is
+// begun again, so that a server that is back is seen soon.
+constexpr qint64 knockPatienceMs = 5000;
 
 // A claim's holder as the screens name it: the other terminal's host.
 QString holderName(const QString &applicationName)
@@ -39,6 +49,11 @@ QString holderName(const QString &applicationName)
 PostgresEngine::PostgresEngine(const JournalLocation &location, const QString &connection)
     : JournalEngine(location, connection)
 {
+}
+
+PostgresEngine::~PostgresEngine()
+{
+    stopKnocking();
 }
 
 QString PostgresEngine::applicationName()
@@ -140,6 +155,55 @@ bool PostgresEngine::isLost() const
     // Qt closes a connection whose server has gone, at the first statement
     // that finds it gone.
     return !database().isOpen();
+}
+
+bool PostgresEngine::mayAnswer()
+{
+    // A socket folder on this machine refuses at once when nobody listens.
+    if (m_location.host.isEmpty() || m_location.host.startsWith(QLatin1Char('/')))
+        return true;
+    if (m_knock >= 0 && m_knockingSince.hasExpired(knockPatienceMs))
+        stopKnocking();
+    if (m_knock < 0)
+        return startKnocking();
+    pollfd knock {m_knock, POLLOUT, 0};
+    if (::poll(&knock, 1, 0) == 0)
+        return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    const bool answered =
+        ::getsockopt(m_knock, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    stopKnocking();
+    return answered;
+}
+
+// Begins a connection to the server's port without waiting for it; true
+// when it was made at once.
+bool PostgresEngine::startKnocking()
+{
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const QByteArray host = m_location.host.toUtf8();
+    const QByteArray port = QByteArray::number(m_location.port);
+    if (::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0 || !found)
+        return false;
+    m_knock = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const bool made = m_knock >= 0 && ::connect(m_knock, found->ai_addr, found->ai_addrlen) == 0;
+    const bool underWay = !made && m_knock >= 0 && errno == EINPROGRESS;
+    ::freeaddrinfo(found);
+    m_knockingSince.start();
+    if (!underWay)
+        stopKnocking();
+    return made;
+}
+
+void PostgresEngine::stopKnocking()
+{
+    if (m_knock >= 0)
+        ::close(m_knock);
+    m_knock = -1;
 }
 
 std::optional<JournalEngine::Schema> PostgresEngine::readSchema()

@@ -2,6 +2,8 @@
 
 #include "JournalEngine.h"
 
+#include <QElapsedTimer>
+
 // The journal in a PostgreSQL database that several terminals share, over
 // one connection per terminal. The schema's version is in the one-row table
 // quorin_schema. A table is claimed with a session-level advisory lock,
@@ -14,6 +16,7 @@ class PostgresEngine : public JournalEngine
 
 public:
     PostgresEngine(const JournalLocation &location, const QString &connection);
+    ~PostgresEngine() override;
 
     // How a terminal names itself at the server ("Quorin <host name>", in
     // ASCII, which is all that the server keeps of it).
@@ -23,6 +26,7 @@ public:
 
     bool connect(Access access, Failure *why) override;
     bool isLost() const override;
+    bool mayAnswer() override;
     std::optional<Schema> readSchema() override;
     bool isIntact() override { return true; }
     bool prepareForWriting() override;
@@ -39,9 +43,15 @@ public:
 private:
     void endLostSession();
     void rememberSession();
+    bool startKnocking();
+    void stopKnocking();
 
     // This terminal's session at the server, to end it when the connection
     // was lost and the server has not noticed yet: its claims go with it.
     QString m_sessionPid;
     QString m_sessionStart;
+    // A connection begun without waiting, to learn whether the server's
+    // port answers; -1 when none is under way.
+    int m_knock = -1;
+    QElapsedTimer m_knockingSince;
 };
