@@ -65,10 +65,11 @@ start_quorin() {
     quorin_pid=$!
 }
 
-# The window id of the visible screen with this caption, waiting up to 5 s.
+# The window id of the visible screen with this caption, waiting up to 15 s
+# (a sanitizer build on a busy machine starts slowly).
 window() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
