@@ -81,12 +81,8 @@ Order::Added Order::add(const OrderedDish &dish, QString *error)
 
 bool Order::reset(QString *error)
 {
-    if (m_dishes.isEmpty()) {
-        totalCount = m_total = 0;
-        emit emptied();
-        return true;
-    }
-    if (!stillOurs(error) || !m_journal->reset(m_id, error))
+    // An empty order has nothing to reset in the journal.
+    if (!m_dishes.isEmpty() && (!stillOurs(error) || !m_journal->reset(m_id, error)))
         return false;
     m_dishes.clear();
     totalCount = m_total = 0;
