@@ -6,8 +6,8 @@
 #include "OrderJournal.h"
 #include "Price.h"
 #include "ScreenForm.h"
+#include "Tables.h"
 #include "endorder.h"
-#include "selectTable.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -175,7 +175,7 @@ bool orderDishes::eventFilter(QObject *watched, QEvent *event)
 void orderDishes::setCaption()
 {
     const QString caption = tr("点菜界面");
-    const QString table = selectTable::tableName(this->table());
+    const QString table = Tables::name(this->table());
     setWindowTitle(table.isEmpty() ? caption : tr("%1 — %2").arg(caption, table));
 }
 

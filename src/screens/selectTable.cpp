@@ -4,6 +4,7 @@
 #include "Notice.h"
 #include "OrderJournal.h"
 #include "ScreenForm.h"
+#include "Tables.h"
 #include "orderDishes.h"
 
 #include <QLabel>
@@ -16,8 +17,6 @@ namespace {
 constexpr int markIntervalMs = 1000;
 
 } // namespace
-
-#include <iterator>
 
 selectTable::selectTable(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -87,7 +86,7 @@ QPushButton *selectTable::tableButton(int table) const
 void selectTable::markTables()
 {
     OrderJournal &journal = OrderJournal::terminal();
-    const QList<int> tables {1, 2, 3, 4, 5, 6};
+    const QList<int> tables = Tables::all();
     QString error;
     const QSet<int> unfinished = journal.tablesWithUnfinishedOrders(tables, &error);
     const QHash<int, QString> elsewhere = journal.tablesInUseElsewhere(tables, &error);
@@ -136,26 +135,16 @@ void selectTable::takeOrder(int table)
     Handover::open(this, screen, [this] { show(); });
 }
 
-QString selectTable::tableName(int table)
-{
-    static const char *const names[] = {QT_TR_NOOP("一号桌"), QT_TR_NOOP("二号桌"),
-                                        QT_TR_NOOP("三号桌"), QT_TR_NOOP("四号桌"),
-                                        QT_TR_NOOP("五号桌"), QT_TR_NOOP("六号桌")};
-    if (table < 1 || table > int(std::size(names)))
-        return QString();
-    return tr(names[table - 1]);
-}
-
 void selectTable::languageChange()
 {
     setWindowTitle(tr("电子点菜选桌界面"));
-    tableBtn4->setText(tableName(4));
-    tableBtn5->setText(tableName(5));
-    tableBtn6->setText(tableName(6));
+    tableBtn4->setText(Tables::name(4));
+    tableBtn5->setText(Tables::name(5));
+    tableBtn6->setText(Tables::name(6));
     textLabel4->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
                            "电子点菜选桌界面</p></b></u></h1></p>"));
-    tableBtn3->setText(tableName(3));
-    tableBtn2->setText(tableName(2));
-    tableBtn1->setText(tableName(1));
+    tableBtn3->setText(Tables::name(3));
+    tableBtn2->setText(Tables::name(2));
+    tableBtn1->setText(Tables::name(1));
     tableExit->setText(tr("返 回"));
 }

@@ -27,9 +27,6 @@ public:
 
     // Who is logged in; each order records it.
     void setOperatorName(const QString &name) { m_operatorName = name; }
-    // The name of table `table` (1 to 6) as its button shows it; empty for
-    // any other number.
-    static QString tableName(int table);
 
 public slots:
     virtual void btn1order();
