@@ -1,13 +1,12 @@
 #include "Startup.h"
 
+#include "JournalService.h"
 #include "Notice.h"
-#include "OrderJournal.h"
 #include "login.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -46,6 +45,29 @@ void quitOnSignals(QApplication &app)
         ::sigaction(signal, &action, nullptr);
 }
 
+// Opens the journal once the login screen is painted: the operator sees the
+// screen first, and the journal's thread does not compete with its paint.
+class OpenAfterFirstPaint : public QObject
+{
+public:
+    explicit OpenAfterFirstPaint(JournalService *journal)
+        : m_journal(journal)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(m_journal, &JournalService::open, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    JournalService *m_journal;
+};
+
 } // namespace
 
 int Startup::run(QApplication &app, Journal journal)
@@ -61,18 +83,25 @@ int Startup::run(QApplication &app, Journal journal)
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
+    JournalService orders(JournalLocation::terminal());
+    OpenAfterFirstPaint opener(&orders);
     login screen;
+    screen.setJournal(&orders);
     QObject::connect(&screen, &QDialog::rejected, &app, &QCoreApplication::quit);
+    // A journal that cannot take orders is said on the login screen, before
+    // anyone logs in.
+    QObject::connect(&orders, &JournalService::opened, &screen, [&screen, &orders] {
+        if (!orders.isUsable() && screen.isVisible())
+            Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
+                         orders.problem().text, orders.problem().detail);
+    });
+    if (journal == Journal::OpenAtStart)
+        screen.installEventFilter(&opener);
     screen.show();
-    if (journal == Journal::OpenAtStart) {
-        // Once the login screen is up: a journal that cannot take orders is
-        // said there, before anyone logs in.
-        QTimer::singleShot(0, &screen, [&screen] {
-            const OrderJournal &orders = OrderJournal::terminal();
-            if (!orders.isUsable())
-                Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
-                             orders.problemText());
-        });
-    }
-    return app.exec();
+    const int status = app.exec();
+    // Every order is in the journal already; a journal that does not answer
+    // (a server stopped) is not waited for.
+    if (!orders.stop())
+        ::_exit(status);
+    return status;
 }

@@ -4,7 +4,7 @@
 
 #include "JournalFixture.h"
 #include "Mounts.h"
-#include "Order.h"
+#include "JournalOrder.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Sockets.h"
@@ -33,18 +33,18 @@ const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 �
 enum class Step { Rice, KungPao, Soup, Reset, Discard, Confirm, Print };
 using Steps = QList<Step>;
 
-void apply(Order &order, Step step)
+void apply(JournalOrder &order, Step step)
 {
     QString error;
     switch (step) {
     case Step::Rice:
-        QCOMPARE(order.add(rice, &error), Order::Added::Yes);
+        QCOMPARE(order.add(rice, &error), JournalOrder::Added::Yes);
         break;
     case Step::KungPao:
-        QCOMPARE(order.add(kungPao, &error), Order::Added::Yes);
+        QCOMPARE(order.add(kungPao, &error), JournalOrder::Added::Yes);
         break;
     case Step::Soup:
-        QCOMPARE(order.add(soup, &error), Order::Added::Yes);
+        QCOMPARE(order.add(soup, &error), JournalOrder::Added::Yes);
         break;
     case Step::Reset:
         QVERIFY(order.reset(&error));
@@ -245,13 +245,12 @@ void JournalTest::events()
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
     QString error;
-    std::unique_ptr<Order> order = Order::take(*journal, 4, QStringLiteral("admin"), &error);
+    std::unique_ptr<JournalOrder> order = JournalOrder::take(*journal, 4, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     for (Step step : steps)
         apply(*order, step);
     if (state == StoredOrder::State::Unfinished)
         QCOMPARE(order->total(), total);
-    QCOMPARE(totalCount, order->total());
 
     // What a fresh start reads back.
     order.reset();
@@ -285,33 +284,31 @@ void JournalTest::restartRestoresTheUnfinishedOrder()
     QString error;
     {
         auto journal = openJournal();
-        auto order = Order::take(*journal, 3, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(*journal, 3, QStringLiteral("admin"), &error);
         QVERIFY(order);
         apply(*order, Step::KungPao);
         apply(*order, Step::Rice);
         apply(*order, Step::KungPao);
-        auto other = Order::take(*journal, 5, QStringLiteral("admin"), &error);
+        auto other = JournalOrder::take(*journal, 5, QStringLiteral("admin"), &error);
         apply(*other, Step::Soup);
         apply(*other, Step::Confirm);
     }
     auto journal = openJournal();
     QCOMPARE(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error), QSet<int> {3});
-    auto restored = Order::take(*journal, 3, QStringLiteral("chef"), &error);
+    auto restored = JournalOrder::take(*journal, 3, QStringLiteral("chef"), &error);
     QVERIFY(restored);
     QVERIFY(restored->wasRestored());
     QCOMPARE(restored->dishes(), (QList<OrderedDish> {kungPao, rice, kungPao}));
     QCOMPARE(restored->total(), 27);
-    QCOMPARE(totalCount, 27);
     // The restored order goes on where it was, under its own number.
     apply(*restored, Step::Rice);
     apply(*restored, Step::Confirm);
     QCOMPARE(restored->bill().total, 30);
     QVERIFY(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).isEmpty());
 
-    auto fresh = Order::take(*journal, 5, QStringLiteral("admin"), &error);
+    auto fresh = JournalOrder::take(*journal, 5, QStringLiteral("admin"), &error);
     QVERIFY(!fresh->wasRestored());
     QCOMPARE(fresh->total(), 0);
-    QCOMPARE(totalCount, 0);
 }
 
 void JournalTest::emptyUnfinishedOrderIsTakenUpQuietly()
@@ -320,14 +317,14 @@ void JournalTest::emptyUnfinishedOrderIsTakenUpQuietly()
     qint64 opened = 0;
     {
         auto journal = openJournal();
-        auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
         QVERIFY2(order, qPrintable(error));
         opened = order->id();
     }
     auto journal = openJournal();
     QVERIFY(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).isEmpty());
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    auto again = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    auto again = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
     QVERIFY2(again, qPrintable(error));
     QCOMPARE(again->id(), opened);
     QVERIFY(!again->wasRestored());
@@ -342,7 +339,7 @@ void JournalTest::filesArePrivate()
     OrderJournal journal(JournalLocation::file(deep));
     QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
     QString error;
-    QVERIFY(Order::take(journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(JournalOrder::take(journal, 1, QStringLiteral("admin"), &error));
 
     struct stat info {};
     for (const char *folder : {"a", "a/b", "a/b/Quorin"}) {
@@ -395,7 +392,7 @@ void JournalTest::badFiles()
     QCOMPARE(journal->problem(), problem);
     QVERIFY(journal->problemText().contains(QDir::toNativeSeparators(journalPath())));
     QString error;
-    QVERIFY(!Order::take(*journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(!JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error));
     QCOMPARE(error, journal->problemText());
     journal.reset();
 
@@ -429,7 +426,7 @@ void JournalTest::writeFailuresLoseNothing()
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
     QString error;
-    auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
     QVERIFY(order);
     apply(*order, Step::Soup);
     apply(*order, Step::Rice);
@@ -462,7 +459,7 @@ void JournalTest::writeFailuresLoseNothing()
         break;
     }
 
-    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains(says), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {soup, rice}));
     QCOMPARE(order->total(), 18);
@@ -504,7 +501,7 @@ void JournalTest::readOnlyJournalTakesNoOrder()
     QString error;
     {
         auto journal = openJournal();
-        auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
         QVERIFY(order);
         apply(*order, Step::Soup);
     }
@@ -513,7 +510,7 @@ void JournalTest::readOnlyJournalTakesNoOrder()
         auto journal = openJournal();
         QVERIFY(!journal->isUsable());
         QVERIFY2(journal->problemText().contains("只读"), qPrintable(journal->problemText()));
-        QVERIFY(!Order::take(*journal, 2, QStringLiteral("admin"), &error));
+        QVERIFY(!JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error));
     }
     QVERIFY(remount(mountPoint, 0));
     auto journal = openJournal();
@@ -531,7 +528,7 @@ void JournalTest::twoConnectionsRecordEachOrderOnce()
     QString error;
     for (int round = 0; round < 20; ++round) {
         OrderJournal &journal = round % 2 ? *second : *first;
-        auto order = Order::take(journal, round % 6 + 1, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(journal, round % 6 + 1, QStringLiteral("admin"), &error);
         QVERIFY2(order, qPrintable(error));
         apply(*order, Step::Rice);
         apply(*order, Step::Confirm);
@@ -555,7 +552,7 @@ void JournalTest::ordersOfAPeriod()
     useFreshJournal(engine);
     auto journal = openJournal();
     QString error;
-    auto order = Order::take(*journal, 6, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 6, QStringLiteral("admin"), &error);
     apply(*order, Step::Rice);
     apply(*order, Step::Confirm);
     const QDateTime now = QDateTime::currentDateTime();
@@ -629,7 +626,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     auto there = openJournal();
     const QList<int> tables {1, 2, 3, 4, 5, 6};
     QString error;
-    auto order = Order::take(*here, 3, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*here, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
 
@@ -637,9 +634,9 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     QCOMPARE(seen.keys(), QList<int> {3});
     QVERIFY2(seen.value(3).contains(QSysInfo::machineHostName()), qPrintable(seen.value(3)));
     QVERIFY(here->tablesInUseElsewhere(tables, &error).isEmpty());
-    QVERIFY(!Order::take(*there, 3, QStringLiteral("chef"), &error));
+    QVERIFY(!JournalOrder::take(*there, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("使用中") && error.contains(seen.value(3)), qPrintable(error));
-    auto other = Order::take(*there, 4, QStringLiteral("chef"), &error);
+    auto other = JournalOrder::take(*there, 4, QStringLiteral("chef"), &error);
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(here->tablesInUseElsewhere(tables, &error).keys(), QList<int> {4});
 
@@ -647,7 +644,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     // terminal now takes it up.
     order.reset();
     QVERIFY(there->tablesInUseElsewhere(tables, &error).isEmpty());
-    auto taken = Order::take(*there, 3, QStringLiteral("chef"), &error);
+    auto taken = JournalOrder::take(*there, 3, QStringLiteral("chef"), &error);
     QVERIFY2(taken, qPrintable(error));
     QVERIFY(taken->wasRestored());
     QCOMPARE(taken->dishes(), QList<OrderedDish> {rice});
@@ -672,7 +669,7 @@ void JournalTest::lastReleaseLetsTheTableGo()
     QVERIFY2(there->claimTable(2, &error), qPrintable(error));
 
     // A confirmed order lets its table go at once, while its bill is shown.
-    auto order = Order::take(*here, 5, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*here, 5, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Soup);
     QVERIFY(!there->claimTable(5, &error));
@@ -710,7 +707,7 @@ void JournalTest::badDatabasesAreLeftAlone()
         QCOMPARE(journal.problem(), problem);
         QVERIFY2(journal.problemText().contains(m_location.describe()), qPrintable(journal.problemText()));
         QString error;
-        QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
+        QVERIFY(!JournalOrder::take(journal, 1, QStringLiteral("admin"), &error));
         QCOMPARE(error, journal.problemText());
     }
     QCOMPARE(m_fixture.value(m_location, tables), before);
@@ -779,7 +776,7 @@ void JournalTest::unreachableServer()
     QVERIFY2(journal.problemText().contains(location.describe()), qPrintable(journal.problemText()));
     QVERIFY2(journal.problemDetail().contains(detail), qPrintable(journal.problemDetail()));
     QString error;
-    QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(!JournalOrder::take(journal, 1, QStringLiteral("admin"), &error));
     QVERIFY2(error.contains(location.describe()), qPrintable(error));
 }
 

@@ -57,19 +57,25 @@ private:
     QByteArray exported() const;
 
     std::unique_ptr<QTemporaryDir> m_data;
+    // The terminal's journal, as the tests themselves read and change it.
+    std::unique_ptr<OrderJournal> m_terminal;
+    // The same journal as the screens use it.
+    std::unique_ptr<FreshJournal> m_journal;
 };
 
 void MenuToolTest::init()
 {
     m_data = std::make_unique<QTemporaryDir>();
     QVERIFY(m_data->isValid());
-    OrderJournal::setTerminal(std::make_unique<OrderJournal>(
-        JournalLocation::file(m_data->filePath(QStringLiteral("Quorin/orders.sqlite")))));
+    const QString file = m_data->filePath(QStringLiteral("Quorin/orders.sqlite"));
+    m_terminal = std::make_unique<OrderJournal>(JournalLocation::file(file));
+    m_journal = std::make_unique<FreshJournal>(file);
 }
 
 void MenuToolTest::cleanup()
 {
-    OrderJournal::setTerminal(nullptr);
+    m_journal.reset();
+    m_terminal.reset();
     m_data.reset();
 }
 
@@ -113,7 +119,7 @@ void MenuToolTest::importRefusesAFaultyFile()
     Menu changed = Menu::delivered();
     changed.tabs[4].dishes.append({QStringLiteral("茶水"), 2});
     QString error;
-    QVERIFY(OrderJournal::terminal().replaceMenu(changed, &error));
+    QVERIFY(m_terminal->replaceMenu(changed, &error));
     const QByteArray before = exported();
 
     const Run run = menuTool({QStringLiteral("import"), QStringLiteral(MENU_FIXTURES "/") + file});
@@ -131,7 +137,7 @@ void MenuToolTest::roundTripKeepsTheBytes()
     QVERIFY(menuTool({QStringLiteral("import"), QStringLiteral("-")}, first).exitCode == 0);
     QCOMPARE(exported(), first);
     QString error;
-    QCOMPARE(OrderJournal::terminal().menu(&error)->toCsv(), first);
+    QCOMPARE(m_terminal->menu(&error)->toCsv(), first);
 }
 
 void MenuToolTest::resetBringsBackTheDeliveredMenu()
@@ -157,9 +163,10 @@ void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()
     dearer.tabs[1].title = QStringLiteral("小炒");
     dearer.tabs[1].dishes[1].price = 18;
     QString error;
-    QVERIFY(OrderJournal::terminal().replaceMenu(dearer, &error));
+    QVERIFY(m_terminal->replaceMenu(dearer, &error));
 
     clickRow(open->listSnake, itemNamed(open->listSnake, QStringLiteral("宫保鸡丁")));
+    waitRecorded(open.get());
     QCOMPARE(open->total->text(), QStringLiteral("24"));
     QCOMPARE(tabTitles(*open).at(1), QStringLiteral("小吃类"));
 
@@ -167,6 +174,7 @@ void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()
     next->show();
     QCOMPARE(tabTitles(*next).at(1), QStringLiteral("小炒"));
     clickRow(next->listSnake, itemNamed(next->listSnake, QStringLiteral("宫保鸡丁")));
+    waitRecorded(next.get());
     QCOMPARE(next->total->text(), QStringLiteral("18"));
     QCOMPARE(next->order()->dishes().first().category, QStringLiteral("小炒"));
 }

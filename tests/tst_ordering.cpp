@@ -254,6 +254,7 @@ void OrderingTest::selectionMarks()
     const QPoint price(view->header()->sectionViewportPosition(1) + 5,
                        view->visualItemRect(item).center().y());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, price);
+    waitRecorded(m_screen.get());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
 
     QList<int> columns;
@@ -319,6 +320,7 @@ void OrderingTest::clicks()
     for (const QString &click : clicks) {
         if (click == QLatin1String("<reorder>")) {
             QTest::mouseClick(m_screen->reorderBtn, Qt::LeftButton);
+            waitRecorded(m_screen.get());
         } else {
             orderByMouse(m_screen.get(), click);
             last = click;
@@ -364,6 +366,7 @@ void OrderingTest::mouseButtons()
         QTest::mouseDClick(viewport, button, {}, at);
         QTest::mouseRelease(viewport, button, {}, at);
     }
+    waitRecorded(m_screen.get());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), portions);
     QCOMPARE(m_screen->total->text(), QString::number(3 * portions));
 }
@@ -428,6 +431,7 @@ void OrderingTest::emptySpaceOrdersNothing()
     auto *list = m_screen->listFood;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(20, list->viewport()->height() - 5));
+    QVERIFY(!m_screen->order()->isRecording());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
     QCOMPARE(m_screen->total->text(), QStringLiteral("1"));
 }
@@ -437,6 +441,7 @@ void OrderingTest::keysOrderNothing()
     m_screen->listDish->setFocus();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(m_screen->listDish, key);
+    QVERIFY(!m_screen->order()->isRecording());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 0);
     QCOMPARE(totalCount, 0);
 }
@@ -477,10 +482,10 @@ void OrderingTest::priceText()
 void OrderingTest::totalNeverWraps()
 {
     // A banquet priced just under the largest total the order can hold.
-    QString error;
     const OrderedDish banquet {QStringLiteral("满汉全席"), QStringLiteral("其他类"),
                                QString::number(INT_MAX - 5)};
-    QCOMPARE(m_screen->order()->add(banquet, &error), Order::Added::Yes);
+    QCOMPARE(m_screen->order()->add(banquet), Order::Click::Taken);
+    waitRecorded(m_screen.get());
     orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
     QCOMPARE(totalCount, INT_MAX - 5);
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
@@ -505,14 +510,13 @@ void OrderingTest::totalNeverWraps()
 void OrderingTest::confirmRunsBothSlotsOnce()
 {
     CountingOrder screen;
-    QString error;
-    screen.setOrder(Order::take(OrderJournal::terminal(), 1, QStringLiteral("admin"), &error));
+    screen.setOrder(takeTable(FreshJournal::current()->service(), 1).order);
     screen.show();
     QTest::mouseClick(screen.orderBtn, Qt::LeftButton);
     QCOMPARE(screen.adds, 1);
     QCOMPARE(screen.sures, 1); // after addItems
+    QVERIFY(waitForScreen<endOrder>());
     QVERIFY(!screen.isVisible());
-    QVERIFY(shownScreen<endOrder>());
 }
 
 void OrderingTest::billShowsTableAndTotal_data()
@@ -532,11 +536,12 @@ void OrderingTest::billShowsTableAndTotal()
     QFETCH(QString, title);
     m_screen.reset();
     selectTable tables;
+    tables.setJournal(FreshJournal::current()->service());
     tables.show();
     clickTable(&tables, table);
-    QVERIFY(!tables.isVisible());
-    orderDishes *order = shownScreen<orderDishes>();
+    orderDishes *order = waitForScreen<orderDishes>();
     QVERIFY(order);
+    QVERIFY(!tables.isVisible());
     QCOMPARE(order->table(), table);
     // The table shows while ordering, after the texts are set again too.
     QCOMPARE(order->windowTitle(), title);
@@ -548,7 +553,7 @@ void OrderingTest::billShowsTableAndTotal()
     orderByMouse(order, QString::fromUtf8("干拌面 "));
     QTest::mouseClick(order->orderBtn, Qt::LeftButton);
 
-    endOrder *bill = shownScreen<endOrder>();
+    endOrder *bill = waitForScreen<endOrder>();
     QVERIFY(bill);
     QVERIFY(!order->isVisible());
     QCOMPARE(bill->tableNum->text(), QString::number(table));
@@ -585,9 +590,10 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
 
     m_screen.reset();
     selectTable tables;
+    tables.setJournal(FreshJournal::current()->service());
     tables.show();
     QTest::mouseClick(tables.tableBtn2, Qt::LeftButton);
-    QPointer<orderDishes> order = shownScreen<orderDishes>();
+    QPointer<orderDishes> order = waitForScreen<orderDishes>();
     QVERIFY(order);
     if (ordered)
         orderByMouse(order, QString::fromUtf8("米饭"));
@@ -596,8 +602,8 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
     QTest::keyClick(order, Qt::Key_Escape);
     settle();
 
-    QCOMPARE(tables.isVisible(), left);
-    QCOMPARE(order.isNull(), left);
+    QTRY_COMPARE(tables.isVisible(), left);
+    QTRY_COMPARE(order.isNull(), left);
     if (!left) {
         QVERIFY(order->isVisible());
         QCOMPARE(order->myMenu->topLevelItemCount(), 1);
@@ -618,6 +624,7 @@ void OrderingTest::ordersInARow()
     QFETCH(Leave, exit);
     m_screen.reset();
     selectTable tables;
+    tables.setJournal(FreshJournal::current()->service());
     tables.show();
     for (int round = 0; round < 12; ++round) {
         QStringList dishes {QString::fromUtf8("鱼香肉丝")};

@@ -3,7 +3,6 @@
 
 #include "BillPrinter.h"
 #include "Files.h"
-#include "Order.h"
 #include "OrderJournal.h"
 #include "Screens.h"
 #include "PrintSettings.h"
@@ -321,19 +320,23 @@ void PrintTest::unwritableFileIsReported()
 void PrintTest::printedBillIsRecorded()
 {
     FreshJournal journal;
-    QString error;
-    std::unique_ptr<Order> order = Order::take(OrderJournal::terminal(), 3, QStringLiteral("admin"), &error);
-    QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
-             Order::Added::Yes);
-    QVERIFY(order->confirm(&error));
+    const std::shared_ptr<Order> order = takeTable(journal.service(), 3).order;
+    QVERIFY(order);
+    QCOMPARE(order->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}),
+             Order::Click::Taken);
+    order->confirm();
+    QTRY_VERIFY(order->isFinished());
 
     BillScreen screen(order->bill());
+    screen.setOrder(order);
     const QString path = m_dir.filePath("recorded.pdf");
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
     QVERIFY(screen.printOn(&printer));
-    const auto stored = OrderJournal::terminal().orders(QDateTime::currentDateTime().addDays(-1),
+    QTRY_VERIFY(!order->isRecording());
+    OrderJournal read(journal.location());
+    QString error;
+    const auto stored = read.orders(QDateTime::currentDateTime().addDays(-1),
                                                         QDateTime::currentDateTime().addDays(1), &error);
     QVERIFY2(stored && stored->size() == 1, qPrintable(error));
     QCOMPARE(stored->first().printedOn, path);

@@ -4,7 +4,7 @@
 #include "BillPrinter.h"
 #include "Notice.h"
 #include "PrintSettings.h"
-#include "OrderJournal.h"
+#include "Order.h"
 #include "PrintWatch.h"
 #include "ScreenForm.h"
 
@@ -48,6 +48,16 @@ void endOrder::setBill(const Bill &bill)
     tableCount->setText(QString::number(bill.total));
 }
 
+void endOrder::setOrder(std::shared_ptr<Order> order)
+{
+    m_order = std::move(order);
+    setBill(m_order->bill());
+    connect(m_order.get(), &Order::refused, this, [this](const QString &text, const QString &detail) {
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(),
+                     tr("账单已经送出，但没有记进点菜记录：%1").arg(text), detail);
+    });
+}
+
 void endOrder::printBill()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -75,10 +85,8 @@ bool endOrder::printOn(QPrinter *printer)
 
 void endOrder::recordPrinted(const QString &where)
 {
-    QString error;
-    if (m_bill.orderId > 0 && !OrderJournal::terminal().markPrinted(m_bill.orderId, where, &error))
-        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(),
-                     tr("账单已经送出，但没有记进点菜记录：%1").arg(error));
+    if (m_order)
+        m_order->markPrinted(where);
 }
 
 // The watch outlives this screen, which the operator may leave at once; its

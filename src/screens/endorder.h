@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class Order;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -30,6 +33,8 @@ public:
     QLabel *nextHint;
 
     void setBill(const Bill &bill);
+    // The confirmed order whose bill this is; a print is recorded with it.
+    void setOrder(std::shared_ptr<Order> order);
     const Bill &bill() const { return m_bill; }
 
     // "打印账单": the system print dialog, with the last printer and paper
@@ -49,4 +54,5 @@ private:
     void watch(const QString &queue, int job, const QString &title);
 
     Bill m_bill;
+    std::shared_ptr<Order> m_order;
 };

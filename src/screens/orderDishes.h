@@ -48,8 +48,11 @@ public:
     QPushButton *reorderBtn;
     QPushButton *orderBtn;
 
+    // The menu the order is taken from; until it is set, the delivered one
+    // shows.
+    void setMenu(const Menu &menu);
     // The order this screen takes and shows; restored rows appear at once.
-    void setOrder(std::unique_ptr<Order> order);
+    void setOrder(std::shared_ptr<Order> order);
     Order *order() const { return m_order.get(); }
     int table() const { return m_order ? m_order->table() : 0; }
 
@@ -90,8 +93,13 @@ private:
     void showTotal();
     void markOrdered(QTreeWidgetItem *item);
     bool confirmDiscard();
-    void warnNotRecorded(const QString &error);
+    void warnNotRecorded(const QString &text, const QString &detail = QString());
+    void notRecorded(const QString &text, const QString &detail);
+    void openBill();
+    void showRecording(bool slow);
 
     Menu m_menu;
-    std::unique_ptr<Order> m_order;
+    std::shared_ptr<Order> m_order;
+    // Leaving was asked for, and waits for the order's end to be recorded.
+    bool m_leaving = false;
 };
