@@ -2,6 +2,7 @@
 // group of its setting file, beside the login's [operator] group.
 //
 //   quorin-journal show
+//   quorin-journal check [FILE]
 //   quorin-journal use-sqlite [FILE]
 //   quorin-journal use-postgresql --host H [--port P] --database D --user U
 //
@@ -132,6 +133,30 @@ int show()
     return usable ? 0 : 1;
 }
 
+// Reads every page of the journal: 0 when it is sound, 1 with each fault
+// found, or why it could not be checked.
+int check(const JournalLocation &location)
+{
+    if (location.settingProblem != JournalLocation::SettingProblem::None)
+        return fail(settingProblem(location));
+    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+    QString error;
+    const std::optional<QStringList> problems = journal.integrityProblems(&error);
+    if (!problems) {
+        if (journal.problem() != Problem::None)
+            checkJournal(journal, &error);
+        return fail(text("%1 could not be checked: %2").arg(where(location), error));
+    }
+    if (problems->isEmpty()) {
+        say(text("The %1 is sound.").arg(where(location)));
+        return 0;
+    }
+    std::cerr << text("quorin-journal: the %1 is damaged:").arg(where(location)).toStdString() << std::endl;
+    for (const QString &problem : *problems)
+        std::cerr << "  " << problem.toStdString() << std::endl;
+    return 1;
+}
+
 // Checks the journal, then writes the terminal's [journal] group, keeping
 // every other group of the file.
 int use(const JournalLocation &location)
@@ -165,14 +190,17 @@ int main(int argc, char **argv)
         text("Shows or sets where this terminal keeps its order journal.\n\n"
              "Commands:\n"
              "  show                 the journal this terminal uses, and whether it answers\n"
+             "  check [FILE]         reads every page of the journal (this terminal's, or\n"
+             "                       FILE): exit status 0 when it is sound, 1 with each\n"
+             "                       fault found or why it could not be checked\n"
              "  use-sqlite [FILE]    a SQLite file on this machine (by default %1)\n"
              "  use-postgresql       a PostgreSQL database that several terminals share:\n"
              "                       --host, --port, --database, --user; the password, if\n"
              "                       one is needed, comes from ~/.pgpass, never from here")
             .arg(JournalLocation::defaultFile().describe()));
     parser.addHelpOption();
-    parser.addPositionalArgument("command", text("show, use-sqlite or use-postgresql"));
-    parser.addPositionalArgument("file", text("use-sqlite: the journal's file"), "[FILE]");
+    parser.addPositionalArgument("command", text("show, check, use-sqlite or use-postgresql"));
+    parser.addPositionalArgument("file", text("check, use-sqlite: the journal's file"), "[FILE]");
     const QCommandLineOption host("host", text("The server's address, or a socket folder."), "host");
     const QCommandLineOption port("port", text("The server's port (5432)."), "port", "5432");
     const QCommandLineOption database("database", text("The journal's database."), "name");
@@ -186,6 +214,11 @@ int main(int argc, char **argv)
         parser.isSet(host) || parser.isSet(port) || parser.isSet(database) || parser.isSet(user);
     if (command == QLatin1String("show") && arguments.size() == 1 && !serverOptions)
         return show();
+    if (command == QLatin1String("check") && arguments.size() <= 2 && !serverOptions) {
+        if (arguments.size() == 1)
+            return check(JournalLocation::terminal());
+        return check(JournalLocation::file(QFileInfo(arguments.at(1)).absoluteFilePath()));
+    }
     if (command == QLatin1String("use-sqlite") && arguments.size() <= 2 && !serverOptions) {
         if (arguments.size() == 1)
             return use(JournalLocation::defaultFile());
