@@ -75,19 +75,20 @@ int ReportCommand::run(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     addOptions(parser);
     if (!parser.parse(arguments))
-        return fail(BadArguments, parser.errorText());
+        return badArguments(parser.errorText());
     if (parser.isSet(help))
         return write(parser.helpText()) ? Written : NotRead;
     if (!parser.positionalArguments().isEmpty())
-        return fail(BadArguments, tr("unexpected argument %1; see --help")
-                                      .arg(parser.positionalArguments().first()));
+        return badArguments(tr("unexpected argument %1").arg(parser.positionalArguments().first()));
     QString error;
+    if (!eachOptionOnce(parser, &error))
+        return badArguments(error);
     const std::optional<ReportPeriod> period = periodFrom(parser, &error);
     if (!period)
-        return fail(BadArguments, error);
+        return badArguments(error);
 
     if (parser.isSet(journalOption) && parser.value(journalOption).isEmpty())
-        return fail(BadArguments, tr("--journal needs the name of a file"));
+        return badArguments(tr("--journal needs the name of a file"));
     const JournalLocation location = parser.isSet(journalOption)
         ? JournalLocation::file(parser.value(journalOption))
         : JournalLocation::terminal();
@@ -138,13 +139,35 @@ std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &
     return ReportPeriod {*first, *last};
 }
 
+bool ReportCommand::eachOptionOnce(const QCommandLineParser &parser, QString *error)
+{
+    const QStringList given = parser.optionNames();
+    for (const QString &name : given) {
+        if (given.count(name) > 1) {
+            *error = tr("--%1 is given more than once").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error)
 {
+    // Orders were first taken long after the first day, and the journal
+    // keeps years of four digits.
+    const QDate first(2000, 1, 1);
+    const QDate last(9999, 12, 31);
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid())
-        return date;
-    *error = tr("\"%1\" is not a date written YYYY-MM-DD").arg(text);
-    return std::nullopt;
+    if (!date.isValid()) {
+        *error = tr("\"%1\" is not a date written YYYY-MM-DD").arg(text);
+        return std::nullopt;
+    }
+    if (date < first || date > last) {
+        *error = tr("%1 is not a day from %2 to %3")
+                     .arg(text, first.toString(Qt::ISODate), last.toString(Qt::ISODate));
+        return std::nullopt;
+    }
+    return date;
 }
 
 QString ReportCommand::problemText(const OrderJournal &journal)
@@ -183,6 +206,19 @@ int ReportCommand::fail(Status status, const QString &message)
 {
     std::fprintf(stderr, "quorin-report: %s\n", message.toLocal8Bit().constData());
     return status;
+}
+
+int ReportCommand::badArguments(const QString &message)
+{
+    fail(BadArguments, message);
+    std::fprintf(stderr, "%s\n", usage().toLocal8Bit().constData());
+    return BadArguments;
+}
+
+QString ReportCommand::usage()
+{
+    return tr("usage: quorin-report [--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] "
+              "[--csv | --csv-dishes | --csv-totals] [--journal FILE]; see --help");
 }
 
 bool ReportCommand::write(const QString &text)

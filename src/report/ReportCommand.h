@@ -26,9 +26,13 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
+    static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
     static int fail(Status status, const QString &message);
+    // Says what is wrong, then how the command is used.
+    static int badArguments(const QString &message);
+    static QString usage();
     static bool write(const QString &text);
 };
