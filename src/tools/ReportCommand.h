@@ -17,8 +17,6 @@ class ReportCommand
     Q_DECLARE_TR_FUNCTIONS(ReportCommand)
 
 public:
-    enum Status { Written = 0, NotRead = 1, BadArguments = 2 };
-
     // `arguments` as the program received them, its own name first; returns
     // the exit status.
     static int run(const QStringList &arguments);
@@ -30,9 +28,4 @@ private:
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
-    static int fail(Status status, const QString &message);
-    // Says what is wrong, then how the command is used.
-    static int badArguments(const QString &message);
-    static QString usage();
-    static bool write(const QString &text);
 };
