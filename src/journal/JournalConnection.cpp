@@ -117,3 +117,24 @@ bool JournalConnection::readFailed(const QSqlError &sqlError, QString *error)
         *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), sqlError.text().trimmed());
     return false;
 }
+
+std::optional<QStringList> JournalConnection::integrityProblems(QString *error)
+{
+    // The pages of a journal of another version can be checked all the same.
+    if (m_problem != Problem::None && m_problem != Problem::Damaged && m_problem != Problem::Newer) {
+        *error = m_problemText;
+        return std::nullopt;
+    }
+    // A damaged journal's connection was closed when it was found so.
+    QSqlDatabase db = m_engine->database();
+    if (!db.isOpen() && !db.open()) {
+        *error = db.lastError().text();
+        return std::nullopt;
+    }
+    std::optional<QStringList> problems = m_engine->integrityProblems();
+    if (!problems)
+        *error = db.lastError().text();
+    else if (problems->isEmpty() && m_problem == Problem::Damaged)
+        problems->append(m_problemText);
+    return problems;
+}

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class JournalEngine;
 class QSqlError;
@@ -56,6 +57,11 @@ public:
     // Each says why the statement failed and returns false.
     bool writeFailed(const QSqlError &sqlError, QString *error);
     bool readFailed(const QSqlError &sqlError, QString *error);
+    // Reads every stored page, which takes as long as the journal is big:
+    // opening it only looks at its tables. The faults found, in the engine's
+    // own words, none when it is sound; nothing when it could not be
+    // checked, and then `error` says why.
+    std::optional<QStringList> integrityProblems(QString *error);
     // Closes the connection, keeping why.
     void fail(Problem problem, const QString &text, const QString &detail = QString());
 

@@ -28,7 +28,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         *why = {Problem::Newer, tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。").arg(where), QString()};
         return false;
     }
-    if (!m_engine.isIntact()) {
+    if (!schema->empty && !m_engine.isIntact(schema->version)) {
         *why = {Problem::Damaged, tr("点菜记录 %1 已损坏，没有被改动；修复或移走之前无法点菜。").arg(where), QString()};
         return false;
     }

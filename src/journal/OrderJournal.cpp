@@ -132,6 +132,11 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     return m_reader->orders(from, to, error);
 }
 
+std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
+{
+    return m_connection->integrityProblems(error);
+}
+
 std::optional<Menu> OrderJournal::menu(QString *error)
 {
     return m_menu->menu(error);
