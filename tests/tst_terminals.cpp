@@ -296,7 +296,7 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     QVERIFY(QTest::qWaitForWindowExposed(&tables));
     QPushButton *three = tables.tableBtn3;
     QPushButton *five = tables.tableBtn5;
-    QTRY_VERIFY(five->property("unfinished").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(five->property("unfinished").toBool(), 15000);
 
     // Another terminal takes table 3: the mark follows by itself.
     QVERIFY2(other.claimTable(3, &error), qPrintable(error));

@@ -13,13 +13,15 @@
 // they were listed, each dish a name and a price in whole yuan.
 //
 // Its CSV file is UTF-8, a header line "tab,dish,price", then one line per
-// dish: tab title, dish name, price. Written: no byte order mark, CRLF line
-// ends, RFC 4180 quoting (see Csv), tabs in order, a tab without dishes not at
-// all. Read, the file is checked whole before anything is taken from it:
+// dish: tab title, dish name, price. Written: a byte order mark, CRLF line
+// ends, quoting and formula guards as Csv says, tabs in order, a tab without
+// dishes not at all. Read, the file is checked whole before anything is taken from it:
 // - at most MaxCsvBytes; a byte order mark first is skipped, LF or CRLF end a
 //   line, empty lines are skipped; the header is exact;
 // - titles and names are taken as they are, blanks included, and compared
-//   exactly; neither may be blank or hold a control character (a line break);
+//   exactly; neither may be blank or hold a control character (a line break)
+//   or a character that turns the direction of the text (U+061C, U+200E,
+//   U+200F, U+202A-U+202E, U+2066-U+2069);
 // - the tabs are filled in the order their titles first appear, and a tab's
 //   dishes come together; a tab the file does not name stays empty, with an
 //   empty title (so an empty tab between others moves to the end);

@@ -30,7 +30,8 @@ public:
     QLabel *textLabel4;
     QLabel *textLabel5;
     QPushButton *printBtn;
-    QLabel *nextHint;
+    // Only with the screens' guidance on.
+    QLabel *nextHint = nullptr;
 
     void setBill(const Bill &bill);
     // The confirmed order whose bill this is; a print is recorded with it.

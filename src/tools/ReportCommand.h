@@ -9,6 +9,8 @@
 
 class OrderJournal;
 class QCommandLineParser;
+class TakingsReport;
+struct JournalLocation;
 
 // quorin-report: the takings of a day or a range of days, read from the
 // order journal without changing it, as text or as CSV.
@@ -17,8 +19,6 @@ class ReportCommand
     Q_DECLARE_TR_FUNCTIONS(ReportCommand)
 
 public:
-    enum Status { Written = 0, NotRead = 1, BadArguments = 2 };
-
     // `arguments` as the program received them, its own name first; returns
     // the exit status.
     static int run(const QStringList &arguments);
@@ -26,9 +26,10 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
+    static QString output(const QCommandLineParser &parser, const TakingsReport &report,
+                          const JournalLocation &location);
+    static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
-    static int fail(Status status, const QString &message);
-    static bool write(const QString &text);
 };
