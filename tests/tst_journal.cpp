@@ -431,8 +431,7 @@ void JournalTest::writeFailuresLoseNothing()
     QFETCH(QString, says);
 
     const QString mountPoint = m_dir->filePath(QStringLiteral("Quorin"));
-    if (!mountSmallFileSystem(mountPoint))
-        QSKIP("cannot mount a small file system here (needs root)");
+    QVERIFY2(mountSmallFileSystem(mountPoint), cannotMount);
     auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
 
     auto journal = openJournal();
@@ -507,8 +506,7 @@ void JournalTest::writeFailuresLoseNothing()
 void JournalTest::readOnlyJournalTakesNoOrder()
 {
     const QString mountPoint = m_dir->filePath(QStringLiteral("Quorin"));
-    if (!mountSmallFileSystem(mountPoint))
-        QSKIP("cannot mount a small file system here (needs root)");
+    QVERIFY2(mountSmallFileSystem(mountPoint), cannotMount);
     auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
     QString error;
     {
