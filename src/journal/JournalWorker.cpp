@@ -36,7 +36,7 @@ JournalWorker::Words JournalWorker::problem() const
 {
     if (m_journal->isUsable())
         return {};
-    return {m_journal->problemText(), m_journal->problemDetail()};
+    return {m_journal->problemText(), m_journal->detailText()};
 }
 
 JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
@@ -55,7 +55,7 @@ JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
     std::unique_ptr<JournalOrder> order =
         JournalOrder::take(*m_journal, table, operatorName, &error);
     if (!order) {
-        taken.why = {error, m_journal->isUsable() ? QString() : m_journal->problemDetail()};
+        taken.why = {error, m_journal->detailText()};
         return taken;
     }
     taken.handle = ++m_lastHandle;
@@ -106,7 +106,7 @@ JournalWorker::StepDone JournalWorker::step(int handle, const Step &step)
         break;
     }
     if (!done.recorded)
-        done.why = {error, m_journal->isUsable() ? QString() : m_journal->problemDetail()};
+        done.why = {error, m_journal->detailText()};
     if (order.takeUps() != takeUps)
         done.dishes = order.dishes();
     return done;

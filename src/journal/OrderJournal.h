@@ -5,6 +5,7 @@
 #include "JournalProblem.h"
 #include "JournalSchema.h"
 #include "Menu.h"
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QDateTime>
@@ -50,10 +51,18 @@ public:
     const JournalLocation &location() const;
     bool isUsable() const;
     Problem problem() const;
-    // Why no order can be taken, naming the journal; empty when usable.
+    // Why no order can be taken, and what to do, in the screens' words;
+    // empty when usable.
     QString problemText() const;
     // The driver's or the system's own words for the problem, if any.
     QString problemDetail() const;
+    // What the screens keep behind "Show Details" for the problem, or for
+    // the last step that failed: which journal, and the technical words.
+    QString detailText() const;
+    // Why the last step that failed was not recorded.
+    Problem lastStepProblem() const;
+    // The tools' words for the problem, or for the last step that failed.
+    QString englishProblemText() const;
     // The database's own words on the last statement that failed, for tools.
     QString lastDriverError() const;
     // The schema version found when the journal was last opened.
@@ -91,6 +100,10 @@ public:
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
+    // What the orders opened in [from, to) came to, summed by the database
+    // without reading them out. An order neither confirmed nor holding a
+    // dish is not counted: a table opened and left with nothing on it.
+    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
     // Reads every stored page, which takes as long as the journal is big:
     // opening it only looks at its tables. The faults found, in the engine's
@@ -106,9 +119,13 @@ public:
     bool resetMenu(QString *error);
 
 private:
+    bool eventFailed(qint64 order, QString *error);
+
     std::unique_ptr<JournalConnection> m_connection;
     std::unique_ptr<TableClaims> m_claims;
     std::unique_ptr<EventLog> m_events;
     std::unique_ptr<OrderReader> m_reader;
     std::unique_ptr<MenuStore> m_menu;
+    // The table of each order taken here, to name it when a step fails.
+    QHash<qint64, int> m_tables;
 };

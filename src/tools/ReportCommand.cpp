@@ -108,13 +108,11 @@ int ReportCommand::run(const QStringList &arguments)
     OrderJournal journal(location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
-    std::optional<QList<StoredOrder>> orders = journal.orders(period->start(), period->end(), &error);
-    if (!orders)
+    const std::optional<Takings> takings = read(journal, *period, listsOrders(parser));
+    if (!takings)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
                              .arg(location.describe()));
-
-    const Takings takings(std::move(*orders));
-    const TakingsReport report(takings, *period);
+    const TakingsReport report(*takings, *period);
     if (!Tool::print(output(parser, report, location)))
         return tool.fail(tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return Tool::Done;
@@ -150,6 +148,24 @@ std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &
         return std::nullopt;
     }
     return ReportPeriod {*first, *last};
+}
+
+bool ReportCommand::listsOrders(const QCommandLineParser &parser)
+{
+    return !parser.isSet(csvDishesOption) && !parser.isSet(csvTotalsOption);
+}
+
+// Where no order is listed, the journal sums them without reading them out.
+std::optional<Takings> ReportCommand::read(OrderJournal &journal, const ReportPeriod &period,
+                                           bool listed)
+{
+    QString error;
+    if (!listed) {
+        std::optional<OrderSums> sums = journal.sums(period.start(), period.end(), &error);
+        return sums ? std::optional(Takings(std::move(*sums))) : std::nullopt;
+    }
+    std::optional<QList<StoredOrder>> orders = journal.orders(period.start(), period.end(), &error);
+    return orders ? std::optional(Takings(std::move(*orders))) : std::nullopt;
 }
 
 QString ReportCommand::output(const QCommandLineParser &parser, const TakingsReport &report,
@@ -197,32 +213,5 @@ std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error
 
 QString ReportCommand::problemText(const OrderJournal &journal)
 {
-    const QString where = journal.location().describe();
-    switch (journal.problem()) {
-    case OrderJournal::Problem::Missing:
-        return tr("there is no order journal at %1 (Quorin makes it when it first starts; "
-                  "--journal names another file)")
-            .arg(where);
-    case OrderJournal::Problem::NotAJournal:
-        return tr("%1 is not a Quorin order journal; it was not changed").arg(where);
-    case OrderJournal::Problem::Damaged:
-        return tr("the order journal %1 is damaged; it was not changed. Repair it or put "
-                  "a backup in its place")
-            .arg(where);
-    case OrderJournal::Problem::Newer:
-        return tr("the order journal %1 was written by a newer Quorin; read it with that "
-                  "version's quorin-report")
-            .arg(where);
-    case OrderJournal::Problem::BadSetting:
-        return tr("the [journal] group of %1 is wrong; quorin-journal show says what, and "
-                  "quorin-journal sets it again")
-            .arg(journal.location().settingFile);
-    case OrderJournal::Problem::Unreachable:
-        return tr("the order journal %1 does not answer: %2").arg(where, journal.problemDetail());
-    case OrderJournal::Problem::CannotOpen:
-    case OrderJournal::Problem::None:
-        break;
-    }
-    return tr("cannot open the order journal %1; is it a file that this user may read?")
-        .arg(where);
+    return journal.englishProblemText();
 }
