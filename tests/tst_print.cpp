@@ -1,6 +1,7 @@
 // The printed bill, read back from what Quorin hands over: the PDF files it
 // writes and the documents its own CUPS spooled (tests/cups/cups.sh).
 
+#include "BillPrintFlow.h"
 #include "BillPrinter.h"
 #include "Files.h"
 #include "Order.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -59,7 +61,7 @@ Bill longBill()
     return bill;
 }
 
-const QString documentName = QString::fromUtf8("账单-3号桌-20261216-1805");
+const QString documentName = QString::fromUtf8("账单-三号桌-20261216-1805");
 
 void configurePdf(QPrinter &printer, const QString &path)
 {
@@ -134,7 +136,7 @@ QRectF pdfTextBounds(const QString &path)
 QList<QPair<QString, int>> billLines(const Bill &bill)
 {
     QList<QPair<QString, int>> lines{{QString::fromUtf8("电子点菜账单"), 1},
-                                     {QString::fromUtf8("桌号：%1").arg(bill.table), 1},
+                                     {QString::fromUtf8("桌号：三号桌"), 1},
                                      {QString::fromUtf8("时间：2026-12-16 18:05"), 1},
                                      {QString::fromUtf8("合计：%1 元").arg(bill.total), 1}};
     for (const Bill::Row &row : bill.rows) {
@@ -162,6 +164,22 @@ struct BillScreen : endOrder {
     {
         setBill(bill);
         show();
+    }
+
+    // Prints on `printer` and waits until the screen has said how it went.
+    bool printAndWait(QPrinter *printer)
+    {
+        QSignalSpy settled(printing(), &BillPrintFlow::settled);
+        printOn(printer);
+        return settled.wait(30000);
+    }
+
+    // Presses "打印账单" and waits until the screen has said how it went.
+    bool pressPrint()
+    {
+        QSignalSpy settled(printing(), &BillPrintFlow::settled);
+        QTest::mouseClick(printBtn, Qt::LeftButton);
+        return settled.wait(30000);
     }
 };
 
@@ -246,6 +264,7 @@ private slots:
     void followsTheJob();
     void troubleIsShownAfterTheScreenIsGone();
     void silentPrintSystemIsReported();
+    void hungPrintSystemLeavesTheScreenFree();
     void remembersPrinterAndPaper();
     void forgottenPrinterFallsBackToTheDefault();
     void proposesFileAndAsksBeforeReplacing();
@@ -299,7 +318,7 @@ void PrintTest::longOrderSpillsOver()
     verifyBillText(pdfText(path), longBill());
     for (int page = 1; page <= pages; ++page) {
         const QString text = pdfText(path, page);
-        QVERIFY2(text.contains(QString::fromUtf8("3号桌")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("三号桌")), qPrintable(text));
         QVERIFY2(text.contains(QString::fromUtf8("第 %1/%2 页").arg(page).arg(pages)), qPrintable(text));
     }
 }
@@ -310,8 +329,8 @@ void PrintTest::unwritableFileIsReported()
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, m_dir.filePath("missing/folder/bill.pdf"));
 
-    QVERIFY(!screen.printOn(&printer));
-    QTRY_VERIFY(notice(&screen, "printNotice"));
+    QVERIFY(screen.printAndWait(&printer));
+    QVERIFY(notice(&screen, "printNotice"));
     QVERIFY(notice(&screen, "printNotice")->text().contains("missing/folder/bill.pdf"));
     QVERIFY(screen.isVisible());
     QVERIFY(screen.bill() == sampleBill());
@@ -332,7 +351,8 @@ void PrintTest::printedBillIsRecorded()
     const QString path = m_dir.filePath("recorded.pdf");
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
-    QVERIFY(screen.printOn(&printer));
+    QVERIFY(screen.printAndWait(&printer));
+    QVERIFY(notice(&screen, "printDone"));
     const auto stored = OrderJournal::terminal().orders(QDateTime::currentDateTime().addDays(-1),
                                                         QDateTime::currentDateTime().addDays(1), &error);
     QVERIFY2(stored && stored->size() == 1, qPrintable(error));
@@ -367,8 +387,8 @@ void PrintTest::fullDiskLeavesNoFile()
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
 
-    QVERIFY(!screen.printOn(&printer));
-    QTRY_VERIFY(notice(&screen, "printNotice"));
+    QVERIFY(screen.printAndWait(&printer));
+    QVERIFY(notice(&screen, "printNotice"));
     const QString text = notice(&screen, "printNotice")->text();
     QVERIFY2(text.startsWith(QString::fromUtf8("账单没有打印出来：")) && text.contains(path), qPrintable(text));
     QVERIFY(!notice(&screen, "printDone"));
@@ -389,7 +409,7 @@ void PrintTest::cancelledDialogPrintsNothing()
         static_cast<QDialog *>(dialog)->reject();
     });
     const int jobs = PrivateCups::jobs("PDF").size();
-    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QVERIFY(screen.pressPrint());
     QVERIFY(dialogSeen);
     QVERIFY(screen.isVisible());
     QVERIFY(!screen.findChild<QMessageBox *>());
@@ -440,12 +460,12 @@ void PrintTest::printsOnQueue()
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
     const auto jobsBefore = PrivateCups::jobs(queue);
 
-    QCOMPARE(screen.printOn(&printer), outcome == Outcome::Accepted);
+    QVERIFY(screen.printAndWait(&printer));
+    QCOMPARE(!notice(&screen, "printNotice"), outcome == Outcome::Accepted);
     // The printer keeps the paper it was given.
     QCOMPARE(printer.pageLayout().pageSize().key(), paper);
     const auto jobs = PrivateCups::jobs(queue);
     if (outcome == Outcome::Refused) {
-        QTRY_VERIFY(notice(&screen, "printNotice"));
         QCOMPARE(notice(&screen, "printNotice")->text(), said);
         QCOMPARE(jobs, jobsBefore);
         QVERIFY(remembered("printer/name").isEmpty());
@@ -455,7 +475,7 @@ void PrintTest::printsOnQueue()
     QCOMPARE(jobs.size(), jobsBefore.size() + 1);
     const auto [job, name] = newestJob(jobs);
     QCOMPARE(name, documentName);
-    QTRY_VERIFY(notice(&screen, "printDone"));
+    QVERIFY(notice(&screen, "printDone"));
     QCOMPARE(notice(&screen, "printDone")->text(), said + QString::number(job) + QString::fromUtf8("）。"));
     QCOMPARE(remembered("printer/name"), queue);
     QCOMPARE(remembered("printer/paper"), paper);
@@ -475,7 +495,7 @@ void PrintTest::printsOnQueue()
         QVERIFY2(page.height() - text.bottom() < 30, qPrintable(QString("%1 pt after the text").arg(page.height() - text.bottom())));
     } else {
         for (int index = 1; pages > 1 && index <= pages; ++index)
-            QVERIFY(pdfText(spooled, index).contains(QString::fromUtf8("3号桌")));
+            QVERIFY(pdfText(spooled, index).contains(QString::fromUtf8("三号桌")));
     }
 }
 
@@ -527,7 +547,8 @@ void PrintTest::troubleIsShownAfterTheScreenIsGone()
     auto *screen = new BillScreen(sampleBill());
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, "Broken", "80x200mm");
-    QVERIFY(screen->printOn(&printer));
+    QVERIFY(screen->printAndWait(&printer));
+    QVERIFY(notice(screen, "printDone"));
     delete screen;
 
     QTRY_VERIFY_WITH_TIMEOUT(topLevelNotice(), 20000);
@@ -549,8 +570,8 @@ void PrintTest::silentPrintSystemIsReported()
     cupsSetServer(QFile::encodeName(gone).constData());
     const auto restore = qScopeGuard([&server] { cupsSetServer(server.constData()); });
 
-    QVERIFY(!screen.printOn(&printer));
-    QTRY_VERIFY(notice(&screen, "printNotice"));
+    QVERIFY(screen.printAndWait(&printer));
+    QVERIFY(notice(&screen, "printNotice"));
     QCOMPARE(notice(&screen, "printNotice")->text(),
              QString::fromUtf8("账单没有打印出来：连不上打印系统（%1）").arg(gone));
 
@@ -562,12 +583,56 @@ void PrintTest::silentPrintSystemIsReported()
              qPrintable(message));
 }
 
+// CUPS stopped as a hung one is: the screen goes on at once, says so when
+// the print system has not answered, and saves the bill as a PDF without it;
+// once CUPS goes on, the bill prints.
+void PrintTest::hungPrintSystemLeavesTheScreenFree()
+{
+    BillScreen screen(sampleBill());
+    QVERIFY(m_cups.pause());
+    auto resume = qScopeGuard([this] { m_cups.resume(); });
+    int beats = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, [&beats] { ++beats; });
+    heartbeat.start(5);
+
+    QSignalSpy settled(screen.printing(), &BillPrintFlow::settled);
+    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    const int pressed = beats;
+    QTRY_VERIFY(beats > pressed + 20);
+    QVERIFY(!notice(&screen, "printSystemSilent"));
+    QTRY_VERIFY_WITH_TIMEOUT(notice(&screen, "printSystemSilent"), 20000);
+    QMessageBox *offer = notice(&screen, "printSystemSilent");
+    QVERIFY2(offer->text().contains(QString::fromUtf8("打印系统 5 秒内没有回答")), qPrintable(offer->text()));
+
+    const QString path = m_dir.filePath("while-cups-hung.pdf");
+    QTest::mouseClick(offer->button(QMessageBox::Save), Qt::LeftButton);
+    QTRY_VERIFY(screen.findChild<QFileDialog *>(QStringLiteral("pdfFileDialog")));
+    auto *files = screen.findChild<QFileDialog *>(QStringLiteral("pdfFileDialog"));
+    files->selectFile(path);
+    static_cast<QDialog *>(files)->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 20000);
+    QVERIFY(notice(&screen, "printDone"));
+    verifyBillText(pdfText(path), sampleBill());
+    delete notice(&screen, "printDone");
+
+    QVERIFY(m_cups.resume());
+    resume.dismiss();
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, "PDF", "A4");
+    const int jobs = PrivateCups::jobs("PDF").size();
+    QVERIFY(screen.printAndWait(&printer));
+    QVERIFY(notice(&screen, "printDone"));
+    QCOMPARE(PrivateCups::jobs("PDF").size(), jobs + 1);
+}
+
 void PrintTest::remembersPrinterAndPaper()
 {
     BillScreen screen(sampleBill());
     QPrinter narrow(QPrinter::HighResolution);
     configureQueue(narrow, "Receipt", "58x200mm");
-    QVERIFY(screen.printOn(&narrow));
+    QVERIFY(screen.printAndWait(&narrow));
+    QVERIFY(notice(&screen, "printDone"));
 
     QPrinter next(QPrinter::HighResolution);
     PrintSettings().preselect(&next);
@@ -582,7 +647,7 @@ void PrintTest::remembersPrinterAndPaper()
         static_cast<QDialog *>(dialog)->accept();
     });
     const int jobs = PrivateCups::jobs("Receipt").size();
-    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QVERIFY(screen.pressPrint());
     QCOMPARE(offered, QStringLiteral("Receipt"));
     const auto after = PrivateCups::jobs("Receipt");
     QCOMPARE(after.size(), jobs + 1);
@@ -616,7 +681,7 @@ void PrintTest::proposesFileAndAsksBeforeReplacing()
         field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->text();
         static_cast<QDialog *>(dialog)->accept();
     });
-    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QVERIFY(screen.pressPrint());
     QCOMPARE(field, proposed);
     verifyBillText(pdfText(proposed), sampleBill());
     QTRY_VERIFY(notice(&screen, "printDone"));
@@ -636,7 +701,7 @@ void PrintTest::proposesFileAndAsksBeforeReplacing()
         });
         static_cast<QDialog *>(dialog)->accept();
     });
-    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QVERIFY(screen.pressPrint());
     QVERIFY(asked);
     QCOMPARE(fileContents(proposed), older);
     QVERIFY(!notice(&screen, "printDone"));
@@ -649,7 +714,7 @@ void PrintTest::proposesFileAndAsksBeforeReplacing()
         });
         static_cast<QDialog *>(dialog)->accept();
     });
-    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QVERIFY(screen.pressPrint());
     verifyBillText(pdfText(proposed), sampleBill());
 }
 
