@@ -19,6 +19,8 @@ class PgServer
 {
 public:
     enum class Route { Socket, Loopback };
+    // Logical: the server publishes and subscribes by logical replication.
+    enum class Wal { Plain, Logical };
 
     PgServer() = default;
     PgServer(const PgServer &) = delete;
@@ -32,15 +34,18 @@ public:
 
     // Creates the cluster and starts the server; false, with error() saying
     // why, when it could not. The server goes when process owner ends.
-    bool start(qint64 owner = QCoreApplication::applicationPid())
+    bool start(qint64 owner = QCoreApplication::applicationPid(), Wal wal = Wal::Plain)
     {
         if (!m_dir.isValid()) {
             m_error = m_dir.errorString();
             return false;
         }
         m_startTried = true;
-        return runForFacts({QStringLiteral("start"), folder(), QStringLiteral("--owner"),
-                            QString::number(owner)});
+        QStringList arguments {QStringLiteral("start"), folder(), QStringLiteral("--owner"),
+                               QString::number(owner)};
+        if (wal == Wal::Logical)
+            arguments << QStringLiteral("--logical");
+        return runForFacts(arguments);
     }
 
     // Stops the server and keeps its data, as when its machine goes down.
@@ -72,6 +77,25 @@ public:
         if (route == Route::Loopback)
             db.setConnectOptions(QStringLiteral("passfile=") + passFile());
         return db;
+    }
+
+    // A superuser's connection through the socket, not yet open: what
+    // publications and subscriptions need.
+    QSqlDatabase addSuperuserDatabase(const QString &connectionName) const
+    {
+        QSqlDatabase db = addDatabase(connectionName, Route::Socket);
+        db.setUserName(QStringLiteral("postgres"));
+        return db;
+    }
+
+    // How a subscription on another server started by pg-server reaches this
+    // one's database: its socket, as the postgres user.
+    QString subscriberConnection() const
+    {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=postgres")
+            .arg(socketFolder())
+            .arg(port())
+            .arg(database());
     }
 
     QString error() const { return m_error; }

@@ -3,6 +3,7 @@
 // libpq's connection options, advisory locks and notifications.
 
 #include "PgServer.h"
+#include "Replication.h"
 #include "Sockets.h"
 
 #include <QFileInfo>
@@ -115,6 +116,7 @@ private slots:
     void advisoryLockGoesWithItsConnection_data();
     void advisoryLockGoesWithItsConnection();
     void notificationReachesSubscriber();
+    void logicalReplicationBetweenServers();
 
 private:
     QString lockHolder(Session &session, int key);
@@ -405,6 +407,38 @@ void PgServerTest::notificationReachesSubscriber()
     QCOMPARE(notified.at(0).at(1).value<QSqlDriver::NotificationSource>(),
              QSqlDriver::OtherSource);
     QCOMPARE(notified.at(0).at(2).toString(), "3");
+}
+
+// Two servers ready for logical replication, as the chain's tests start them:
+// rows written at one arrive at the other, also those written while the
+// subscription was off.
+void PgServerTest::logicalReplicationBetweenServers()
+{
+    PgServer publisher;
+    PgServer subscriber;
+    QVERIFY2(publisher.start(QCoreApplication::applicationPid(), PgServer::Wal::Logical),
+             qPrintable(publisher.error()));
+    QVERIFY2(subscriber.start(QCoreApplication::applicationPid(), PgServer::Wal::Logical),
+             qPrintable(subscriber.error()));
+    QString error;
+    for (PgServer *server : {&publisher, &subscriber}) {
+        QCOMPARE(Replication::superuserValue(*server, "SHOW wal_level", &error).toString(), "logical");
+        QVERIFY(Replication::superuserValue(*server, "SHOW max_replication_slots", &error).toInt() >= 8);
+        QVERIFY(Replication::superuser(*server, "CREATE TABLE kept (x INTEGER PRIMARY KEY)", &error));
+    }
+    QVERIFY2(Replication::superuser(publisher, "INSERT INTO kept VALUES (1), (2)", &error), qPrintable(error));
+    QVERIFY2(Replication::publish(publisher, "site", {"kept"}, &error), qPrintable(error));
+    QVERIFY2(Replication::subscribe(subscriber, "head", publisher, "site", &error), qPrintable(error));
+    const QString sum = QStringLiteral("SELECT sum(x) FROM kept");
+    QVERIFY2(Replication::waitUntilSame(publisher, sum, subscriber, sum, 30000, &error), qPrintable(error));
+
+    QVERIFY(Replication::superuser(subscriber, "ALTER SUBSCRIPTION head DISABLE", &error));
+    QVERIFY(Replication::superuser(publisher, "INSERT INTO kept VALUES (40)", &error));
+    QVERIFY(Replication::superuser(subscriber, "ALTER SUBSCRIPTION head ENABLE", &error));
+    QVERIFY2(Replication::waitUntilSame(publisher, sum, subscriber, sum, 30000, &error), qPrintable(error));
+    QCOMPARE(Replication::superuserValue(subscriber, sum, &error).toInt(), 43);
+    // A subscription's slot is at its publisher; it goes with the subscription.
+    QVERIFY2(Replication::superuser(subscriber, "DROP SUBSCRIPTION head", &error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(PgServerTest)
