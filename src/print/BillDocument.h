@@ -5,9 +5,6 @@
 
 #include <QCoreApplication>
 
-class QTextCharFormat;
-class QTextTable;
-
 // The bill on paper: heading, table, time, every dish with its price, and
 // the total. On a receipt roll the prices take only the width they need,
 // so that the dish names stay whole and nothing passes the printable width.
@@ -25,7 +22,6 @@ public:
 private:
     void build();
     void buildTable();
-    void fillRow(QTextTable *table, int index, const Bill::Row &row, const QTextCharFormat &text);
     QString time() const;
     QString pageLine(int index) const override;
 

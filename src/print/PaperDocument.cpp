@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextCursor>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -71,6 +72,66 @@ void PaperDocument::insertHeading(const QString &text)
     heading.setFontWeight(QFont::Bold);
     cursor.setBlockFormat(centred);
     cursor.insertText(text, heading);
+}
+
+QTextLength PaperDocument::fittedColumn(const QStringList &texts) const
+{
+    qreal widest = 0;
+    for (const QString &text : texts)
+        widest = qMax(widest, textWidth(text));
+    return QTextLength(QTextLength::FixedLength,
+                       std::ceil(widest + 2 * layoutUnits(cellPaddingMillimetres) + 1));
+}
+
+QTextTable *PaperDocument::insertTable(const QStringList &heading, const QList<QStringList> &rows)
+{
+    const int columns = int(heading.size());
+    QList<QTextLength> widths{QTextLength(QTextLength::VariableLength, 0)};
+    for (int column = 1; column < columns; ++column) {
+        QStringList texts{heading[column]};
+        for (const QStringList &row : rows)
+            texts << row.value(column);
+        widths << fittedColumn(texts);
+    }
+    QTextTableFormat format;
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(widths);
+    format.setHeaderRowCount(1);
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(layoutUnits(cellPaddingMillimetres));
+    format.setTopMargin(layoutUnits(1.5));
+
+    QTextCursor cursor(&m_document);
+    cursor.movePosition(QTextCursor::End);
+    QTextTable *table = cursor.insertTable(int(rows.size()) + 1, columns, format);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int column = 0; column < columns; ++column)
+        fillCell(table, 0, column, heading[column], bold);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < columns; ++column)
+            fillCell(table, row + 1, column, rows[row].value(column), QTextCharFormat());
+    }
+    return table;
+}
+
+void PaperDocument::fillCell(QTextTable *table, int row, int column, const QString &text,
+                             const QTextCharFormat &format)
+{
+    QTextTableCellFormat cell;
+    if (column == 0)
+        cell.setLeftPadding(0);
+    if (column == table->columns() - 1)
+        cell.setRightPadding(0);
+    table->cellAt(row, column).setFormat(cell);
+    QTextCursor cursor = table->cellAt(row, column).firstCursorPosition();
+    if (column > 0) {
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        cursor.setBlockFormat(right);
+    }
+    cursor.insertText(text, format);
 }
 
 // On a wide sheet the text keeps to a column in the middle, so that each

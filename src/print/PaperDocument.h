@@ -6,6 +6,9 @@
 
 class QPainter;
 class QPaintDevice;
+class QTextCharFormat;
+class QTextLength;
+class QTextTable;
 
 // A printed document laid out for the paper it goes to, by the rules every
 // printout of the restaurant follows: on a receipt roll the text is smaller
@@ -57,6 +60,13 @@ protected:
     qreal columnWidth() const;
     // A heading line, centred and bold.
     void insertHeading(const QString &text);
+    // A table at the end of the text with a bold heading row: the first
+    // column takes what the others leave, and each of the others, aligned
+    // right, only what its widest text needs. Its text starts and ends where
+    // the lines around it do.
+    QTextTable *insertTable(const QStringList &heading, const QList<QStringList> &rows);
+    // A column as wide as the widest of `texts` needs.
+    QTextLength fittedColumn(const QStringList &texts) const;
     // Once the text is in: fits it to the paper and splits it into pages.
     void finishLayout();
     // The line at the top of page `index` of a document of several pages.
@@ -64,6 +74,8 @@ protected:
 
 private:
     static Style styleFor(const QPageLayout &page);
+    static void fillCell(QTextTable *table, int row, int column, const QString &text,
+                         const QTextCharFormat &format);
     void paginate(qreal pageHeight);
 
     QPageLayout m_page;
