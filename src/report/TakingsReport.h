@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-// The takings of a period written out, as text for people or as one CSV
-// table for a spreadsheet.
+// The takings of a period written out, as text for people or as CSV tables
+// for a spreadsheet.
 class TakingsReport
 {
     Q_DECLARE_TR_FUNCTIONS(TakingsReport)
@@ -18,9 +18,11 @@ public:
 
     // `journal` names where the orders were read.
     QString text(const QString &journal) const;
-    // RFC 4180: a header line, then one line per order, per dish sold and
-    // per state's total, each ending in CR LF; see the command's help.
-    QString csv() const;
+    // Each a CSV table of one kind of line, with a header line; see the
+    // command's help.
+    QString csvOrders() const;
+    QString csvDishes() const;
+    QString csvTotals() const;
 
 private:
     QString periodText() const;
@@ -29,7 +31,8 @@ private:
     QString openedText(const StoredOrder &order, TimeShown shown) const;
     void appendOrders(QString &out, StoredOrder::State state) const;
     void appendDishesSold(QString &out) const;
-    void appendCsvOrders(QString &out, const QString &section, StoredOrder::State state) const;
+    // The state as the CSV tables name it, the same in every language.
+    static QStringView stateName(StoredOrder::State state);
     // The names in click order, separated by "; ".
     static void appendDishNames(QString &out, const StoredOrder &order);
 
