@@ -1,0 +1,35 @@
+#pragma once
+
+#include "StoredOrder.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class JournalConnection;
+class QSqlQuery;
+
+// Orders rebuilt from the events written about them: a table's unfinished
+// order to take up, the tables that have one, and every order of a period
+// for a report.
+class OrderReader
+{
+public:
+    explicit OrderReader(JournalConnection &connection);
+
+    // The table's order that was neither confirmed nor discarded, if any.
+    std::optional<StoredOrder> unfinishedOrder(int table, QString *error);
+    // Which of `tables` have such an order with dishes on it.
+    QSet<int> tablesWithUnfinishedOrders(const QList<int> &tables, QString *error);
+    // Orders opened in [from, to), oldest first.
+    std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
+                                             QString *error);
+
+private:
+    QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
+
+    JournalConnection &m_connection;
+};
