@@ -10,6 +10,8 @@
 #include "PrintSettings.h"
 #include "PrintWatch.h"
 #include "PrivateCups.h"
+#include "ReportCommand.h"
+#include "ReportPrintouts.h"
 #include "endorder.h"
 
 #include <QApplication>
@@ -233,6 +235,21 @@ QPair<int, QString> newestJob(const QList<QPair<int, QString>> &jobs)
     return *std::max_element(jobs.begin(), jobs.end());
 }
 
+// A confirmed order of `dishes` at `table`, in `journal`; its number.
+qint64 confirmedOrder(OrderJournal &journal, int table, const QList<OrderedDish> &dishes)
+{
+    QString error;
+    std::unique_ptr<Order> order = Order::take(journal, table, QStringLiteral("admin"), &error);
+    if (!order)
+        return 0;
+    for (const OrderedDish &dish : dishes)
+        order->add(dish, &error);
+    return order->confirm(&error) ? order->id() : 0;
+}
+
+const OrderedDish kungPao{QString::fromUtf8("宫保鸡丁"), QString::fromUtf8("小吃类"), "12"};
+const OrderedDish tofu{QString::fromUtf8("家长豆腐"), QString::fromUtf8("小吃类"), "8"};
+
 enum class FullDisk { DevFull, TinyTmpfs };
 enum class Outcome { Accepted, Refused };
 enum class WatchEnds { Printed, Trouble };
@@ -266,6 +283,12 @@ private slots:
     void silentPrintSystemIsReported();
     void hungPrintSystemLeavesTheScreenFree();
     void remembersPrinterAndPaper();
+    void billPrintIsRecorded_data();
+    void billPrintIsRecorded();
+    void reprintIsMarkedAsCopy();
+    void closingReport_data();
+    void closingReport();
+    void closingReportOnPrinter();
     void forgottenPrinterFallsBackToTheDefault();
     void proposesFileAndAsksBeforeReplacing();
 
@@ -624,6 +647,123 @@ void PrintTest::hungPrintSystemLeavesTheScreenFree()
     QVERIFY(screen.printAndWait(&printer));
     QVERIFY(notice(&screen, "printDone"));
     QCOMPARE(PrivateCups::jobs("PDF").size(), jobs + 1);
+}
+
+void PrintTest::billPrintIsRecorded_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("completed") << "PDF" << true;
+    QTest::newRow("printer cannot be reached") << "Off" << false;
+    QTest::newRow("printer cannot write its output") << "Broken" << false;
+}
+
+// Sent is not printed: only a job that CUPS completed counts.
+void PrintTest::billPrintIsRecorded()
+{
+    QFETCH(QString, queue);
+    QFETCH(bool, printed);
+    FreshJournal journal;
+    const qint64 id = confirmedOrder(OrderJournal::terminal(), 3, {kungPao});
+    QVERIFY(id > 0);
+    QString error;
+    const std::optional<StoredOrder> confirmed = OrderJournal::terminal().order(id, &error);
+    QVERIFY2(confirmed, qPrintable(error));
+    BillScreen screen(Bill::of(confirmed->table, id, int(confirmed->total), confirmed->finishedAt,
+                               confirmed->dishes));
+    QPrinter printer(QPrinter::HighResolution);
+    configureQueue(printer, queue, "80x200mm");
+    QVERIFY(screen.printAndWait(&printer));
+    QVERIFY(notice(&screen, "printDone"));
+    const auto stored = [&] { return *OrderJournal::terminal().order(id, &error); };
+    QTRY_VERIFY_WITH_TIMEOUT(!stored().printedOn.isEmpty() || !stored().printFailure.isEmpty(), 30000);
+    QCOMPARE(stored().printedOn, printed ? queue : QString());
+    if (!printed)
+        QVERIFY2(stored().printFailure.startsWith(queue + ": ") && stored().printFailure.size() > queue.size() + 10,
+                 qPrintable(stored().printFailure));
+    PrivateCups::admin("cancel", {"-a", queue});
+    PrivateCups::admin("cupsenable", {queue});
+}
+
+void PrintTest::reprintIsMarkedAsCopy()
+{
+    const QString file = m_dir.filePath("reprint.sqlite");
+    qint64 id = 0;
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        id = confirmedOrder(journal, 3, {kungPao, tofu, kungPao});
+    }
+    QVERIFY(id > 0);
+    const QString pdf = m_dir.filePath("copy.pdf");
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", QString::number(id),
+                                 "--pdf", pdf}),
+             0);
+    const QString text = pdfText(pdf);
+    for (const char *line : {"电子点菜账单", "副本", "桌号：三号桌", "宫保鸡丁 12", "家长豆腐 8", "合计：32 元"})
+        QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+    QCOMPARE(text.count(QString::fromUtf8("宫保鸡丁 12")), 2);
+
+    OrderJournal journal(JournalLocation::file(file), OrderJournal::Access::ReadOnly);
+    QString error;
+    QCOMPARE(journal.order(id, &error)->printedOn, pdf);
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", "999", "--pdf", pdf}), 1);
+}
+
+void PrintTest::closingReport_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::newRow("A4") << "a4";
+    QTest::newRow("58 mm roll") << "58mm";
+}
+
+// The day's takings on paper, read back: every figure, and the text within
+// the printable width.
+void PrintTest::closingReport()
+{
+    QFETCH(QString, paper);
+    const QString file = m_dir.filePath("report-" + paper + ".sqlite");
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        QVERIFY(confirmedOrder(journal, 1, {kungPao, tofu}) > 0);
+        QVERIFY(confirmedOrder(journal, 2, {kungPao}) > 0);
+        QString error;
+        std::unique_ptr<Order> left = Order::take(journal, 4, "admin", &error);
+        QVERIFY(left && left->add(tofu, &error) == Order::Added::Yes && left->discard(&error));
+    }
+    const QString pdf = m_dir.filePath("report-" + paper + ".pdf");
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--pdf", pdf, "--paper", paper}), 0);
+
+    const QString text = pdfText(pdf);
+    const QString hour = QString::fromUtf8("%1时 32").arg(QTime::currentTime().hour(), 2, 10, QLatin1Char('0'));
+    for (const QString &line : {QString::fromUtf8("营业日报"), QString::fromUtf8("营业额：32 元"),
+                                QString::fromUtf8("确认的订单：2 单"), QString::fromUtf8("作废的订单：1 单，8 元"),
+                                QString::fromUtf8("未完成的订单：0 单，0 元"), QString::fromUtf8("宫保鸡丁 2 24"),
+                                QString::fromUtf8("家长豆腐 1 8"), hour})
+        QVERIFY2(text.contains(line), qPrintable(line + " in: " + text));
+    const QPageLayout layout = *ReportPrintouts::pdfPaper(paper);
+    const QSizeF page = pdfPageSize(pdf);
+    QCOMPARE(qRound(page.width()), qRound(layout.fullRect(QPageLayout::Point).width()));
+    const QRectF bounds = pdfTextBounds(pdf);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    QVERIFY2(bounds.left() >= margins.left() - 0.5 && bounds.right() <= page.width() - margins.right() + 0.5,
+             qPrintable(QString("text from %1 to %2 pt on a page %3 pt wide")
+                            .arg(bounds.left()).arg(bounds.right()).arg(page.width())));
+}
+
+void PrintTest::closingReportOnPrinter()
+{
+    const QString file = m_dir.filePath("report-printed.sqlite");
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        QVERIFY(confirmedOrder(journal, 1, {kungPao}) > 0);
+    }
+    const int jobs = PrivateCups::jobs("Receipt").size();
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--print", "Receipt", "--paper", "80mm"}), 0);
+    const auto after = PrivateCups::jobs("Receipt");
+    QCOMPARE(after.size(), jobs + 1);
+    const QString spooled = m_cups.spooled(newestJob(after).first);
+    QVERIFY(pdfText(spooled).contains(QString::fromUtf8("营业额：12 元")));
+    QCOMPARE(qRound(pdfPageSize(spooled).width()), 227);
 }
 
 void PrintTest::remembersPrinterAndPaper()

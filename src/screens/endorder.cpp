@@ -62,28 +62,35 @@ void endOrder::printOn(QPrinter *printer)
     m_printing->print(m_bill, PrintRequest::from(*printer));
 }
 
-// Each is told what became of the bill even after the operator has left
-// this screen.
+// The journal is told what became of the bill even after the operator has
+// left this screen: sent when CUPS took it, printed when CUPS says the job
+// completed (a file at once), or why not.
 BillPrintFlow::Record endOrder::printRecord()
 {
     const QPointer<endOrder> screen(this);
     const qint64 order = m_bill.orderId;
-    return {
-        [screen, order](const QString &where, int job) {
-            if (job == 0)
-                recordPrinted(screen, order, where);
-        },
-        [screen, order](const QString &queue, int) { recordPrinted(screen, order, queue); },
-        [](const QString &, const QString &) {},
+    auto record = [screen, order](const std::function<bool(OrderJournal &, QString *)> &write) {
+        QString error;
+        if (order > 0 && !write(OrderJournal::terminal(), &error))
+            Notice::warn(screen, QStringLiteral("journalNotice"), tr("结束点菜界面"),
+                         tr("账单打印的结果没有记进点菜记录：%1").arg(error));
     };
-}
-
-void endOrder::recordPrinted(QWidget *screen, qint64 order, const QString &where)
-{
-    QString error;
-    if (order > 0 && !OrderJournal::terminal().markPrinted(order, where, &error))
-        Notice::warn(screen, QStringLiteral("journalNotice"), tr("结束点菜界面"),
-                     tr("账单已经送出，但没有记进点菜记录：%1").arg(error));
+    return {
+        [record, order](const QString &where, int job) {
+            record([&](OrderJournal &journal, QString *error) {
+                return job == 0 ? journal.markPrinted(order, where, error)
+                                : journal.markSent(order, where, job, error);
+            });
+        },
+        [record, order](const QString &queue, int) {
+            record([&](OrderJournal &journal, QString *error) { return journal.markPrinted(order, queue, error); });
+        },
+        [record, order](const QString &where, const QString &why) {
+            record([&](OrderJournal &journal, QString *error) {
+                return journal.markPrintFailed(order, where, why, error);
+            });
+        },
+    };
 }
 
 void endOrder::languageChange()

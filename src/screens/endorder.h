@@ -51,8 +51,6 @@ protected slots:
 
 private:
     BillPrintFlow::Record printRecord();
-    // Tells the journal where the bill went.
-    static void recordPrinted(QWidget *screen, qint64 order, const QString &where);
 
     Bill m_bill;
     BillPrintFlow *m_printing = nullptr;
