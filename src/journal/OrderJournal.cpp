@@ -148,6 +148,12 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     return m_reader->orders(from, to, error);
 }
 
+std::optional<OrderSums> OrderJournal::sums(const QDateTime &from, const QDateTime &to,
+                                           QString *error)
+{
+    return m_reader->sums(from, to, error);
+}
+
 std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
 {
     return m_connection->integrityProblems(error);

@@ -5,6 +5,7 @@
 #include "JournalProblem.h"
 #include "JournalSchema.h"
 #include "Menu.h"
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QDateTime>
@@ -97,6 +98,10 @@ public:
     std::optional<StoredOrder> order(qint64 id, QString *error);
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
+    // What the orders opened in [from, to) came to, summed by the database
+    // without reading them out. An order neither confirmed nor holding a
+    // dish is not counted: a table opened and left with nothing on it.
+    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
     // Reads every stored page, which takes as long as the journal is big:
     // opening it only looks at its tables. The faults found, in the engine's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QDateTime>
@@ -28,6 +29,8 @@ public:
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
+    // What the orders opened in [from, to) came to, summed by the database.
+    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);

@@ -18,10 +18,16 @@ Takings::Takings(QList<StoredOrder> orders)
     for (const StoredOrder &order : std::as_const(m_orders)) {
         if (order.state == StoredOrder::State::Confirmed)
             countDishes(order, lineOf);
-        Sum &same = m_sums[size_t(order.state)];
+        Sum &same = m_sums.byState[size_t(order.state)];
         ++same.count;
         same.amount += order.total;
     }
+    sortDishes();
+}
+
+Takings::Takings(OrderSums sums)
+    : m_sums(std::move(sums))
+{
     sortDishes();
 }
 
@@ -30,10 +36,10 @@ void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &l
     for (const OrderedDish &dish : order.dishes) {
         auto line = lineOf.constFind(dish.name);
         if (line == lineOf.cend()) {
-            line = lineOf.insert(dish.name, m_dishesSold.size());
-            m_dishesSold.append({dish.name, 0, 0});
+            line = lineOf.insert(dish.name, m_sums.dishesSold.size());
+            m_sums.dishesSold.append({dish.name, 0, 0});
         }
-        DishSold &sold = m_dishesSold[*line];
+        DishSold &sold = m_sums.dishesSold[*line];
         ++sold.count;
         sold.amount += Price::fromText(dish.price);
     }
@@ -42,7 +48,7 @@ void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &l
 void Takings::sortDishes()
 {
     QCollator collator;
-    std::sort(m_dishesSold.begin(), m_dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
+    std::sort(m_sums.dishesSold.begin(), m_sums.dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
         return collator.compare(a.name, b.name) < 0;
     });
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include <array>
 
 // What the orders of a period came to: the confirmed ones and their takings,
 // each dish they sold, and, apart from them, the orders discarded or never
@@ -14,32 +13,25 @@
 class Takings
 {
 public:
-    // How many orders are in one state, and what they add up to.
-    struct Sum {
-        qint64 count = 0;
-        qint64 amount = 0;
-    };
-    struct DishSold {
-        QString name;
-        qint64 count = 0;
-        qint64 amount = 0;
-    };
+    using Sum = OrderSums::Sum;
+    using DishSold = OrderSums::DishSold;
 
+    // Sums the orders themselves, which it lists.
     explicit Takings(QList<StoredOrder> orders);
+    // The sums the journal made; it lists no order.
+    explicit Takings(OrderSums sums);
 
     // Every order of the period, oldest first.
     const QList<StoredOrder> &orders() const { return m_orders; }
-    const Sum &sum(StoredOrder::State state) const { return m_sums[size_t(state)]; }
+    const Sum &sum(StoredOrder::State state) const { return m_sums.byState[size_t(state)]; }
     // The dishes of the confirmed orders by name, in the name order people
     // read.
-    const QList<DishSold> &dishesSold() const { return m_dishesSold; }
+    const QList<DishSold> &dishesSold() const { return m_sums.dishesSold; }
 
 private:
     void countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf);
     void sortDishes();
 
     QList<StoredOrder> m_orders;
-    // By state.
-    std::array<Sum, 3> m_sums;
-    QList<DishSold> m_dishesSold;
+    OrderSums m_sums;
 };

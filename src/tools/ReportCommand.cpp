@@ -117,18 +117,16 @@ int ReportCommand::run(const QStringList &arguments)
     OrderJournal journal(location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
-    std::optional<QList<StoredOrder>> orders = journal.orders(period->start(), period->end(), &error);
-    if (!orders)
+    const std::optional<Takings> takings = read(journal, *period, listsOrders(parser));
+    if (!takings)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
                              .arg(location.describe()));
-
-    const Takings takings(std::move(*orders));
     // The journal names no site yet: the printed report then shows none.
     if (printouts.isAsked())
-        return printouts.printTakings(takings, *period, QString());
+        return printouts.printTakings(*takings, *period, QString());
     if (printouts.isUnprintedAsked())
-        return printouts.listUnprinted(takings);
-    const TakingsReport report(takings, *period);
+        return printouts.listUnprinted(*takings);
+    const TakingsReport report(*takings, *period);
     if (!Tool::print(output(parser, report, location)))
         return tool.fail(tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return Tool::Done;
@@ -164,6 +162,24 @@ std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &
         return std::nullopt;
     }
     return ReportPeriod {*first, *last};
+}
+
+bool ReportCommand::listsOrders(const QCommandLineParser &parser)
+{
+    return !parser.isSet(csvDishesOption) && !parser.isSet(csvTotalsOption);
+}
+
+// Where no order is listed, the journal sums them without reading them out.
+std::optional<Takings> ReportCommand::read(OrderJournal &journal, const ReportPeriod &period,
+                                           bool listed)
+{
+    QString error;
+    if (!listed) {
+        std::optional<OrderSums> sums = journal.sums(period.start(), period.end(), &error);
+        return sums ? std::optional(Takings(std::move(*sums))) : std::nullopt;
+    }
+    std::optional<QList<StoredOrder>> orders = journal.orders(period.start(), period.end(), &error);
+    return orders ? std::optional(Takings(std::move(*orders))) : std::nullopt;
 }
 
 QString ReportCommand::output(const QCommandLineParser &parser, const TakingsReport &report,
