@@ -31,7 +31,8 @@ int main(int argc, char **argv)
     bill.confirmedAt = QDateTime::currentDateTime();
     screen.setBill(bill);
     screen.show();
-    QTest::qWaitForWindowExposed(&screen);
+    if (!QTest::qWaitForWindowExposed(&screen))
+        return 1;
 
     Heartbeat heartbeat;
     if (!cups.pause())
