@@ -191,8 +191,8 @@ void JournalSettingTest::badGroup()
     QCOMPARE(location.settingProblem, problem);
     OrderJournal journal(location);
     QCOMPARE(journal.problem(), OrderJournal::Problem::BadSetting);
-    QVERIFY(journal.problemText().contains(settingPath()));
-    QVERIFY2(journal.problemText().contains(named), qPrintable(journal.problemText()));
+    QVERIFY(journal.detailText().contains(settingPath()));
+    QVERIFY2(journal.detailText().contains(named), qPrintable(journal.detailText()));
     QString error;
     QVERIFY(!journal.claimTable(1, &error));
     QCOMPARE(error, journal.problemText());
@@ -210,7 +210,7 @@ void JournalSettingTest::tableScreenSaysTheSettingIsWrong()
     QVERIFY(QTest::qWaitForWindowExposed(&tables));
     QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
     QVERIFY(notice);
-    QVERIFY2(notice->text().contains("engine=postgres"), qPrintable(notice->text()));
+    QVERIFY2(notice->detailedText().contains("engine=postgres"), qPrintable(notice->detailedText()));
     notice->close();
     settle();
     clickTable(&tables, 2);

@@ -30,6 +30,7 @@ public:
     bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
 
 private:
+    QString guardedText() const;
     bool record(qint64 order, const char *kind, QString *error,
                 const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
                 const char *values = "");
