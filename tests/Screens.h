@@ -6,6 +6,7 @@
 
 #include "JournalService.h"
 #include "Order.h"
+#include "OrderJournal.h"
 #include "endorder.h"
 #include "orderDishes.h"
 #include "selectTable.h"
@@ -113,8 +114,14 @@ public:
         m_service.open();
         waitUntil([this] { return m_service.isOpened(); });
         current() = this;
+        // Where the bill screen records what became of a print.
+        OrderJournal::setTerminal(std::make_unique<OrderJournal>(location()));
     }
-    ~FreshJournal() { current() = nullptr; }
+    ~FreshJournal()
+    {
+        OrderJournal::setTerminal(nullptr);
+        current() = nullptr;
+    }
 
     JournalLocation location() const { return JournalLocation::file(m_file); }
     JournalService *service() { return &m_service; }
