@@ -4,6 +4,7 @@
 //   quorin-journal show
 //   quorin-journal use-sqlite [FILE]
 //   quorin-journal use-postgresql --host H [--port P] --database D --user U
+//   quorin-journal set-site NAME
 //
 // A journal is set only once it answers. No password is ever taken or
 // stored: PostgreSQL's client library reads it from ~/.pgpass (mode 0600),
@@ -129,7 +130,26 @@ int show()
     QString found;
     const bool usable = checkJournal(journal, &found);
     say(text("State: %1").arg(found));
+    QString error;
+    const std::optional<QString> site = journal.isUsable() ? journal.site(&error) : std::nullopt;
+    if (site)
+        say(text("Site: %1").arg(site->isEmpty() ? text("(unnamed: a lone restaurant)") : *site));
     return usable ? 0 : 1;
+}
+
+// Names the site of the terminal's journal, which is made or migrated first
+// as Quorin would at its start.
+int setSite(const QString &name)
+{
+    OrderJournal journal(JournalLocation::terminal());
+    if (!journal.isUsable())
+        return fail(text("%1; nothing was changed").arg(journal.problemText()));
+    QString error;
+    if (!journal.setSite(name, &error))
+        return fail(text("%1; nothing was changed").arg(error));
+    say(text("The journal %1 now records the orders of site %2.")
+            .arg(where(journal.location()), name));
+    return 0;
 }
 
 // Checks the journal, then writes the terminal's [journal] group, keeping
@@ -168,10 +188,12 @@ int main(int argc, char **argv)
              "  use-sqlite [FILE]    a SQLite file on this machine (by default %1)\n"
              "  use-postgresql       a PostgreSQL database that several terminals share:\n"
              "                       --host, --port, --database, --user; the password, if\n"
-             "                       one is needed, comes from ~/.pgpass, never from here")
+             "                       one is needed, comes from ~/.pgpass, never from here\n"
+             "  set-site NAME        name the site of a chain whose orders the journal keeps,\n"
+             "                       before it takes its first order")
             .arg(JournalLocation::defaultFile().describe()));
     parser.addHelpOption();
-    parser.addPositionalArgument("command", text("show, use-sqlite or use-postgresql"));
+    parser.addPositionalArgument("command", text("show, use-sqlite, use-postgresql or set-site"));
     parser.addPositionalArgument("file", text("use-sqlite: the journal's file"), "[FILE]");
     const QCommandLineOption host("host", text("The server's address, or a socket folder."), "host");
     const QCommandLineOption port("port", text("The server's port (5432)."), "port", "5432");
@@ -191,6 +213,8 @@ int main(int argc, char **argv)
             return use(JournalLocation::defaultFile());
         return use(JournalLocation::file(QFileInfo(arguments.at(1)).absoluteFilePath()));
     }
+    if (command == QLatin1String("set-site") && arguments.size() == 2 && !serverOptions)
+        return setSite(arguments.at(1));
     if (command == QLatin1String("use-postgresql") && arguments.size() == 1) {
         for (const QCommandLineOption &needed : {host, database, user}) {
             if (parser.value(needed).isEmpty())

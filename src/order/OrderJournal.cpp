@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -38,6 +39,9 @@ QString text(const QString &value)
 {
     return value.isNull() ? QStringLiteral("") : value;
 }
+
+// The journal's own site, in a statement: what its terminals write under.
+const QString ownSite = QStringLiteral("SELECT name FROM quorin_site");
 
 // An event's kind as the query that reads orders back numbers it.
 enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed };
@@ -135,6 +139,12 @@ bool OrderJournal::checkSchema()
 {
     const QString where = m_location.describe();
     const std::optional<JournalEngine::Schema> schema = m_engine->readSchema();
+    // Head office's copy of the sites' orders is read as it is, whatever
+    // this program's version: replication, not Quorin, writes it.
+    if (schema && schema->copy && m_access == Access::ReadOnly) {
+        m_storedVersion = schema->version;
+        return true;
+    }
     // Read before anything is written: a database that is not a journal of
     // ours is left exactly as it is.
     if (!schema || !(schema->ours || schema->empty)) {
@@ -246,6 +256,22 @@ QStringList OrderJournal::schemaSteps(int from) const
                                 " name TEXT NOT NULL,"
                                 " price BIGINT NOT NULL,"
                                 " PRIMARY KEY (tab, position))");
+    }
+    if (from < 3) {
+        // Every order and event carries the site it was taken at, and is
+        // known by it and its number there: head office holds many sites'.
+        // The site's name is the journal's own, never sent to head office.
+        steps << QStringLiteral("CREATE TABLE quorin_site ("
+                                " one_row INTEGER PRIMARY KEY CHECK (one_row = 1),"
+                                " name TEXT NOT NULL)")
+              << QStringLiteral("INSERT INTO quorin_site (one_row, name) VALUES (1, '')")
+              << QStringLiteral("ALTER TABLE quorin_order ADD COLUMN site TEXT NOT NULL DEFAULT ''")
+              << QStringLiteral("ALTER TABLE quorin_event ADD COLUMN site TEXT NOT NULL DEFAULT ''")
+              << m_engine->siteKeySteps()
+              << QStringLiteral("DROP INDEX quorin_event_by_order")
+              << QStringLiteral("CREATE INDEX quorin_event_by_order ON quorin_event(site, order_id, id)")
+              << QStringLiteral("DROP INDEX quorin_order_by_table")
+              << QStringLiteral("CREATE INDEX quorin_order_by_table ON quorin_order(site, table_no, id)");
     }
     return steps;
 }
@@ -406,8 +432,8 @@ std::optional<qint64> OrderJournal::openOrder(int table, const QString &operator
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery query(m_engine->database());
     query.prepare(QStringLiteral("INSERT INTO quorin_order"
-                                 " (table_no, operator_name, terminal, opened_utc, utc_offset)"
-                                 " VALUES (?, ?, ?, ?, ?) RETURNING id"));
+                                 " (site, table_no, operator_name, terminal, opened_utc, utc_offset)"
+                                 " VALUES ((%1), ?, ?, ?, ?, ?) RETURNING id").arg(ownSite));
     query.addBindValue(table);
     query.addBindValue(text(operatorName));
     query.addBindValue(QSysInfo::machineHostName());
@@ -430,9 +456,9 @@ bool OrderJournal::recordEvent(qint64 order, const char *kind, QString *error,
         return false;
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery query(m_engine->database());
-    query.prepare(QStringLiteral("INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset%1)"
-                                 " VALUES (?, ?, ?, ?%2)")
-                      .arg(QLatin1String(columns), QLatin1String(values)));
+    query.prepare(QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
+                                 " VALUES ((%3), ?, ?, ?, ?%2)")
+                      .arg(QLatin1String(columns), QLatin1String(values), ownSite));
     query.addBindValue(order);
     query.addBindValue(QLatin1String(kind));
     query.addBindValue(utcText(now));
@@ -482,30 +508,51 @@ bool OrderJournal::markPrinted(qint64 order, const QString &printer, QString *er
 QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok)
 {
     QList<StoredOrder> found;
-    QHash<qint64, qsizetype> byId;
+    // Each site numbers its orders from 1: an order is its site and number.
+    QHash<std::pair<QString, qint64>, qsizetype> byKey;
+    // Each site's lowest and highest order number.
+    QHash<QString, std::pair<qint64, qint64>> ranges;
     // The same few names and prices come back in every order: each order
     // shares one copy of each, which saves a long period most of its memory
     // and much of its time.
     QSet<QString> texts;
     auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
-    qint64 lowest = std::numeric_limits<qint64>::max();
-    qint64 highest = std::numeric_limits<qint64>::min();
     while (orderRows.next()) {
         StoredOrder order;
-        order.id = orderRows.value(0).toLongLong();
-        order.table = orderRows.value(1).toInt();
-        order.operatorName = shared(orderRows.value(2));
-        order.terminal = shared(orderRows.value(3));
-        order.openedAt = fromStored(orderRows.value(4), orderRows.value(5));
-        byId.insert(order.id, found.size());
-        lowest = qMin(lowest, order.id);
-        highest = qMax(highest, order.id);
+        order.site = shared(orderRows.value(0));
+        order.id = orderRows.value(1).toLongLong();
+        order.table = orderRows.value(2).toInt();
+        order.operatorName = shared(orderRows.value(3));
+        order.terminal = shared(orderRows.value(4));
+        order.openedAt = fromStored(orderRows.value(5), orderRows.value(6));
+        byKey.insert({order.site, order.id}, found.size());
+        auto range = ranges.find(order.site);
+        if (range == ranges.end())
+            range = ranges.insert(order.site, {order.id, order.id});
+        range->first = qMin(range->first, order.id);
+        range->second = qMax(range->second, order.id);
         found.append(std::move(order));
     }
     *ok = !orderRows.lastError().isValid() || readFailed(orderRows.lastError(), error);
-    if (!*ok || found.isEmpty())
-        return found;
+    for (auto range = ranges.cbegin(); *ok && range != ranges.cend(); ++range)
+        *ok = addEvents(found, byKey, range.key(), range.value(), shared, error);
+    for (StoredOrder &order : found) {
+        if (order.state != StoredOrder::State::Confirmed) {
+            order.total = 0;
+            for (const OrderedDish &dish : std::as_const(order.dishes))
+                order.total += Price::fromText(dish.price);
+        }
+    }
+    return found;
+}
 
+// The events of one site's orders numbered from `range.first` to
+// `range.second`, each applied to its order in `found`.
+bool OrderJournal::addEvents(QList<StoredOrder> &found,
+                             const QHash<std::pair<QString, qint64>, qsizetype> &byKey,
+                             const QString &site, std::pair<qint64, qint64> range,
+                             const std::function<QString(const QVariant &)> &shared, QString *error)
+{
     // A report reads hundreds of thousands of events: the kind comes as a
     // number (EventKind) and the time only where it is kept, which spares a
     // text each.
@@ -517,17 +564,16 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
                                   " WHEN 'printed' THEN 5 ELSE 0 END,"
                                   " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
                                   " utc_offset, dish_name, dish_category, dish_price, total, printer"
-                                  " FROM quorin_event WHERE order_id BETWEEN ? AND ?"
+                                  " FROM quorin_event WHERE site = ? AND order_id BETWEEN ? AND ?"
                                   " ORDER BY order_id, id"));
-    events.addBindValue(lowest);
-    events.addBindValue(highest);
-    if (!events.exec()) {
-        *ok = readFailed(events.lastError(), error);
-        return found;
-    }
+    events.addBindValue(site);
+    events.addBindValue(range.first);
+    events.addBindValue(range.second);
+    if (!events.exec())
+        return readFailed(events.lastError(), error);
     while (events.next()) {
-        const auto at = byId.constFind(events.value(0).toLongLong());
-        if (at == byId.cend())
+        const auto at = byKey.constFind({site, events.value(0).toLongLong()});
+        if (at == byKey.cend())
             continue;
         StoredOrder &order = found[*at];
         switch (EventKind(events.value(1).toInt())) {
@@ -554,14 +600,7 @@ QList<StoredOrder> OrderJournal::ordersFrom(QSqlQuery &orderRows, QString *error
             break;
         }
     }
-    for (StoredOrder &order : found) {
-        if (order.state != StoredOrder::State::Confirmed) {
-            order.total = 0;
-            for (const OrderedDish &dish : std::as_const(order.dishes))
-                order.total += Price::fromText(dish.price);
-        }
-    }
-    return found;
+    return !events.lastError().isValid() || readFailed(events.lastError(), error);
 }
 
 std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *error)
@@ -571,9 +610,9 @@ std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *err
     // A table's unfinished order is always its latest: opening the table
     // again takes that order up instead of starting another.
     QSqlQuery query(m_engine->database());
-    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
-                                 " utc_offset FROM quorin_order WHERE table_no = ?"
-                                 " ORDER BY id DESC LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order WHERE site = (%1) AND table_no = ?"
+                                 " ORDER BY id DESC LIMIT 1").arg(ownSite));
     query.addBindValue(table);
     error->clear();
     if (!query.exec()) {
@@ -598,17 +637,19 @@ QSet<int> OrderJournal::tablesWithUnfinishedOrders(const QList<int> &tables, QSt
     // nothing on it lost nothing: its table stays as it is.
     QStringList latest;
     for (qsizetype i = 0; i < tables.size(); ++i)
-        latest << QStringLiteral("SELECT (SELECT max(id) FROM quorin_order"
-                                 " WHERE table_no = CAST(? AS INTEGER)) AS id");
+        latest << QStringLiteral("SELECT (SELECT max(id) FROM quorin_order WHERE site = s.name"
+                                 " AND table_no = CAST(? AS INTEGER)) AS id FROM quorin_site s");
     QSqlQuery query(m_engine->database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT o.table_no FROM quorin_order o WHERE o.id IN (%1)"
-                                 " AND NOT EXISTS (SELECT 1 FROM quorin_event e"
-                                 " WHERE e.order_id = o.id AND e.kind IN ('confirmed', 'discarded'))"
-                                 " AND EXISTS (SELECT 1 FROM quorin_event d WHERE d.order_id = o.id"
-                                 " AND d.kind = 'dish' AND d.id > COALESCE((SELECT max(r.id)"
-                                 " FROM quorin_event r WHERE r.order_id = o.id AND r.kind = 'reset'), 0))")
-                      .arg(latest.join(QStringLiteral(" UNION ALL "))));
+    query.prepare(QStringLiteral("SELECT o.table_no FROM quorin_order o"
+                                 " WHERE o.site = (%2) AND o.id IN (%1)"
+                                 " AND NOT EXISTS (SELECT 1 FROM quorin_event e WHERE e.site = o.site"
+                                 " AND e.order_id = o.id AND e.kind IN ('confirmed', 'discarded'))"
+                                 " AND EXISTS (SELECT 1 FROM quorin_event d WHERE d.site = o.site"
+                                 " AND d.order_id = o.id AND d.kind = 'dish'"
+                                 " AND d.id > COALESCE((SELECT max(r.id) FROM quorin_event r"
+                                 " WHERE r.site = o.site AND r.order_id = o.id AND r.kind = 'reset'), 0))")
+                      .arg(latest.join(QStringLiteral(" UNION ALL ")), ownSite));
     for (int table : tables)
         query.addBindValue(table);
     QSet<int> unfinished;
@@ -628,10 +669,10 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
         return std::nullopt;
     QSqlQuery query(m_engine->database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
                                  " utc_offset FROM quorin_order"
                                  " WHERE opened_utc >= ? AND opened_utc < ?"
-                                 " ORDER BY opened_utc, id"));
+                                 " ORDER BY opened_utc, site, id"));
     // Kept times have four-digit years, and compare as text: a later bound
     // would sort before them all.
     const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
@@ -645,6 +686,95 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     QList<StoredOrder> found = ordersFrom(query, error, &ok);
     if (!ok)
         return std::nullopt;
+    return found;
+}
+
+std::optional<QString> OrderJournal::site(QString *error)
+{
+    if (!ready(Retry::Unhurried, error))
+        return std::nullopt;
+    QSqlQuery query(m_engine->database());
+    if (!query.exec(ownSite) || !query.next()) {
+        readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    return query.value(0).toString();
+}
+
+bool OrderJournal::setSite(const QString &name, QString *error)
+{
+    if (!ready(Retry::Now, error))
+        return false;
+    const QString trimmed = name.trimmed();
+    const bool printable = std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isPrint(); });
+    if (trimmed.isEmpty() || trimmed.size() > 64 || trimmed != name || !printable) {
+        *error = tr("“%1”不能作为分店名：分店名是 1 到 64 个可见字符，前后没有空格。").arg(name);
+        return false;
+    }
+    // Under the schema's lock, which a terminal taking its first order
+    // elsewhere cannot slip past on SQLite; the journal's site is set up
+    // before its terminals take orders.
+    if (!m_engine->beginSchemaChange())
+        return writeFailed(m_engine->database().lastError(), error);
+    QSqlDatabase db = m_engine->database();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT site FROM quorin_order WHERE site <> ? LIMIT 1"));
+    query.addBindValue(name);
+    if (!query.exec()) {
+        const QSqlError failure = query.lastError();
+        db.rollback();
+        return writeFailed(failure, error);
+    }
+    if (query.next()) {
+        const QString other = query.value(0).toString();
+        db.rollback();
+        *error = other.isEmpty()
+            ? tr("点菜记录 %1 里已有未命名分店的点菜，不能再命名分店；请给这家分店一个新的点菜记录。")
+                  .arg(m_location.describe())
+            : tr("点菜记录 %1 里已有分店“%2”的点菜，不能改成“%3”。")
+                  .arg(m_location.describe(), other, name);
+        return false;
+    }
+    query.finish();
+    query.prepare(QStringLiteral("UPDATE quorin_site SET name = ?"));
+    query.addBindValue(name);
+    if (query.exec() && db.commit())
+        return true;
+    const QSqlError failure = query.lastError().isValid() ? query.lastError() : db.lastError();
+    db.rollback();
+    return writeFailed(failure, error);
+}
+
+std::optional<QList<SiteRows>> OrderJournal::sites(QString *error)
+{
+    if (!ready(Retry::Unhurried, error))
+        return std::nullopt;
+    // Each site's latest order and latest event are its highest numbers,
+    // found through the keys; the names of the sites by skipping from one
+    // to the next along the same key, however many orders each has.
+    QSqlQuery query(m_engine->database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "WITH RECURSIVE named(site) AS ("
+            " SELECT min(site) FROM quorin_order"
+            " UNION ALL SELECT (SELECT min(o.site) FROM quorin_order o WHERE o.site > named.site)"
+            " FROM named WHERE named.site IS NOT NULL)"
+            " SELECT site,"
+            " (SELECT opened_utc FROM quorin_order o WHERE o.site = named.site ORDER BY id DESC LIMIT 1),"
+            " (SELECT at_utc FROM quorin_event e WHERE e.site = named.site ORDER BY id DESC LIMIT 1)"
+            " FROM named WHERE site IS NOT NULL ORDER BY site"))) {
+        readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    QList<SiteRows> found;
+    while (query.next()) {
+        const QString latest = qMax(query.value(1).toString(), query.value(2).toString());
+        found.append({query.value(0).toString(), fromStored(latest, 0)});
+    }
+    if (query.lastError().isValid()) {
+        readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
     return found;
 }
 

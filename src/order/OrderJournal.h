@@ -56,7 +56,7 @@ public:
     static OrderJournal &terminal();
     static void setTerminal(std::unique_ptr<OrderJournal> journal);
 
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     const JournalLocation &location() const { return m_location; }
     bool isUsable() const { return m_problem == Problem::None; }
@@ -103,6 +103,16 @@ public:
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
 
+    // The site this journal's orders are taken at: unnamed (empty) until it
+    // is named, for a lone restaurant.
+    std::optional<QString> site(QString *error);
+    // Names the journal's site, for every terminal of the journal at once;
+    // refused, saying why, once it holds orders taken under another name.
+    bool setSite(const QString &name, QString *error);
+    // Each site the journal holds orders of, by name, with the time of its
+    // latest row: one for a site's journal, one per site at head office.
+    std::optional<QList<SiteRows>> sites(QString *error);
+
     // The restaurant's menu, shared by every terminal of the journal: the
     // delivered one until another is stored.
     std::optional<Menu> menu(QString *error);
@@ -130,6 +140,10 @@ private:
                      const char *columns = "", const char *values = "");
     void fail(Problem problem, const QString &text, const QString &detail = QString());
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
+    bool addEvents(QList<StoredOrder> &found,
+                   const QHash<std::pair<QString, qint64>, qsizetype> &byKey, const QString &site,
+                   std::pair<qint64, qint64> range,
+                   const std::function<QString(const QVariant &)> &shared, QString *error);
 
     JournalLocation m_location;
     Access m_access;

@@ -31,6 +31,7 @@ public:
     bool isIntact() override { return true; }
     bool prepareForWriting() override;
     QString identityColumn() const override;
+    QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
@@ -41,6 +42,7 @@ public:
                                                        QString *error) override;
 
 private:
+    std::optional<Schema> readCopy(Schema schema);
     void endLostSession();
     void rememberSession();
     bool startKnocking();

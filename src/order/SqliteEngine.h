@@ -21,6 +21,7 @@ public:
     bool isIntact() override;
     bool prepareForWriting() override;
     QString identityColumn() const override;
+    QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *error) const override;
