@@ -8,6 +8,7 @@
 #include <optional>
 
 class OrderJournal;
+struct JournalLocation;
 class QCommandLineParser;
 
 // quorin-report: the takings of a day or a range of days, read from the
@@ -27,6 +28,7 @@ private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
+    static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
     static int fail(Status status, const QString &message);

@@ -19,6 +19,11 @@ public:
         qint64 count = 0;
         qint64 amount = 0;
     };
+    // What one site's orders came to, by state.
+    struct SiteSums {
+        QString site;
+        std::array<Sum, 3> sums;
+    };
     struct DishSold {
         QString name;
         qint64 count = 0;
@@ -33,6 +38,8 @@ public:
     // The dishes of the confirmed orders by name, in the name order people
     // read.
     const QList<DishSold> &dishesSold() const { return m_dishesSold; }
+    // Each site that took orders in the period, by name.
+    const QList<SiteSums> &bySite() const { return m_bySite; }
 
 private:
     void countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf);
@@ -42,4 +49,5 @@ private:
     // By state.
     std::array<Sum, 3> m_sums;
     QList<DishSold> m_dishesSold;
+    QList<SiteSums> m_bySite;
 };
