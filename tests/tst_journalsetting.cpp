@@ -224,17 +224,19 @@ void JournalSettingTest::toolRefuses_data()
 {
     QTest::addColumn<Refused>("refused");
     QTest::addColumn<QString>("says");
-    QTest::newRow("server does not answer") << Refused::Unreachable << "does not answer";
-    QTest::newRow("journal of a newer Quorin") << Refused::NewerJournal << "newer Quorin";
-    QTest::newRow("another program's database") << Refused::NotAJournal << "not a Quorin order journal";
-    QTest::newRow("port out of range") << Refused::BadPort << "not a port number";
-    QTest::newRow("no user") << Refused::MissingUser << "--user";
+    QTest::addColumn<int>("status");
+    QTest::newRow("server does not answer") << Refused::Unreachable << "does not answer" << 1;
+    QTest::newRow("journal of a newer Quorin") << Refused::NewerJournal << "newer Quorin" << 1;
+    QTest::newRow("another program's database") << Refused::NotAJournal << "not a Quorin order journal" << 1;
+    QTest::newRow("port out of range") << Refused::BadPort << "not a port number" << 2;
+    QTest::newRow("no user") << Refused::MissingUser << "--user" << 2;
 }
 
 void JournalSettingTest::toolRefuses()
 {
     QFETCH(Refused, refused);
     QFETCH(QString, says);
+    QFETCH(int, status);
     const QByteArray before = deliveredSetting() + "\n[journal]\nengine=sqlite\n";
     writeFile(settingPath(), before);
     JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
@@ -261,7 +263,7 @@ void JournalSettingTest::toolRefuses()
         break;
     }
     const ToolRun run = runTool(arguments << "--port" << port);
-    QCOMPARE(run.status, 1);
+    QCOMPARE(run.status, status);
     QVERIFY2(run.errors.contains(says) && run.errors.contains("quorin-journal:"), qPrintable(run.errors));
     QCOMPARE(fileContents(settingPath()), before);
 }

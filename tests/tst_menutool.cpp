@@ -140,7 +140,7 @@ void MenuToolTest::resetBringsBackTheDeliveredMenu()
     QVERIFY(exported() != fixture("delivered.csv"));
     QCOMPARE(menuTool({QStringLiteral("reset")}).exitCode, 0);
     QCOMPARE(exported(), fixture("delivered.csv"));
-    QCOMPARE(menuTool({QStringLiteral("remove")}).exitCode, 1);
+    QCOMPARE(menuTool({QStringLiteral("remove")}).exitCode, 2);
 }
 
 void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()

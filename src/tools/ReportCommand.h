@@ -18,8 +18,6 @@ class ReportCommand
     Q_DECLARE_TR_FUNCTIONS(ReportCommand)
 
 public:
-    enum Status { Written = 0, NotRead = 1, BadArguments = 2 };
-
     // `arguments` as the program received them, its own name first; returns
     // the exit status.
     static int run(const QStringList &arguments);
@@ -31,6 +29,4 @@ private:
     static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
-    static int fail(Status status, const QString &message);
-    static bool write(const QString &text);
 };

@@ -4,6 +4,7 @@
 #include "OrderJournal.h"
 #include "Takings.h"
 #include "TakingsReport.h"
+#include "Tool.h"
 
 #include <QCommandLineParser>
 #include <QUrl>
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -85,45 +85,44 @@ QString ReportCommand::description()
 
 int ReportCommand::run(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(description());
-    const QCommandLineOption help = parser.addHelpOption();
+    Tool tool(QStringLiteral("quorin-report"),
+              tr("[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv] [--journal FILE]"),
+              description());
+    QCommandLineParser &parser = tool.parser();
     addOptions(parser);
-    if (!parser.parse(arguments))
-        return fail(BadArguments, parser.errorText());
-    if (parser.isSet(help))
-        return write(parser.helpText()) ? Written : NotRead;
+    if (const std::optional<int> ended = tool.parse(arguments))
+        return *ended;
     if (!parser.positionalArguments().isEmpty())
-        return fail(BadArguments, tr("unexpected argument %1; see --help")
-                                      .arg(parser.positionalArguments().first()));
+        return tool.usageError(tr("unexpected argument %1; see --help")
+                                   .arg(parser.positionalArguments().first()));
     QString error;
     const std::optional<ReportPeriod> period = periodFrom(parser, &error);
     if (!period)
-        return fail(BadArguments, error);
+        return tool.usageError(error);
 
     if (parser.isSet(bySiteOption) && parser.isSet(csvOption))
-        return fail(BadArguments, tr("--by-site is for the text report, not --csv"));
+        return tool.usageError(tr("--by-site is for the text report, not --csv"));
     std::optional<JournalLocation> location = JournalLocation::terminal();
     if (parser.isSet(journalOption))
         location = journalFrom(parser.value(journalOption), &error);
     if (!location)
-        return fail(BadArguments, error);
+        return tool.usageError(error);
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
-        return fail(NotRead, problemText(journal));
+        return tool.fail(problemText(journal));
     std::optional<QList<StoredOrder>> orders = journal.orders(period->start(), period->end(), &error);
     const std::optional<QList<SiteRows>> sites = orders ? journal.sites(&error) : std::nullopt;
     if (!sites)
-        return fail(NotRead, tr("cannot read the orders in the journal %1; it was not changed")
-                                 .arg(location->describe()));
+        return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
+                             .arg(location->describe()));
 
     const Takings takings(std::move(*orders));
     TakingsReport report(takings, *period);
     report.setSites(*sites);
     report.setBySite(parser.isSet(bySiteOption));
-    if (!write(parser.isSet(csvOption) ? report.csv() : report.text(location->describe())))
-        return fail(NotRead, tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    return Written;
+    if (!Tool::print(parser.isSet(csvOption) ? report.csv() : report.text(location->describe())))
+        return tool.fail(tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return Tool::Done;
 }
 
 std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &parser,
@@ -232,17 +231,4 @@ QString ReportCommand::problemText(const OrderJournal &journal)
     }
     return tr("cannot open the order journal %1; is it a file that this user may read?")
         .arg(where);
-}
-
-int ReportCommand::fail(Status status, const QString &message)
-{
-    std::fprintf(stderr, "quorin-report: %s\n", message.toLocal8Bit().constData());
-    return status;
-}
-
-bool ReportCommand::write(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-        && std::fflush(stdout) == 0;
 }

@@ -1,0 +1,232 @@
+#include "JournalCommand.h"
+
+#include "JournalLocation.h"
+#include "OperatorCredentials.h"
+#include "OrderJournal.h"
+#include "SettingFile.h"
+#include "Tool.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using Problem = OrderJournal::Problem;
+
+// The options' names.
+const QString hostOption = QStringLiteral("host");
+const QString portOption = QStringLiteral("port");
+const QString databaseOption = QStringLiteral("database");
+const QString userOption = QStringLiteral("user");
+const QStringList serverOptions {hostOption, portOption, databaseOption, userOption};
+
+} // namespace
+
+int JournalCommand::run(const QStringList &arguments)
+{
+    Tool tool(QStringLiteral("quorin-journal"),
+              tr("show | use-sqlite [FILE] | use-postgresql --host H [--port P] --database D --user U"
+                 " | set-site NAME"),
+              description());
+    addOptions(tool.parser());
+    if (const std::optional<int> ended = tool.parse(arguments))
+        return *ended;
+
+    const QCommandLineParser &parser = tool.parser();
+    const QStringList words = parser.positionalArguments();
+    const QString command = words.value(0);
+    const bool forServer = std::any_of(serverOptions.cbegin(), serverOptions.cend(),
+                                       [&](const QString &name) { return parser.isSet(name); });
+    if (command == QLatin1String("show") && words.size() == 1 && !forServer)
+        return show(tool);
+    if (command == QLatin1String("use-sqlite") && words.size() <= 2 && !forServer) {
+        if (words.size() == 1)
+            return use(tool, JournalLocation::defaultFile());
+        return use(tool, JournalLocation::file(QFileInfo(words.at(1)).absoluteFilePath()));
+    }
+    if (command == QLatin1String("use-postgresql") && words.size() == 1)
+        return useServer(tool);
+    if (command == QLatin1String("set-site") && words.size() == 2 && !forServer)
+        return setSite(tool, words.at(1));
+    if (words.isEmpty())
+        return tool.usageError(tr("no command given"));
+    if (forServer && command != QLatin1String("use-postgresql"))
+        return tool.usageError(tr("--host, --port, --database and --user are for use-postgresql"));
+    return tool.usageError(tr("%1 is not a command here").arg(words.join(QLatin1Char(' '))));
+}
+
+QString JournalCommand::description()
+{
+    return tr("Shows or sets where this terminal keeps its order journal.\n\n"
+              "Commands:\n"
+              "  show                 the journal this terminal uses, and whether it answers\n"
+              "  use-sqlite [FILE]    a SQLite file on this machine (by default %1)\n"
+              "  use-postgresql       a PostgreSQL database that several terminals share:\n"
+              "                       --host, --port, --database, --user; the password, if\n"
+              "                       one is needed, comes from ~/.pgpass, never from here\n"
+              "  set-site NAME        name the site of a chain whose orders the journal keeps,\n"
+              "                       before the site takes its first order")
+        .arg(JournalLocation::defaultFile().describe());
+}
+
+void JournalCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("command"), tr("show, use-sqlite, use-postgresql or set-site"));
+    parser.addPositionalArgument(QStringLiteral("file"), tr("use-sqlite: the journal's file"),
+                                 QStringLiteral("[FILE]"));
+    parser.addOptions({
+        {hostOption, tr("The server's address, or a socket folder."), QStringLiteral("host")},
+        {portOption, tr("The server's port (5432)."), QStringLiteral("port"), QStringLiteral("5432")},
+        {databaseOption, tr("The journal's database."), QStringLiteral("name")},
+        {userOption, tr("The user to connect as."), QStringLiteral("name")},
+    });
+}
+
+int JournalCommand::show(const Tool &tool)
+{
+    const QString path = SettingFile::defaultPath();
+    const JournalLocation location = JournalLocation::terminal();
+    Tool::say(tr("Setting file: %1").arg(QDir::toNativeSeparators(path)));
+    if (location.settingProblem != JournalLocation::SettingProblem::None)
+        return tool.fail(settingProblem(location));
+    Tool::say(tr("Journal: %1").arg(where(location)));
+    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+    QString found;
+    const bool usable = checkJournal(journal, &found);
+    Tool::say(tr("State: %1").arg(found));
+    QString error;
+    const std::optional<QString> site = journal.isUsable() ? journal.site(&error) : std::nullopt;
+    if (site)
+        Tool::say(tr("Site: %1").arg(site->isEmpty() ? tr("(unnamed: a lone restaurant)") : *site));
+    return usable ? Tool::Done : Tool::Failed;
+}
+
+// Names the site of the terminal's journal, which is made or migrated first,
+// as Quorin does at its start.
+int JournalCommand::setSite(const Tool &tool, const QString &name)
+{
+    OrderJournal journal(JournalLocation::terminal());
+    if (!journal.isUsable())
+        return tool.fail(tr("%1; nothing was changed").arg(journal.problemText()));
+    QString error;
+    if (!journal.setSite(name, &error))
+        return tool.fail(tr("%1; nothing was changed").arg(error));
+    Tool::say(tr("The journal %1 now records the orders of site %2.")
+                  .arg(where(journal.location()), name));
+    return Tool::Done;
+}
+
+int JournalCommand::useServer(const Tool &tool)
+{
+    const QCommandLineParser &parser = tool.parser();
+    for (const QString &needed : {hostOption, databaseOption, userOption}) {
+        if (parser.value(needed).isEmpty())
+            return tool.usageError(tr("use-postgresql needs --%1").arg(needed));
+    }
+    bool numeric = false;
+    const int port = parser.value(portOption).toInt(&numeric);
+    if (!numeric || port < 1 || port > 65535)
+        return tool.usageError(tr("--port %1 is not a port number from 1 to 65535").arg(parser.value(portOption)));
+    return use(tool, JournalLocation::server(parser.value(hostOption), port,
+                                             parser.value(databaseOption), parser.value(userOption)));
+}
+
+// Checks the journal, then writes the terminal's [journal] group, keeping
+// every other group of the file.
+int JournalCommand::use(const Tool &tool, const JournalLocation &location)
+{
+    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+    QString found;
+    if (!checkJournal(journal, &found))
+        return tool.fail(tr("%1: %2; nothing was changed").arg(where(location), found));
+    const QString path = SettingFile::defaultPath();
+    const QString unwritten = tr("%1 cannot be written; nothing was changed").arg(QDir::toNativeSeparators(path));
+    // The login's delivered setting first, where there is no file yet: a
+    // file without it would be a damaged login setting.
+    if (!QFileInfo::exists(path)
+        && OperatorCredentials::createDelivered(path) != OperatorCredentials::Problem::None)
+        return tool.fail(unwritten);
+    if (SettingFile::replaceGroup(path, QLatin1String(JournalLocation::settingGroup),
+                                  location.settingKeys())
+        != SettingFile::Written::Yes)
+        return tool.fail(unwritten);
+    Tool::say(tr("This terminal keeps its orders in the %1 (%2).").arg(where(location), found));
+    Tool::say(tr("Quorin uses it from its next start."));
+    return Tool::Done;
+}
+
+// Whether Quorin could record into the journal as it is: nothing there yet
+// and an older schema are fine, since Quorin makes or migrates it at its
+// next start. Says what was found, or why it cannot be used.
+bool JournalCommand::checkJournal(const OrderJournal &journal, QString *found)
+{
+    const int known = OrderJournal::schemaVersion;
+    switch (journal.problem()) {
+    case Problem::None:
+        *found = tr("schema version %1, answers").arg(journal.storedVersion());
+        return true;
+    case Problem::Missing:
+        *found = tr("no journal there yet; Quorin makes it when it starts");
+        return true;
+    case Problem::Newer:
+        if (journal.storedVersion() < known) {
+            *found = tr("schema version %1; Quorin migrates it to %2 when it starts")
+                         .arg(journal.storedVersion())
+                         .arg(known);
+            return true;
+        }
+        *found = tr("made by a newer Quorin (schema version %1; this one knows %2), "
+                    "which this one never writes")
+                     .arg(journal.storedVersion())
+                     .arg(known);
+        return false;
+    case Problem::NotAJournal:
+        *found = tr("not a Quorin order journal (left as it is)");
+        return false;
+    case Problem::Damaged:
+        *found = tr("damaged (left as it is)");
+        return false;
+    case Problem::CannotOpen:
+        *found = tr("cannot be opened: %1").arg(journal.problemDetail());
+        return false;
+    case Problem::Unreachable:
+        *found = tr("does not answer: %1").arg(journal.problemDetail());
+        if (journal.problemDetail().contains(QLatin1String("password")))
+            *found += tr(" (put the password in ~/.pgpass, mode 0600, as the README says)");
+        return false;
+    case Problem::BadSetting:
+        *found = settingProblem(journal.location());
+        return false;
+    }
+    return false;
+}
+
+QString JournalCommand::where(const JournalLocation &location)
+{
+    if (location.engine == JournalLocation::Engine::SQLite)
+        return tr("SQLite file %1").arg(location.describe());
+    return tr("PostgreSQL database %1").arg(location.describe());
+}
+
+QString JournalCommand::settingProblem(const JournalLocation &location)
+{
+    QString why;
+    switch (location.settingProblem) {
+    case JournalLocation::SettingProblem::None:
+        return QString();
+    case JournalLocation::SettingProblem::UnknownEngine:
+        why = tr("engine=%1 is neither sqlite nor postgresql");
+        break;
+    case JournalLocation::SettingProblem::UnknownKey:
+        why = tr("it has a key %1 that is not for this engine");
+        break;
+    case JournalLocation::SettingProblem::RelativePath:
+        why = tr("path=%1 is not an absolute path");
+        break;
+    case JournalLocation::SettingProblem::BadPort:
+        why = tr("port=%1 is not a port number from 1 to 65535");
+        break;
+    }
+    return tr("the [journal] group of %1 is wrong: %2; Quorin takes no order until it is set again")
+        .arg(QDir::toNativeSeparators(location.settingFile), why.arg(location.badSetting));
+}

@@ -1,0 +1,62 @@
+#include "Tool.h"
+
+Tool::Tool(const QString &name, const QString &synopsis, const QString &description)
+    : m_name(name)
+    , m_synopsis(synopsis)
+    , m_help(QStringList {QStringLiteral("h"), QStringLiteral("help")}, tr("Shows this help."))
+    , m_version(QStringLiteral("version"), tr("Shows the version."))
+{
+    m_parser.setApplicationDescription(description);
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
+}
+
+std::optional<int> Tool::parse(const QStringList &arguments)
+{
+    if (!m_parser.parse(arguments))
+        return usageError(m_parser.errorText());
+    if (m_parser.isSet(m_help))
+        return print(m_parser.helpText()) ? Done : Failed;
+    if (m_parser.isSet(m_version))
+        return say(m_name + QLatin1Char(' ') + QStringLiteral(QUORIN_VERSION)) ? Done : Failed;
+    return std::nullopt;
+}
+
+int Tool::fail(const QString &message) const
+{
+    tell(m_name + QStringLiteral(": ") + message + QLatin1Char('\n'));
+    return Failed;
+}
+
+int Tool::usageError(const QString &message) const
+{
+    tell(m_name + QStringLiteral(": ") + message + QLatin1Char('\n')
+         + tr("usage: %1 %2 (see --help)").arg(m_name, m_synopsis) + QLatin1Char('\n'));
+    return BadUsage;
+}
+
+bool Tool::print(const QString &text)
+{
+    return print(text.toUtf8());
+}
+
+bool Tool::print(const QByteArray &bytes)
+{
+    return write(stdout, bytes);
+}
+
+bool Tool::say(const QString &line)
+{
+    return print(line + QLatin1Char('\n'));
+}
+
+void Tool::tell(const QString &text)
+{
+    write(stderr, text.toUtf8());
+}
+
+bool Tool::write(std::FILE *stream, const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size())
+        && std::fflush(stream) == 0;
+}

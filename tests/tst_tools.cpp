@@ -1,0 +1,170 @@
+// What the four companion tools share: --help and --version end well, wrong
+// arguments end with status 2 and a usage line, a failure with status 1 and
+// one line, and everything is written in UTF-8 even in a C locale.
+
+#include "Files.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+enum class Tool { Credentials, Journal, Menu, Report };
+enum class Case { Help, Version, UnknownOption, Failure };
+
+QString program(Tool tool)
+{
+    switch (tool) {
+    case Tool::Credentials:
+        return QStringLiteral(CREDENTIALS_TOOL);
+    case Tool::Journal:
+        return QStringLiteral(JOURNAL_TOOL);
+    case Tool::Menu:
+        return QStringLiteral(MENU_TOOL);
+    case Tool::Report:
+        return QStringLiteral(REPORT_TOOL);
+    }
+    return QString();
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Tool)
+Q_DECLARE_METATYPE(Case)
+
+class ToolsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commonBehaviour_data();
+    void commonBehaviour();
+
+private:
+    static QStringList failingArguments(Tool tool, const QString &chinese);
+};
+
+void ToolsTest::commonBehaviour_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<Case>("what");
+    const std::pair<Tool, const char *> tools[] = {{Tool::Credentials, "quorin-credentials"},
+                                                  {Tool::Journal, "quorin-journal"},
+                                                  {Tool::Menu, "quorin-menu"},
+                                                  {Tool::Report, "quorin-report"}};
+    const std::pair<Case, const char *> cases[] = {{Case::Help, "help"},
+                                                  {Case::Version, "version"},
+                                                  {Case::UnknownOption, "unknown option"},
+                                                  {Case::Failure, "failure"}};
+    for (const auto &[tool, name] : tools) {
+        for (const auto &[what, caseName] : cases)
+            QTest::addRow("%s %s", name, caseName) << tool << what;
+    }
+}
+
+// In a C locale, with the journal and the settings in a folder with a
+// Chinese name that every failure names.
+void ToolsTest::commonBehaviour()
+{
+    QFETCH(Tool, tool);
+    QFETCH(Case, what);
+    QTemporaryDir home;
+    const QString chinese = home.filePath(QStringLiteral("订单"));
+    QVERIFY(QDir().mkpath(chinese + QStringLiteral("/Quorin")));
+    // A text file where the journal and the setting folder belong.
+    writeFile(chinese + QStringLiteral("/Quorin/orders.sqlite"), "tab,dish,price\n");
+    writeFile(chinese + QStringLiteral("/config"), "not a folder\n");
+
+    QStringList arguments;
+    switch (what) {
+    case Case::Help:
+        arguments = {QStringLiteral("--help")};
+        break;
+    case Case::Version:
+        arguments = {QStringLiteral("--version")};
+        break;
+    case Case::UnknownOption:
+        arguments = {QStringLiteral("--no-such-option")};
+        break;
+    case Case::Failure:
+        arguments = failingArguments(tool, chinese);
+        break;
+    }
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), chinese);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), chinese + QStringLiteral("/config"));
+    process.setProcessEnvironment(environment);
+    process.start(program(tool), arguments);
+    process.write("kitchen 9\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const Run run {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                   QString::fromUtf8(process.readAllStandardError())};
+    const QString name = QFileInfo(program(tool)).fileName();
+    const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+
+    switch (what) {
+    case Case::Help:
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("Usage: ")) && run.out.contains(name)
+                     && run.out.contains(QStringLiteral("--version")),
+                 qPrintable(run.out));
+        QCOMPARE(run.err, QString());
+        break;
+    case Case::Version:
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(name + QLatin1Char(' ')) && run.out.count(QLatin1Char('\n')) == 1,
+                 qPrintable(run.out));
+        QCOMPARE(run.err, QString());
+        break;
+    case Case::UnknownOption:
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(errorLines.size(), 2);
+        QVERIFY2(errorLines.at(0).startsWith(name + QStringLiteral(": "))
+                     && errorLines.at(0).contains(QStringLiteral("no-such-option")),
+                 qPrintable(run.err));
+        QVERIFY2(errorLines.at(1).startsWith(QStringLiteral("usage: ") + name + QLatin1Char(' ')),
+                 qPrintable(run.err));
+        break;
+    case Case::Failure:
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(errorLines.size(), 1);
+        QVERIFY2(errorLines.at(0).startsWith(name + QStringLiteral(": ")), qPrintable(run.err));
+        QVERIFY2(errorLines.at(0).contains(chinese), qPrintable(run.err));
+        break;
+    }
+}
+
+// Arguments with which the tool fails on the text file or the setting
+// folder's place under `chinese`, and names it.
+QStringList ToolsTest::failingArguments(Tool tool, const QString &chinese)
+{
+    switch (tool) {
+    case Tool::Credentials:
+        return {QStringLiteral("chef")};
+    case Tool::Journal:
+        return {QStringLiteral("use-sqlite"), chinese + QStringLiteral("/Quorin/orders.sqlite")};
+    case Tool::Menu:
+        return {QStringLiteral("export")};
+    case Tool::Report:
+        return {};
+    }
+    return {};
+}
+
+QTEST_MAIN(ToolsTest)
+#include "tst_tools.moc"
