@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <sys/stat.h>
 
@@ -48,8 +50,31 @@ ToolRun runTool(const QStringList &arguments)
     return run;
 }
 
+// A journal of `orders` orders at `path`, written in one transaction.
+void writeOrders(const QString &path, int orders)
+{
+    QVERIFY(OrderJournal(JournalLocation::file(path)).isUsable());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("orders"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open() && db.transaction());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO quorin_order (table_no, operator_name, terminal,"
+                                     " opened_utc, utc_offset) VALUES (1, 'admin', 'till',"
+                                     " '2026-03-10T04:00:00.000Z', 28800)"));
+        for (int i = 0; i < orders; ++i)
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orders"));
+}
+
+// What lies where quorin-journal check looks.
+enum class Checked { Sound, DamagedPage, DamagedTables, NotAJournal };
+
 } // namespace
 
+Q_DECLARE_METATYPE(Checked)
 Q_DECLARE_METATYPE(JournalLocation)
 Q_DECLARE_METATYPE(JournalLocation::SettingProblem)
 
@@ -71,6 +96,8 @@ private slots:
     void toolRefuses_data();
     void toolRefuses();
     void toolSetsASqliteFile();
+    void toolChecksEveryPage_data();
+    void toolChecksEveryPage();
 
 private:
     QString settingPath() const { return SettingFile::defaultPath(); }
@@ -291,6 +318,49 @@ void JournalSettingTest::toolSetsASqliteFile()
     QCOMPARE(JournalLocation::terminal().path, JournalLocation::defaultFile().path);
     QSettings settings(settingPath(), QSettings::IniFormat);
     QVERIFY(!settings.contains("journal/path"));
+}
+
+void JournalSettingTest::toolChecksEveryPage_data()
+{
+    QTest::addColumn<Checked>("journal");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("sound") << Checked::Sound << 0 << "is sound";
+    QTest::newRow("a page overwritten") << Checked::DamagedPage << 1 << "is damaged:\n  ";
+    QTest::newRow("tables lost") << Checked::DamagedTables << 1 << "is damaged:\n  ";
+    QTest::newRow("another program's database")
+        << Checked::NotAJournal << 1 << "not a Quorin order journal";
+}
+
+void JournalSettingTest::toolChecksEveryPage()
+{
+    QFETCH(Checked, journal);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orders.sqlite");
+    if (journal == Checked::DamagedTables)
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/damaged.sqlite"), file));
+    else if (journal == Checked::NotAJournal)
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/foreign.sqlite"), file));
+    else
+        writeOrders(file, 2000);
+    if (journal == Checked::DamagedPage) {
+        QFile pages(file);
+        QVERIFY(pages.open(QIODevice::ReadWrite) && pages.size() > 16 * 4096);
+        QVERIFY(pages.seek(pages.size() - 4096));
+        QCOMPARE(pages.write(QByteArray(4096, '\xff')), 4096);
+        pages.close();
+        // Opening looks at the tables only: a report still reads the pages it needs.
+        QVERIFY(OrderJournal(JournalLocation::file(file), OrderJournal::Access::ReadOnly).isUsable());
+    }
+    const QByteArray before = fileContents(file);
+
+    const ToolRun run = runTool({"check", file});
+    QCOMPARE(run.status, status);
+    QVERIFY2((status == 0 ? run.output : run.errors).contains(says), qPrintable(run.output + run.errors));
+    QCOMPARE(fileContents(file), before);
 }
 
 QTEST_MAIN(JournalSettingTest)

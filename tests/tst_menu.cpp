@@ -26,6 +26,8 @@ private slots:
     void missingTabsStayEmpty();
     void badFiles_data();
     void badFiles();
+    void directionControls_data();
+    void directionControls();
     void sizeBound();
     void roundTrip_data();
     void roundTrip();
@@ -139,6 +141,37 @@ void MenuTest::badFiles()
     QVERIFY(!Menu::fromCsv(bytes, &reported));
     QCOMPARE(reported, error);
     QVERIFY(!Menu::fromCsv(bytes, nullptr));
+}
+
+enum class Field { Title, Name };
+Q_DECLARE_METATYPE(Field)
+
+void MenuTest::directionControls_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QChar>("control");
+    const char16_t controls[] = {0x061c, 0x200e, 0x200f, 0x202a, 0x202b, 0x202c,
+                                 0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069};
+    for (const char16_t control : controls)
+        QTest::addRow("U+%04X in a dish name", unsigned(control)) << Field::Name << QChar(control);
+    QTest::newRow("U+202E in a tab title") << Field::Title << QChar(0x202e);
+}
+
+// A character that turns the text around would show a name backwards on
+// the screen and on the bill.
+void MenuTest::directionControls()
+{
+    QFETCH(Field, field);
+    QFETCH(QChar, control);
+    QString title = QString::fromUtf8("炒菜类");
+    QString name = QString::fromUtf8("蒸饺");
+    (field == Field::Title ? title : name).insert(1, control);
+    const QByteArray bytes = ("tab,dish,price\r\n炒菜类,米饭,3\r\n" + title + u',' + name + ",3\r\n").toUtf8();
+    const QString code = QStringLiteral("U+%1").arg(uint(control.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    QString error;
+    QVERIFY(!Menu::fromCsv(bytes, &error));
+    QCOMPARE(error, QStringLiteral("line 3: the %1 holds %2, which turns the direction of the text")
+                        .arg(field == Field::Title ? "tab title" : "dish name", code));
 }
 
 void MenuTest::sizeBound()

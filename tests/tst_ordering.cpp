@@ -53,6 +53,13 @@ void clickHeader(QTreeWidget *list, int column, Qt::SortOrder order)
     QCOMPARE(header->sortIndicatorOrder(), order);
 }
 
+// What a column of a list needs to show its widest text and its title.
+int widthNeeded(const QTreeWidget *list, int column)
+{
+    const QAbstractItemView *view = list;
+    return qMax(view->sizeHintForColumn(column), list->header()->sectionSizeHint(column));
+}
+
 QStringList rows(const QTreeWidget *list)
 {
     QStringList texts;
@@ -101,6 +108,9 @@ private slots:
     void catalogue();
     void listsSort_data();
     void listsSort();
+    void noSortMarkUntilSorted_data();
+    void noSortMarkUntilSorted();
+    void menuOfFewerTabs();
     void selectionMarks_data();
     void selectionMarks();
     void languageChangeKeepsOrder();
@@ -224,6 +234,77 @@ void OrderingTest::listsSort()
     screen.menu->setCurrentWidget(view->parentWidget());
     clickHeader(view, column, Qt::AscendingOrder);
     QCOMPARE(names(view), shown);
+}
+
+void OrderingTest::noSortMarkUntilSorted_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *list : {"listDish", "listSnake", "listSoup", "listFood", "listOther", "myMenu"})
+        QTest::newRow(list) << list;
+}
+
+// As a Qt 3 list view: sorted by name from the start, but the header shows
+// no sort mark until the operator sorts; then a click on the price sorts
+// it ascending.
+void OrderingTest::noSortMarkUntilSorted()
+{
+    QFETCH(QString, list);
+    orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
+    orderByMouse(m_screen.get(), QString::fromUtf8("家长豆腐"));
+    auto *view = m_screen->findChild<QTreeWidget *>(list);
+    if (view != m_screen->myMenu)
+        m_screen->menu->setCurrentWidget(view->parentWidget());
+    QHeaderView *header = view->header();
+    QVERIFY(!header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(QMetaObject::invokeMethod(m_screen.get(), "languageChange"));
+    QVERIFY(!header->isSortIndicatorShown());
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(QMetaObject::invokeMethod(m_screen.get(), "languageChange"));
+    QVERIFY(header->isSortIndicatorShown());
+}
+
+// A restaurant's own menu: two tabs, and names too long for the lists.
+void OrderingTest::menuOfFewerTabs()
+{
+    const QString longName = QString::fromUtf8("红烧狮子头配时令蔬菜和秘制酱汁大份适合四至六人分享");
+    Menu own;
+    own.tabs[0] = {QString::fromUtf8("饮料"), {{longName, 58}, {QString::fromUtf8("茶"), 2}}};
+    own.tabs[1] = {QString::fromUtf8("甜点"), {{QString::fromUtf8("布丁"), 6}}};
+    QString error;
+    QVERIFY2(OrderJournal::terminal().replaceMenu(own, &error), qPrintable(error));
+    m_screen = newOrderScreen();
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+
+    QTabWidget *tabs = m_screen->menu;
+    QCOMPARE(tabs->count(), 5);
+    const QList<bool> shown {true, true, false, false, false};
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        QCOMPARE(tabs->isTabVisible(tab), shown[tab]);
+
+    // Short names keep their column as wide as they are.
+    m_screen->menu->setCurrentIndex(1);
+    QCOMPARE(m_screen->listSnake->columnWidth(0), widthNeeded(m_screen->listSnake, 0));
+
+    orderByMouse(m_screen.get(), longName);
+    QCOMPARE(m_screen->total->text(), QStringLiteral("58"));
+    // A long name takes what room the price leaves it and is cut in the
+    // middle; its tooltip shows it whole.
+    for (QTreeWidget *view : {m_screen->listDish, m_screen->myMenu}) {
+        QTreeWidgetItem *row = itemNamed(view, longName);
+        QVERIFY(row);
+        QCOMPARE(row->toolTip(0), longName);
+        QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(view->columnWidth(0), view->viewport()->width() - widthNeeded(view, 1));
+        QVERIFY(view->columnWidth(0) < widthNeeded(view, 0));
+    }
 }
 
 void OrderingTest::selectionMarks_data()
@@ -518,18 +599,16 @@ void OrderingTest::confirmRunsBothSlotsOnce()
 void OrderingTest::billShowsTableAndTotal_data()
 {
     QTest::addColumn<int>("table");
-    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
     const char *const names[] = {"一号桌", "二号桌", "三号桌", "四号桌", "五号桌", "六号桌"};
-    for (int table = 1; table <= 6; ++table) {
-        QTest::addRow("table %d", table)
-            << table << QString::fromUtf8("点菜界面 — %1").arg(QString::fromUtf8(names[table - 1]));
-    }
+    for (int table = 1; table <= 6; ++table)
+        QTest::addRow("table %d", table) << table << QString::fromUtf8(names[table - 1]);
 }
 
 void OrderingTest::billShowsTableAndTotal()
 {
     QFETCH(int, table);
-    QFETCH(QString, title);
+    QFETCH(QString, name);
     m_screen.reset();
     selectTable tables;
     tables.show();
@@ -538,10 +617,12 @@ void OrderingTest::billShowsTableAndTotal()
     orderDishes *order = shownScreen<orderDishes>();
     QVERIFY(order);
     QCOMPARE(order->table(), table);
-    // The table shows while ordering, after the texts are set again too.
-    QCOMPARE(order->windowTitle(), title);
+    // A screen reader names the table while ordering, after the texts are
+    // set again too; the title stays the screen's own.
+    QCOMPARE(order->accessibleDescription(), name);
     QVERIFY(QMetaObject::invokeMethod(order, "languageChange"));
-    QCOMPARE(order->windowTitle(), title);
+    QCOMPARE(order->accessibleDescription(), name);
+    QCOMPARE(order->windowTitle(), QString::fromUtf8("点菜界面"));
     QCOMPARE(order->myMenu->topLevelItemCount(), 0);
     QCOMPARE(order->total->text(), QStringLiteral("0"));
     orderByMouse(order, QString::fromUtf8("西湖牛肉羹"));
@@ -552,6 +633,7 @@ void OrderingTest::billShowsTableAndTotal()
     QVERIFY(bill);
     QVERIFY(!order->isVisible());
     QCOMPARE(bill->tableNum->text(), QString::number(table));
+    QCOMPARE(bill->accessibleDescription(), name);
     QCOMPARE(bill->tableCount->text(), QStringLiteral("19"));
     QVERIFY(bill->tableNum->isReadOnly());
     QVERIFY(bill->tableCount->isReadOnly());

@@ -47,6 +47,10 @@ const QList<Placing> history {
     {"2020-03-10 00:00:00", 1, "admin", {}, {kungPao, rice}, Ending::Confirm},
     {"2020-03-10 07:30:00", 2, "王 师傅", {}, {beer, beer, soup}, Ending::Confirm},
     {"2020-03-10 12:00:00", 3, "admin", {}, {soup}, Ending::Discard},
+    // Tables opened and left with nothing on them: no order at all.
+    {"2020-03-10 12:30:00", 2, "admin", {}, {}, Ending::Discard},
+    {"2020-03-10 13:00:00", 2, "admin", {soup}, {}, Ending::Discard},
+    {"2020-03-10 13:30:00", 3, "admin", {}, {}, Ending::Leave},
     {"2020-03-10 20:00:00", 5, "admin", {}, {kungPao}, Ending::Leave},
     {"2020-03-10 23:59:59", 4, "admin", {soup}, {rice}, Ending::Confirm},
     {"2020-03-11 00:00:00", 1, "admin", {}, {rice}, Ending::Confirm},
@@ -55,6 +59,11 @@ const QList<Placing> history {
 };
 // The order that history opened third.
 constexpr qint64 beerOrder = 3;
+// Not confirmed, and nothing on it.
+bool leftEmpty(const StoredOrder &order)
+{
+    return order.state != StoredOrder::State::Confirmed && order.dishes.isEmpty();
+}
 
 const QString timeZone = QStringLiteral("Asia/Shanghai");
 
@@ -448,6 +457,10 @@ void ReportTest::timesFollowTheZonesOffsets()
     const QString said = QString::fromUtf8(run.out);
     QCOMPARE(orders->size(), history.size());
     for (const StoredOrder &order : *orders) {
+        if (leftEmpty(order)) {
+            QVERIFY(!said.contains(QStringLiteral("  Order %1, ").arg(order.id)));
+            continue;
+        }
         const QString opened = order.openedAt.toTimeZone(newYork).toString("yyyy-MM-dd HH:mm");
         QVERIFY2(said.contains(QStringLiteral("  Order %1, %2, ").arg(order.id).arg(opened)),
                  qPrintable(opened + "\n" + said));
@@ -479,6 +492,15 @@ void ReportTest::refuses_data()
                                        << 2 << "--day cannot be combined";
     QTest::newRow("half a range") << J::History << QStringList {"--to", "2020-03-10"} << 2
                                   << "needs both --from and --to";
+    QTest::newRow("a day before 2000")
+        << J::History << QStringList {"--day", "1999-12-31"} << 2
+        << "1999-12-31 is not a day from 2000-01-01 to 9999-12-31";
+    QTest::newRow("a range from before the common era")
+        << J::History << QStringList {"--from", "-4713-01-01", "--to", "2020-03-10"} << 2
+        << "is not a day from 2000-01-01";
+    QTest::newRow("a day given twice")
+        << J::History << QStringList {"--day", "2020-03-10", "--day", "2020-03-11"} << 2
+        << "--day is given more than once";
     QTest::newRow("a range backwards")
         << J::History << QStringList {"--from", "2020-03-11", "--to", "2020-03-10"} << 2
         << "ends (--to 2020-03-10) before it begins";
@@ -525,6 +547,8 @@ void ReportTest::refuses()
     QVERIFY(!run.err.contains("secret"));
     if (status == 1)
         QVERIFY(QString::fromUtf8(run.err).contains(QDir::toNativeSeparators(path)));
+    else
+        QVERIFY2(run.err.contains("\nusage: quorin-report "), run.err.constData());
     QCOMPARE(digest(path), before);
 }
 

@@ -2,6 +2,8 @@
 // and what Return, Enter and Space press on each.
 
 #include "Screens.h"
+#include "ScreenGuidance.h"
+#include "SettingFile.h"
 #include "endorder.h"
 #include "login.h"
 #include "orderDishes.h"
@@ -111,6 +113,10 @@ struct Child {
 
 Q_DECLARE_METATYPE(Screen)
 
+// Whether the terminal's setting turns the screens' guidance on.
+enum class Guidance { NotSet, Off, On };
+Q_DECLARE_METATYPE(Guidance)
+
 class ScreensTest : public QObject
 {
     Q_OBJECT
@@ -123,6 +129,10 @@ private slots:
 
     void children_data();
     void children();
+    void noOtherChildren_data();
+    void noOtherChildren();
+    void guidance_data();
+    void guidance();
     void window_data();
     void window();
     void slotTable_data();
@@ -223,8 +233,6 @@ void ScreensTest::children_data()
         {"endOrder", "textLabel4", "QLabel", "endOrder", {470, 140, 61, 51}, headingText("元")},
         {"endOrder", "textLabel5", "QLabel", "endOrder", {150, 240, 281, 51}, headingText("祝您消费愉快！")},
         {"endOrder", "printBtn", "QPushButton", "endOrder", {220, 350, 131, 31}, QString::fromUtf8("打印账单")},
-        {"endOrder", "nextHint", "QLabel", "endOrder", {20, 420, 560, 30},
-         QString::fromUtf8("按 Esc 或关闭窗口，回到选桌界面，接待下一桌")},
     };
     for (const Child &child : table) {
         QTest::addRow("%s/%s", child.screen, child.name)
@@ -252,6 +260,78 @@ void ScreensTest::children()
     QCOMPARE(shownText(child), text);
     if (name != QLatin1String("line2"))
         QVERIFY(dialog->rect().contains(child->geometry()));
+}
+
+void ScreensTest::noOtherChildren_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("children");
+    QTest::newRow("login") << "login"
+                           << QStringList {"textLabel1", "textLabel2", "textLabel3", "userEdit",
+                                           "passwdEdit", "cancelButton", "okButton"};
+    QTest::newRow("selectTable") << "selectTable"
+                                 << QStringList {"tableBtn4", "tableBtn5", "tableBtn6", "textLabel4",
+                                                 "tableBtn3", "tableBtn2", "tableBtn1", "tableExit"};
+    QTest::newRow("orderDishes") << "orderDishes"
+                                 << QStringList {"textLabel5", "textLabel5_2", "textLabel1", "line2",
+                                                 "myMenu", "menu", "total", "reorderBtn", "orderBtn"};
+    QTest::newRow("endOrder") << "endOrder"
+                              << QStringList {"textLabel1", "textLabel2_2", "tableNum", "textLabel3",
+                                              "tableCount", "textLabel4", "textLabel5", "printBtn"};
+}
+
+// Each screen holds its own widgets, in the order they are made, and no other.
+void ScreensTest::noOtherChildren()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, children);
+    QStringList found;
+    for (QWidget *child : screen(className)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        found << child->objectName();
+    QCOMPARE(found, children);
+}
+
+void ScreensTest::guidance_data()
+{
+    QTest::addColumn<Guidance>("guidance");
+    QTest::addColumn<QString>("orderingCaption");
+    QTest::addColumn<QString>("hint");
+    const QString plain = QString::fromUtf8("点菜界面");
+    QTest::newRow("delivered: no setting") << Guidance::NotSet << plain << QString();
+    QTest::newRow("guidance=false") << Guidance::Off << plain << QString();
+    QTest::newRow("guidance=true") << Guidance::On << QString::fromUtf8("点菜界面 — 三号桌")
+                                   << QString::fromUtf8("按 Esc 或关闭窗口，回到选桌界面，接待下一桌");
+}
+
+// The table in the ordering screen's title and the hint at the foot of the
+// bill only where the terminal's setting asks for them; a screen reader
+// hears the table either way.
+void ScreensTest::guidance()
+{
+    QFETCH(Guidance, guidance);
+    QFETCH(QString, orderingCaption);
+    QFETCH(QString, hint);
+
+    const QString settingFile = SettingFile::defaultPath();
+    const QString group = QLatin1String(ScreenGuidance::settingGroup);
+    const auto removeSetting = qScopeGuard([&] { SettingFile::replaceGroup(settingFile, group, {}); });
+    if (guidance != Guidance::NotSet) {
+        const QVariantMap keys {{QLatin1String(ScreenGuidance::settingKey), guidance == Guidance::On}};
+        QCOMPARE(SettingFile::replaceGroup(settingFile, group, keys), SettingFile::Written::Yes);
+    }
+
+    const std::unique_ptr<orderDishes> order = newOrderScreen(3);
+    QCOMPARE(order->windowTitle(), orderingCaption);
+    QCOMPARE(order->accessibleDescription(), QString::fromUtf8("三号桌"));
+
+    endOrder bill;
+    bill.setBill(Bill {3, {{QString::fromUtf8("蒸饺"), "3"}}, 3, QDateTime::currentDateTime()});
+    QCOMPARE(bill.windowTitle(), QString::fromUtf8("结束点菜界面"));
+    QCOMPARE(bill.accessibleDescription(), QString::fromUtf8("三号桌"));
+    auto *label = bill.findChild<QLabel *>(QStringLiteral("nextHint"));
+    QCOMPARE(label ? label->text() : QString(), hint);
+    if (label)
+        QVERIFY(bill.rect().contains(label->geometry()));
 }
 
 void ScreensTest::window_data()

@@ -3,6 +3,8 @@
 #include "PostgresEngine.h"
 #include "SqliteEngine.h"
 
+#include <QSqlQuery>
+
 JournalEngine::JournalEngine(const JournalLocation &location, const QString &connection)
     : m_location(location)
     , m_connection(connection)
@@ -24,4 +26,19 @@ std::unique_ptr<JournalEngine> JournalEngine::make(const JournalLocation &locati
     if (location.engine == JournalLocation::Engine::PostgreSQL)
         return std::make_unique<PostgresEngine>(location, connection);
     return std::make_unique<SqliteEngine>(location, connection);
+}
+
+bool JournalEngine::isIntact(int version)
+{
+    QStringList tables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
+    if (version >= 2)
+        tables << QStringLiteral("quorin_menu_tab") << QStringLiteral("quorin_menu_dish");
+    if (version >= 3)
+        tables << QStringLiteral("quorin_site");
+    QSqlQuery query(database());
+    for (const QString &table : std::as_const(tables)) {
+        if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table)))
+            return false;
+    }
+    return true;
 }

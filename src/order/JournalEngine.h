@@ -64,8 +64,13 @@ public:
     virtual bool mayAnswer() { return true; }
 
     virtual std::optional<Schema> readSchema() = 0;
-    // Whether the stored pages are sound, where the engine can tell.
-    virtual bool isIntact() = 0;
+    // Whether the journal's tables are there and can be read: a cheap look
+    // at each, not a check of every stored page.
+    bool isIntact(int version);
+    // Every fault a check of all the stored pages finds, in the engine's
+    // own words; empty when they are sound or the server keeps them itself.
+    // Nothing when the check itself could not run.
+    virtual std::optional<QStringList> integrityProblems() = 0;
     // Makes every write of this connection durable, and checks that it is.
     virtual bool prepareForWriting() = 0;
     // The column type of an order's or event's number, given as it is stored.

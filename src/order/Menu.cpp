@@ -61,6 +61,24 @@ bool hasControl(const QString &text)
     return false;
 }
 
+// The first character that turns the direction of the text around it (a
+// name with one reads backwards on the screen and on the bill), or none.
+std::optional<QChar> directionControl(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+            || (u >= 0x2066 && u <= 0x2069))
+            return c;
+    }
+    return std::nullopt;
+}
+
+QString codePoint(QChar c)
+{
+    return QStringLiteral("U+%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 // Reads a price: digits 0-9 only, at most Menu::MaxPrice.
 QString readPrice(const QString &text, int &price)
 {
@@ -136,6 +154,9 @@ QString MenuReading::enterTab(const QString &title, int line)
         return Menu::tr("the tab title is empty");
     if (hasControl(title))
         return Menu::tr("the tab title holds a line break or another control character");
+    if (const std::optional<QChar> c = directionControl(title))
+        return Menu::tr("the tab title holds %1, which turns the direction of the text")
+            .arg(codePoint(*c));
     if (m_tab >= 0 && m_menu.tabs[m_tab].title == title)
         return {};
     for (int tab = 0; tab < m_tab; ++tab) {
@@ -158,6 +179,9 @@ QString MenuReading::checkName(const QString &name) const
         return Menu::tr("the dish name is empty");
     if (hasControl(name))
         return Menu::tr("the dish name holds a line break or another control character");
+    if (const std::optional<QChar> c = directionControl(name))
+        return Menu::tr("the dish name holds %1, which turns the direction of the text")
+            .arg(codePoint(*c));
     const auto listed = m_dishLines[m_tab].constFind(name);
     if (listed != m_dishLines[m_tab].cend())
         return Menu::tr("dish %1 is listed twice in tab %2 (first at line %3)")

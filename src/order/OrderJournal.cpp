@@ -159,7 +159,7 @@ bool OrderJournal::checkSchema()
         fail(Problem::Newer, tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。").arg(where));
         return false;
     }
-    if (!m_engine->isIntact()) {
+    if (!schema->empty && !m_engine->isIntact(schema->version)) {
         fail(Problem::Damaged, tr("点菜记录 %1 已损坏，没有被改动；修复或移走之前无法点菜。").arg(where));
         return false;
     }
@@ -776,6 +776,27 @@ std::optional<QList<SiteRows>> OrderJournal::sites(QString *error)
         return std::nullopt;
     }
     return found;
+}
+
+std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
+{
+    // The pages of a journal of another version can be checked all the same.
+    if (m_problem != Problem::None && m_problem != Problem::Damaged && m_problem != Problem::Newer) {
+        *error = m_problemText;
+        return std::nullopt;
+    }
+    // A damaged journal's connection was closed when it was found so.
+    QSqlDatabase db = m_engine->database();
+    if (!db.isOpen() && !db.open()) {
+        *error = db.lastError().text();
+        return std::nullopt;
+    }
+    std::optional<QStringList> problems = m_engine->integrityProblems();
+    if (!problems)
+        *error = db.lastError().text();
+    else if (problems->isEmpty() && m_problem == Problem::Damaged)
+        problems->append(m_problemText);
+    return problems;
 }
 
 std::optional<Menu> OrderJournal::menu(QString *error)

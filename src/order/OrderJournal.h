@@ -113,6 +113,12 @@ public:
     // latest row: one for a site's journal, one per site at head office.
     std::optional<QList<SiteRows>> sites(QString *error);
 
+    // Reads every stored page, which takes as long as the journal is big:
+    // opening it only looks at its tables. The faults found, in the engine's
+    // own words, none when it is sound; nothing when it could not be
+    // checked, and then `error` says why.
+    std::optional<QStringList> integrityProblems(QString *error);
+
     // The restaurant's menu, shared by every terminal of the journal: the
     // delivered one until another is stored.
     std::optional<Menu> menu(QString *error);

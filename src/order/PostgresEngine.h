@@ -28,7 +28,8 @@ public:
     bool isLost() const override;
     bool mayAnswer() override;
     std::optional<Schema> readSchema() override;
-    bool isIntact() override { return true; }
+    // The server checks its own pages as it reads them.
+    std::optional<QStringList> integrityProblems() override { return QStringList(); }
     bool prepareForWriting() override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;

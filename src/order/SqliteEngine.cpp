@@ -39,6 +39,14 @@ struct flock wholeFile()
     return lock;
 }
 
+// SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are not what SQLite
+// wrote.
+bool isDamage(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26");
+}
+
 } // namespace
 
 SqliteEngine::SqliteEngine(const JournalLocation &location, const QString &connection)
@@ -146,11 +154,21 @@ std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
     return schema;
 }
 
-bool SqliteEngine::isIntact()
+std::optional<QStringList> SqliteEngine::integrityProblems()
 {
     QSqlQuery query(database());
-    return query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
-        && query.value(0).toString() == QLatin1String("ok");
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        return isDamage(query.lastError()) ? std::optional(QStringList {query.lastError().text()})
+                                           : std::nullopt;
+    QStringList problems;
+    while (query.next()) {
+        const QString said = query.value(0).toString();
+        if (said != QLatin1String("ok"))
+            problems << said;
+    }
+    if (query.lastError().isValid())
+        problems << query.lastError().text();
+    return problems;
 }
 
 bool SqliteEngine::prepareForWriting()

@@ -18,7 +18,7 @@ public:
     bool connect(Access access, Failure *why) override;
     bool isLost() const override { return false; }
     std::optional<Schema> readSchema() override;
-    bool isIntact() override;
+    std::optional<QStringList> integrityProblems() override;
     bool prepareForWriting() override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;

@@ -9,6 +9,10 @@
 Takings::Takings(QList<StoredOrder> orders)
     : m_orders(std::move(orders))
 {
+    // A table opened and left with nothing on it took no order.
+    m_orders.removeIf([](const StoredOrder &order) {
+        return order.state != StoredOrder::State::Confirmed && order.dishes.isEmpty();
+    });
     // A few names, counted over and over: each one's line found by a lookup.
     QHash<QString, qsizetype> lineOf;
     QHash<QString, qsizetype> siteLineOf;

@@ -10,7 +10,7 @@
 
 // What the orders of a period came to: the confirmed ones and their takings,
 // each dish they sold, and, apart from them, the orders discarded or never
-// finished. Amounts are whole yuan.
+// finished, each with a dish on it. Amounts are whole yuan.
 class Takings
 {
 public:

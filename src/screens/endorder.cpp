@@ -7,6 +7,8 @@
 #include "OrderJournal.h"
 #include "PrintWatch.h"
 #include "ScreenForm.h"
+#include "ScreenGuidance.h"
+#include "Tables.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +31,12 @@ endOrder::endOrder(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
     textLabel4 = ScreenForm::place<QLabel>(this, "textLabel4", QRect(470, 140, 61, 51));
     textLabel5 = ScreenForm::place<QLabel>(this, "textLabel5", QRect(150, 240, 281, 51));
     printBtn = ScreenForm::place<QPushButton>(this, "printBtn", QRect(220, 350, 131, 31));
-    // Below everything else: how the next table's order starts.
-    nextHint = ScreenForm::place<QLabel>(this, "nextHint", QRect(20, 420, 560, 30));
-    nextHint->setAlignment(Qt::AlignCenter);
+    // With the screens' guidance on, below everything else: how the next
+    // table's order starts.
+    if (ScreenGuidance::isOn()) {
+        nextHint = ScreenForm::place<QLabel>(this, "nextHint", QRect(20, 420, 560, 30));
+        nextHint->setAlignment(Qt::AlignCenter);
+    }
 
     languageChange();
     ScreenForm::setInitialSize(this);
@@ -46,6 +51,7 @@ void endOrder::setBill(const Bill &bill)
     m_bill = bill;
     tableNum->setText(QString::number(bill.table));
     tableCount->setText(QString::number(bill.total));
+    setAccessibleDescription(Tables::name(bill.table));
 }
 
 void endOrder::printBill()
@@ -106,5 +112,6 @@ void endOrder::languageChange()
     textLabel5->setText(tr("<p align=\"center\"><h1><u><b><p align=\"center\">"
                            "祝您消费愉快！</p></b></u></h1></p>"));
     printBtn->setText(tr("打印账单"));
-    nextHint->setText(tr("按 Esc 或关闭窗口，回到选桌界面，接待下一桌"));
+    if (nextHint)
+        nextHint->setText(tr("按 Esc 或关闭窗口，回到选桌界面，接待下一桌"));
 }

@@ -27,7 +27,8 @@ public:
     QLabel *textLabel4;
     QLabel *textLabel5;
     QPushButton *printBtn;
-    QLabel *nextHint;
+    // Only with the screens' guidance on.
+    QLabel *nextHint = nullptr;
 
     void setBill(const Bill &bill);
     const Bill &bill() const { return m_bill; }

@@ -5,6 +5,7 @@
 #include "Notice.h"
 #include "OrderJournal.h"
 #include "Price.h"
+#include "ScreenGuidance.h"
 #include "ScreenForm.h"
 #include "Tables.h"
 #include "endorder.h"
@@ -20,11 +21,18 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+namespace {
+
+// Set on a list once the operator has sorted it by a column.
+const char *const sortChosen = "sortChosen";
+
+} // namespace
 
 orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
     ScreenForm::begin(this, name, "orderDishes", modal);
+    m_tableInCaption = ScreenGuidance::isOn();
     // The restaurant's menu as it stands now; a change made meanwhile shows
     // on the next ordering screen, never in the middle of an order.
     QString error;
@@ -92,11 +100,53 @@ QTreeWidget *orderDishes::addList(QWidget *parent, const char *objectName, const
     list->setColumnCount(2);
     setColumnTitles(list);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The name column is fitted to the names, but never so wide that the
+    // price leaves the view; a longer name is cut in the middle, where the
+    // two ends that tell dishes apart stay.
+    list->header()->setSectionResizeMode(DishRow::NameColumn, QHeaderView::Interactive);
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->viewport()->installEventFilter(this);
     list->setGeometry(geometry);
     list->setSelectionBehavior(QAbstractItemView::SelectItems);
     list->setSortingEnabled(true);
     list->sortByColumn(DishRow::NameColumn, Qt::AscendingOrder);
+    // A click on another column sorts it ascending first, as with its mark shown.
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->headerItem()->setData(column, Qt::InitialSortOrderRole, Qt::AscendingOrder);
+    connect(list->header(), &QHeaderView::sectionClicked, list, [this, list] {
+        list->setProperty(sortChosen, true);
+        showSortMark(list);
+    });
+    showSortMark(list);
     return list;
+}
+
+// As a Qt 3 list view: no sort mark until the operator sorts by a column.
+void orderDishes::showSortMark(QTreeWidget *list)
+{
+    list->header()->setSortIndicatorShown(list->property(sortChosen).toBool());
+}
+
+int orderDishes::contentWidth(const QTreeWidget *list, int column)
+{
+    // A tree view keeps its own measure protected; an item view offers it.
+    const QAbstractItemView *view = list;
+    return qMax(view->sizeHintForColumn(column), list->header()->sectionSizeHint(column));
+}
+
+void orderDishes::fitNameColumn(QTreeWidget *list)
+{
+    // A list not shown yet has no width for its view: it is fitted when it
+    // shows and its view gets one. Measuring it before would lay it out.
+    if (!list->isVisible())
+        return;
+    const bool order = list == myMenu;
+    const int wanted = order ? m_orderColumnWidths[DishRow::NameColumn]
+                             : contentWidth(list, DishRow::NameColumn);
+    const int price = order ? m_orderColumnWidths[DishRow::PriceColumn]
+                            : contentWidth(list, DishRow::PriceColumn);
+    list->setColumnWidth(DishRow::NameColumn,
+                         qMax(0, qMin(wanted, list->viewport()->width() - price)));
 }
 
 void orderDishes::keepOrderSorted()
@@ -112,8 +162,8 @@ void orderDishes::keepOrderSorted()
     QHeaderView *header = myMenu->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
     header->setSortIndicator(0, Qt::AscendingOrder);
+    showSortMark(myMenu);
     fitOrderColumns(nullptr);
     connect(header, &QHeaderView::sortIndicatorChanged, myMenu, &QTreeWidget::sortItems);
 }
@@ -126,10 +176,12 @@ void orderDishes::fitOrderColumns(const QTreeWidgetItem *newRow)
         int wanted = myMenu->header()->sectionSizeHint(column);
         if (newRow) {
             wanted = qMax(wanted, myMenu->fontMetrics().horizontalAdvance(newRow->text(column)) + margins);
-            wanted = qMax(wanted, myMenu->columnWidth(column));
+            wanted = qMax(wanted, m_orderColumnWidths[column]);
         }
-        myMenu->setColumnWidth(column, wanted);
+        m_orderColumnWidths[column] = wanted;
     }
+    myMenu->setColumnWidth(DishRow::PriceColumn, m_orderColumnWidths[DishRow::PriceColumn]);
+    fitNameColumn(myMenu);
 }
 
 int orderDishes::sortedPosition(const QTreeWidgetItem *row) const
@@ -154,29 +206,35 @@ QWidget *orderDishes::addCategory(const char *pageName, const char *listName)
 {
     auto *page = new QWidget(menu);
     page->setObjectName(QLatin1String(pageName));
-    QTreeWidget *list = addList(page, listName, QRect(60, 20, 171, 250));
-    list->viewport()->installEventFilter(this);
+    addList(page, listName, QRect(60, 20, 171, 250));
     menu->addTab(page, QString());
     return page;
 }
 
 bool orderDishes::eventFilter(QObject *watched, QEvent *event)
 {
-    // A category list tells of a double click by any button; only the left
-    // one orders.
+    // A list's width for names changes when its scroll bar comes or goes.
+    if (event->type() == QEvent::Resize) {
+        if (auto *list = qobject_cast<QTreeWidget *>(watched->parent()))
+            fitNameColumn(list);
+    }
+    // A list tells of a double click by any button; only the left one orders.
     if (event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
-// "点菜界面", and the table when the screen has one: a wrong table button is
-// seen while ordering, not first on the bill.
+// "点菜界面"; with the screens' guidance on, the table too, so that a wrong
+// table button is seen while ordering, not first on the bill. A screen
+// reader names the table either way.
 void orderDishes::setCaption()
 {
     const QString caption = tr("点菜界面");
     const QString table = Tables::name(this->table());
-    setWindowTitle(table.isEmpty() ? caption : tr("%1 — %2").arg(caption, table));
+    setWindowTitle(table.isEmpty() || !m_tableInCaption ? caption
+                                                        : tr("%1 — %2").arg(caption, table));
+    setAccessibleDescription(table);
 }
 
 void orderDishes::setColumnTitles(QTreeWidget *list)
@@ -200,7 +258,11 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab
         previous->setToolTip(0, dish.name);
     }
     list->setSortingEnabled(true);
+    showSortMark(list);
+    fitNameColumn(list);
     menu->setTabText(menu->indexOf(page), tab.title);
+    // A menu of fewer tabs shows only those it uses.
+    menu->setTabVisible(menu->indexOf(page), !tab.dishes.isEmpty());
 }
 
 void orderDishes::setOrder(std::unique_ptr<Order> order)
@@ -287,6 +349,7 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
 void orderDishes::showDish(const OrderedDish &dish)
 {
     auto *row = new DishRow(QStringList {dish.name, dish.price});
+    row->setToolTip(DishRow::NameColumn, dish.name);
     myMenu->insertTopLevelItem(sortedPosition(row), row);
     fitOrderColumns(row);
     showTotal();

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
 
 class QFrame;
@@ -79,6 +80,12 @@ private:
     // Widens the order list's columns for a new row; with none, sets them to
     // the width of their titles.
     void fitOrderColumns(const QTreeWidgetItem *newRow);
+    void showSortMark(QTreeWidget *list);
+    // The widest of a column's texts and its title.
+    static int contentWidth(const QTreeWidget *list, int column);
+    // The name column as wide as its names, or narrower where the price
+    // needs the room.
+    void fitNameColumn(QTreeWidget *list);
     // Where a new row goes in the order list's current sort order.
     int sortedPosition(const QTreeWidgetItem *row) const;
     void setCaption();
@@ -94,4 +101,7 @@ private:
 
     Menu m_menu;
     std::unique_ptr<Order> m_order;
+    bool m_tableInCaption = false;
+    // What the order list's columns need for the rows it has had.
+    std::array<int, 2> m_orderColumnWidths {};
 };

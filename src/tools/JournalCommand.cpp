@@ -25,7 +25,7 @@ const QStringList serverOptions {hostOption, portOption, databaseOption, userOpt
 int JournalCommand::run(const QStringList &arguments)
 {
     Tool tool(QStringLiteral("quorin-journal"),
-              tr("show | use-sqlite [FILE] | use-postgresql --host H [--port P] --database D --user U"
+              tr("show | check [FILE] | use-sqlite [FILE] | use-postgresql --host H [--port P] --database D --user U"
                  " | set-site NAME"),
               description());
     addOptions(tool.parser());
@@ -39,6 +39,11 @@ int JournalCommand::run(const QStringList &arguments)
                                        [&](const QString &name) { return parser.isSet(name); });
     if (command == QLatin1String("show") && words.size() == 1 && !forServer)
         return show(tool);
+    if (command == QLatin1String("check") && words.size() <= 2 && !forServer) {
+        if (words.size() == 1)
+            return check(tool, JournalLocation::terminal());
+        return check(tool, JournalLocation::file(QFileInfo(words.at(1)).absoluteFilePath()));
+    }
     if (command == QLatin1String("use-sqlite") && words.size() <= 2 && !forServer) {
         if (words.size() == 1)
             return use(tool, JournalLocation::defaultFile());
@@ -60,6 +65,9 @@ QString JournalCommand::description()
     return tr("Shows or sets where this terminal keeps its order journal.\n\n"
               "Commands:\n"
               "  show                 the journal this terminal uses, and whether it answers\n"
+              "  check [FILE]         reads every page of the journal (this terminal's, or\n"
+              "                       FILE): exit status 0 when it is sound, 1 with each\n"
+              "                       fault found or why it could not be checked\n"
               "  use-sqlite [FILE]    a SQLite file on this machine (by default %1)\n"
               "  use-postgresql       a PostgreSQL database that several terminals share:\n"
               "                       --host, --port, --database, --user; the password, if\n"
@@ -71,8 +79,9 @@ QString JournalCommand::description()
 
 void JournalCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("command"), tr("show, use-sqlite, use-postgresql or set-site"));
-    parser.addPositionalArgument(QStringLiteral("file"), tr("use-sqlite: the journal's file"),
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 tr("show, check, use-sqlite, use-postgresql or set-site"));
+    parser.addPositionalArgument(QStringLiteral("file"), tr("check, use-sqlite: the journal's file"),
                                  QStringLiteral("[FILE]"));
     parser.addOptions({
         {hostOption, tr("The server's address, or a socket folder."), QStringLiteral("host")},
@@ -114,6 +123,30 @@ int JournalCommand::setSite(const Tool &tool, const QString &name)
     Tool::say(tr("The journal %1 now records the orders of site %2.")
                   .arg(where(journal.location()), name));
     return Tool::Done;
+}
+
+// Reads every page of the journal: done when it is sound; failed with each
+// fault found, or why it could not be checked.
+int JournalCommand::check(const Tool &tool, const JournalLocation &location)
+{
+    if (location.settingProblem != JournalLocation::SettingProblem::None)
+        return tool.fail(settingProblem(location));
+    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+    QString error;
+    const std::optional<QStringList> problems = journal.integrityProblems(&error);
+    if (!problems) {
+        if (journal.problem() != Problem::None)
+            checkJournal(journal, &error);
+        return tool.fail(tr("%1 could not be checked: %2").arg(where(location), error));
+    }
+    if (problems->isEmpty()) {
+        Tool::say(tr("The %1 is sound.").arg(where(location)));
+        return Tool::Done;
+    }
+    QStringList lines {tr("the %1 is damaged:").arg(where(location))};
+    for (const QString &problem : *problems)
+        lines << QStringLiteral("  ") + problem;
+    return tool.fail(lines.join(QLatin1Char('\n')));
 }
 
 int JournalCommand::useServer(const Tool &tool)

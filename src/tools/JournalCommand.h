@@ -26,6 +26,7 @@ private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
     static int show(const Tool &tool);
+    static int check(const Tool &tool, const JournalLocation &location);
     static int useServer(const Tool &tool);
     static int setSite(const Tool &tool, const QString &name);
     static int use(const Tool &tool, const JournalLocation &location);

@@ -96,6 +96,8 @@ int ReportCommand::run(const QStringList &arguments)
         return tool.usageError(tr("unexpected argument %1; see --help")
                                    .arg(parser.positionalArguments().first()));
     QString error;
+    if (!eachOptionOnce(parser, &error))
+        return tool.usageError(error);
     const std::optional<ReportPeriod> period = periodFrom(parser, &error);
     if (!period)
         return tool.usageError(error);
@@ -192,13 +194,35 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
     return JournalLocation::server(host, port, database, url.userName());
 }
 
+bool ReportCommand::eachOptionOnce(const QCommandLineParser &parser, QString *error)
+{
+    const QStringList given = parser.optionNames();
+    for (const QString &name : given) {
+        if (given.count(name) > 1) {
+            *error = tr("--%1 is given more than once").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error)
 {
+    // Orders were first taken long after the first day, and the journal
+    // keeps years of four digits.
+    const QDate first(2000, 1, 1);
+    const QDate last(9999, 12, 31);
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid())
-        return date;
-    *error = tr("\"%1\" is not a date written YYYY-MM-DD").arg(text);
-    return std::nullopt;
+    if (!date.isValid()) {
+        *error = tr("\"%1\" is not a date written YYYY-MM-DD").arg(text);
+        return std::nullopt;
+    }
+    if (date < first || date > last) {
+        *error = tr("%1 is not a day from %2 to %3")
+                     .arg(text, first.toString(Qt::ISODate), last.toString(Qt::ISODate));
+        return std::nullopt;
+    }
+    return date;
 }
 
 QString ReportCommand::problemText(const OrderJournal &journal)

@@ -25,6 +25,7 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
+    static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);

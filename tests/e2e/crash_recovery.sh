@@ -24,7 +24,9 @@ is_marked() {
 start_x
 use_chinese_locale
 start_quorin
-t=$(log_in "$(window "$LOGIN")")
+w=$(window "$LOGIN")
+guidance_on
+t=$(log_in "$w")
 click "$t" "$(table_x 3)" "$(table_y 3)"
 o=$(window "$ORDER — 三号桌")
 click "$o" "$(tab_x 2)" $TAB_Y    # 小吃类

@@ -8,7 +8,7 @@
 # The ordering screen's first dish row and its total, as in order_flow.sh.
 ROW1=161
 TOTAL_X=520 TOTAL_Y=435
-ANY_ORDER="$ORDER — .*"
+ANY_ORDER="$ORDER"
 
 start_x
 use_chinese_locale
@@ -39,7 +39,7 @@ shot 02-no-table-four
 # ordering screen that opens under it.
 for delay in 100 1; do
     xdotool mousemove --window "$t" "$(table_x 1)" "$(table_y 1)" click --repeat 2 --delay $delay 1
-    o=$(window "$ORDER — 一号桌")
+    o=$(window "$ORDER")
     expect_count "$ANY_ORDER" 1
     expect_field "$o" $TOTAL_X $TOTAL_Y 0 "the total after a double click on 一号桌 ($delay ms)"
     press Escape                  # nothing ordered: back to the tables at once
@@ -49,7 +49,7 @@ done
 
 # Only the left button orders; Return and Enter in an order change nothing.
 click "$t" "$(table_x 1)" "$(table_y 1)"
-o=$(window "$ORDER — 一号桌")
+o=$(window "$ORDER")
 xdotool mousemove --window "$o" 130 $ROW1 click --repeat 2 --delay 100 3
 xdotool mousemove --window "$o" 130 $ROW1 click --repeat 2 --delay 100 2
 expect_field "$o" $TOTAL_X $TOTAL_Y 0 "the total after right and middle double clicks"

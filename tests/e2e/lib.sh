@@ -10,8 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
 quorin_pid=""
 
-# The screens' captions; an ordering screen's caption names its table:
-# "$ORDER — 三号桌".
+# The screens' captions. With the screens' guidance on (guidance_on), an
+# ordering screen's caption names its table: "$ORDER — 三号桌".
 LOGIN="电子点菜登录界面"
 TABLES="电子点菜选桌界面"
 ORDER="点菜界面"
@@ -57,6 +57,12 @@ use_chinese_locale() {
     localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" >>"$work/localedef.log" 2>&1 \
         || fail "the zh_CN.UTF-8 locale could not be built"
     export LOCPATH="$work/locale" LANG=zh_CN.UTF-8
+}
+
+# Turns the screens' guidance on in the setting file that Quorin has written
+# by the time its login screen shows; the next screens follow it.
+guidance_on() {
+    printf '\n[screens]\nguidance=true\n' >>"$XDG_CONFIG_HOME/Quorin/Quorin.conf"
 }
 
 start_quorin() {

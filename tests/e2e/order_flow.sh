@@ -21,7 +21,7 @@ press Return                      # Enter in the password entry presses OK
 t=$(window "$TABLES")
 
 click "$t" "$(table_x 3)" "$(table_y 3)"   # 三号桌
-o=$(window "$ORDER — 三号桌")
+o=$(window "$ORDER")
 expect_gone "$TABLES"
 expect_total "$o" 0 "the total of a new order"
 
@@ -46,7 +46,7 @@ shot 02-order-again
 
 click "$o" 120 435                # 确认点菜
 b=$(window "$BILL")
-expect_gone "$ORDER — 三号桌"
+expect_gone "$ORDER"
 expect_field "$b" 215 80 3 "the bill's table"
 expect_field "$b" 435 165 23 "the bill's total"
 shot 03-bill
@@ -64,7 +64,7 @@ press Escape                      # back to the tables for the next order
 t=$(window "$TABLES")
 expect_gone "$BILL"
 click "$t" "$(table_x 5)" "$(table_y 5)"   # 五号桌
-o=$(window "$ORDER — 五号桌")
+o=$(window "$ORDER")
 expect_total "$o" 0 "the total of the next order"
 shot 04-next-order
 
@@ -75,6 +75,6 @@ press Escape
 sleep 0.3
 shot 05-leave-question
 press Escape                      # Escape on the question answers No
-expect_stays "$ORDER — 五号桌"
+expect_stays "$ORDER"
 expect_total "$o" 1 "the total after answering no"
 echo "order flow passed"

@@ -18,7 +18,9 @@ spooled() { find "$CUPS_SPOOL" -maxdepth 1 -name 'd*' | sort; }
 start_x
 use_chinese_locale
 start_quorin
-t=$(log_in "$(window "$LOGIN")")
+w=$(window "$LOGIN")
+guidance_on
+t=$(log_in "$w")
 click "$t" "$(table_x 3)" "$(table_y 3)"   # 三号桌
 o=$(window "$ORDER — 三号桌")
 # As the order flow finds them on a Chinese system: 小吃类's tab, and its

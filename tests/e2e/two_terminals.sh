@@ -101,7 +101,7 @@ start_terminal first
 first_pid=$!
 t=$(log_in_at "$first_pid")
 click "$t" "$(table_x 3)" "$(table_y 3)"
-o=$(window_of "$first_pid" "$ORDER — 三号桌")
+o=$(window_of "$first_pid" "$ORDER")
 click "$o" "$(tab_x 2)" $TAB_Y              # 小吃类
 click "$o" 130 $ROW1                        # 宫保鸡丁 12
 click "$o" 130 $ROW2                        # 家长豆腐 8
@@ -131,7 +131,7 @@ expect_table_tint "$t2" 3 yellow "unfinished, and free once the first terminal d
 shot 03-table-free
 
 click "$t2" "$(table_x 3)" "$(table_y 3)"
-o2=$(window_of "$second_pid" "$ORDER — 三号桌")
+o2=$(window_of "$second_pid" "$ORDER")
 sleep 0.3
 press Return                                # closes the notice that the order was restored
 expect_field "$o2" $TOTAL_X $TOTAL_Y 20 "the total the second terminal found"
