@@ -1,10 +1,12 @@
 #include "Startup.h"
 
+#include "LostWindows.h"
 #include "Notice.h"
 #include "OrderJournal.h"
 #include "login.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -46,6 +49,38 @@ void quitOnSignals(QApplication &app)
         ::sigaction(signal, &action, nullptr);
 }
 
+bool eventLoopRunning = false;
+QtMessageHandler passMessageOn = nullptr;
+xcb_connection_t *display = nullptr;
+
+// Qt says so, then ends the process with exit(), when its connection to the
+// X server breaks (`xdotool windowkill`, an X server that went away). The
+// screens and the journal are still in use then, and destroying them on the
+// way out would crash; every order is in the journal already, so the
+// process ends at once and says why.
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (passMessageOn)
+        passMessageOn(type, context, text);
+    if (!eventLoopRunning || !display || !xcb_connection_has_error(display))
+        return;
+    static const char message[] = "Quorin: the connection to the X display was lost; "
+                                  "every order taken is in the journal, ending.\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(1);
+}
+
+// Screens closed from outside, and the X server's connection lost.
+void watchDisplay(QApplication &app, LostWindows &lostWindows)
+{
+    const auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    display = x11->connection();
+    app.installNativeEventFilter(&lostWindows);
+    passMessageOn = qInstallMessageHandler(onMessage);
+}
+
 } // namespace
 
 int Startup::run(QApplication &app, Journal journal)
@@ -54,6 +89,8 @@ int Startup::run(QApplication &app, Journal journal)
     // screen (Cancel, Escape, its window's close button) ends the program.
     app.setQuitOnLastWindowClosed(false);
     quitOnSignals(app);
+    LostWindows lostWindows;
+    watchDisplay(app, lostWindows);
 
     // The screens speak Chinese whatever the locale; so do Qt's own dialogs
     // (printing, questions) when their translation is installed.
@@ -74,5 +111,8 @@ int Startup::run(QApplication &app, Journal journal)
                              orders.problemText());
         });
     }
-    return app.exec();
+    eventLoopRunning = true;
+    const int status = app.exec();
+    eventLoopRunning = false;
+    return status;
 }

@@ -72,6 +72,10 @@ void MenuTest::awkwardNamesKeepEveryCharacter()
         {QStringLiteral("\""), 1},                 {QStringLiteral(", \""), 2},
         {QString::fromUtf8("　全角空格　"), 3},    {QString::fromUtf8("后空"), 4},
         {QString::fromUtf8("后空 "), 5},           {QString::fromUtf8(" 前空"), 6},
+        // What a spreadsheet would take for a formula is written after an
+        // apostrophe, and so is an apostrophe first.
+        {QStringLiteral("=1+1"), 8},               {QString::fromUtf8("@蒸饺"), 9},
+        {QString::fromUtf8("-辣"), 10},            {QString::fromUtf8("'引号"), 11},
     };
     QCOMPARE(sweets.dishes, dishes);
     // The same name in another tab is another dish.

@@ -5,6 +5,7 @@
 #include "Menu.h"
 #include "OrderJournal.h"
 #include "Screens.h"
+#include "Spreadsheet.h"
 #include "orderDishes.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ private slots:
     void importRefusesAFaultyFile_data();
     void importRefusesAFaultyFile();
     void roundTripKeepsTheBytes();
+    void spreadsheetRoundTripKeepsTheNames();
     void resetBringsBackTheDeliveredMenu();
     void changedMenuShowsOnTheNextOrderingScreen();
 
@@ -132,6 +134,26 @@ void MenuToolTest::roundTripKeepsTheBytes()
     QCOMPARE(exported(), first);
     QString error;
     QCOMPARE(OrderJournal::terminal().menu(&error)->toCsv(), first);
+}
+
+// The menu exported, opened in a spreadsheet, saved and imported again is
+// the same menu, its formulas still names and its Chinese intact.
+void MenuToolTest::spreadsheetRoundTripKeepsTheNames()
+{
+    const std::optional<Menu> awkward = Menu::fromCsv(fixture("awkward.csv"), nullptr);
+    QVERIFY(awkward);
+    QString error;
+    QVERIFY(OrderJournal::terminal().replaceMenu(*awkward, &error));
+    const QString file = m_data->filePath(QStringLiteral("menu.csv"));
+    QCOMPARE(menuTool({QStringLiteral("export"), file}).exitCode, 0);
+
+    const std::optional<QByteArray> saved = savedByCalc(file, &error);
+    QVERIFY2(saved, qPrintable(error));
+    QVERIFY2(saved->contains("'=1+1,8"), saved->constData());
+    QVERIFY(OrderJournal::terminal().resetMenu(&error));
+    const Run imported = menuTool({QStringLiteral("import"), QStringLiteral("-")}, *saved);
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+    QCOMPARE(*OrderJournal::terminal().menu(&error), *awkward);
 }
 
 void MenuToolTest::resetBringsBackTheDeliveredMenu()

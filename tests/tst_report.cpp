@@ -4,6 +4,7 @@
 
 #include "Files.h"
 #include "Mounts.h"
+#include "Spreadsheet.h"
 #include "Order.h"
 #include "OrderJournal.h"
 
@@ -27,6 +28,9 @@ const OrderedDish kungPao {QStringLiteral("宫保鸡丁"), QStringLiteral("小�
 const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 类"), QStringLiteral("15")};
 // A name that a CSV file has to quote.
 const OrderedDish beer {QStringLiteral("青岛啤酒, \"冰镇\""), QStringLiteral("酒水类"), QStringLiteral("8")};
+// A name that a spreadsheet would take for a formula.
+const OrderedDish formula {QStringLiteral("=1+1"), QStringLiteral("小吃类"), QStringLiteral("2")};
+const OrderedDish dumpling {QStringLiteral("蒸饺"), QStringLiteral("小吃类"), QStringLiteral("6")};
 
 enum class Ending { Confirm, Discard, Leave };
 
@@ -55,6 +59,7 @@ const QList<Placing> history {
     {"2020-03-10 23:59:59", 4, "admin", {soup}, {rice}, Ending::Confirm},
     {"2020-03-11 00:00:00", 1, "admin", {}, {rice}, Ending::Confirm},
     {"2020-03-11 09:00:00", 6, "admin", {}, {}, Ending::Confirm},
+    {"2020-03-13 12:00:00", 1, "admin", {}, {formula, dumpling}, Ending::Confirm},
     {nullptr, 6, "admin", {}, {kungPao}, Ending::Confirm},
 };
 // The order that history opened third.
@@ -140,10 +145,14 @@ void fill(const QString &path, const QList<Placing> &placings)
     }
 }
 
-// The lines and fields of a CSV file as RFC 4180 reads them; nothing when
-// the text breaks its rules (a bare line end, a stray quote, no final CR LF).
-std::optional<QList<QStringList>> parseCsv(const QByteArray &bytes)
+// The lines and fields of a CSV file as RFC 4180 reads them, after the byte
+// order mark; nothing when the text breaks its rules (no mark, a bare line
+// end, a stray quote, no final CR LF).
+std::optional<QList<QStringList>> parseCsv(QByteArray bytes)
 {
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return std::nullopt;
+    bytes.remove(0, 3);
     const QString text = QString::fromUtf8(bytes);
     QList<QStringList> lines;
     QStringList fields;
@@ -187,11 +196,8 @@ QByteArray digest(const QString &path)
     return QCryptographicHash::hash(fileContents(path), QCryptographicHash::Sha256);
 }
 
-// What a CSV report says about the orders in one state, and what its lines
-// add up to.
+// What the orders CSV lists in one state, and what its lines add up to.
 struct StateSummary {
-    qint64 count = -1;
-    qint64 amount = -1;
     qint64 orderLines = 0;
     qint64 orderLinesAmount = 0;
 };
@@ -200,10 +206,7 @@ StateSummary summarize(const QList<QStringList> &lines, const QString &state)
 {
     StateSummary summary;
     for (const QStringList &line : lines) {
-        if (line.first() == state + QStringLiteral(" total")) {
-            summary.count = line.at(6).toLongLong();
-            summary.amount = line.at(7).toLongLong();
-        } else if (line.first() == state) {
+        if (line.at(1) == state) {
             ++summary.orderLines;
             summary.orderLinesAmount += line.at(7).toLongLong();
         }
@@ -227,6 +230,7 @@ private slots:
     void takings_data();
     void takings();
     void csvReadsBack();
+    void spreadsheetKeepsFormulasAsText();
     void textNamesEachOrder();
     void timesFollowTheZonesOffsets();
     void refuses_data();
@@ -248,7 +252,9 @@ private:
     Run report(const QStringList &arguments, const QString &dataHome = {},
                const QString &output = {}, const QString &zone = {}) const;
     QString historyPath() const { return m_history.filePath(QStringLiteral("data/Quorin/orders.sqlite")); }
-    void checkTakings(const Run &text, const Run &csv, qint64 confirmed, qint64 takings,
+    // Runs the text report and each CSV table with `arguments`, and checks
+    // what each says.
+    void checkTakings(const QStringList &arguments, const QString &dataHome, qint64 confirmed, qint64 takings,
                       qint64 discarded, qint64 discardedAmount, qint64 unfinished,
                       qint64 unfinishedAmount);
 
@@ -338,16 +344,15 @@ void ReportTest::takings()
         period << "--journal" << historyPath();
         dataHome = m_history.filePath(QStringLiteral("nowhere"));
     }
-    const Run text = report(period, dataHome);
-    const Run csv = report(period + QStringList {"--csv"}, dataHome);
-    checkTakings(text, csv, confirmed, takings, discarded, discardedAmount, unfinished,
+    checkTakings(period, dataHome, confirmed, takings, discarded, discardedAmount, unfinished,
                  unfinishedAmount);
 }
 
-void ReportTest::checkTakings(const Run &text, const Run &csv, qint64 confirmed, qint64 takings,
-                              qint64 discarded, qint64 discardedAmount, qint64 unfinished,
-                              qint64 unfinishedAmount)
+void ReportTest::checkTakings(const QStringList &arguments, const QString &dataHome,
+                              qint64 confirmed, qint64 takings, qint64 discarded,
+                              qint64 discardedAmount, qint64 unfinished, qint64 unfinishedAmount)
 {
+    const Run text = report(arguments, dataHome);
     QVERIFY2(text.status == 0, text.err.constData());
     QVERIFY(text.err.isEmpty());
     const QString said = QString::fromUtf8(text.out);
@@ -361,29 +366,32 @@ void ReportTest::checkTakings(const Run &text, const Run &csv, qint64 confirmed,
                               .arg(unfinishedAmount)));
     QCOMPARE(said.count(QStringLiteral("  Order ")), confirmed + discarded + unfinished);
 
-    QVERIFY2(csv.status == 0, csv.err.constData());
-    const std::optional<QList<QStringList>> lines = parseCsv(csv.out);
-    QVERIFY(lines);
-    const struct {
-        const char *state;
-        qint64 count;
-        qint64 amount;
-    } expected[] = {{"confirmed", confirmed, takings},
-                    {"discarded", discarded, discardedAmount},
-                    {"unfinished", unfinished, unfinishedAmount}};
-    for (const auto &state : expected) {
-        const StateSummary summary = summarize(*lines, QLatin1String(state.state));
-        QCOMPARE(summary.count, state.count);
-        QCOMPARE(summary.amount, state.amount);
-        QCOMPARE(summary.orderLines, state.count);
-        QCOMPARE(summary.orderLinesAmount, state.amount);
+    QList<QList<QStringList>> tables;
+    for (const char *option : {"--csv", "--csv-dishes", "--csv-totals"}) {
+        const Run csv = report(arguments + QStringList {QLatin1String(option)}, dataHome);
+        QVERIFY2(csv.status == 0, csv.err.constData());
+        const std::optional<QList<QStringList>> lines = parseCsv(csv.out);
+        QVERIFY2(lines && !lines->isEmpty(), option);
+        for (const QStringList &line : *lines)
+            QCOMPARE(line.size(), lines->first().size());
+        tables << lines->sliced(1);
     }
+    const QList<QStringList> &orders = tables.at(0);
+    const QList<QStringList> &dishes = tables.at(1);
+    const QList<QStringList> expected {{"confirmed", QString::number(confirmed), QString::number(takings)},
+                                       {"discarded", QString::number(discarded), QString::number(discardedAmount)},
+                                       {"unfinished", QString::number(unfinished), QString::number(unfinishedAmount)}};
+    QCOMPARE(tables.at(2), expected);
+    for (const QStringList &state : expected) {
+        const StateSummary summary = summarize(orders, state.first());
+        QCOMPARE(summary.orderLines, state.at(1).toLongLong());
+        QCOMPARE(summary.orderLinesAmount, state.at(2).toLongLong());
+    }
+    QCOMPARE(orders.size(), confirmed + discarded + unfinished);
     // The dishes sold are those of the confirmed orders, and come to the takings.
     qint64 dishAmount = 0;
-    for (const QStringList &line : *lines) {
-        if (line.first() == QLatin1String("dish"))
-            dishAmount += line.at(7).toLongLong();
-    }
+    for (const QStringList &line : dishes)
+        dishAmount += line.at(2).toLongLong();
     QCOMPARE(dishAmount, takings);
 }
 
@@ -392,28 +400,52 @@ void ReportTest::csvReadsBack()
     const Run run = report({"--day", "2020-03-10", "--csv"});
     QCOMPARE(run.status, 0);
     // A name with a comma and quotes is quoted, its quotes doubled.
-    QVERIFY(run.out.contains(QStringLiteral("\"青岛啤酒, \"\"冰镇\"\"\",2,16\r\n").toUtf8()));
+    QVERIFY(run.out.contains(QStringLiteral("\"青岛啤酒, \"\"冰镇\"\"; 青岛啤酒, \"\"冰镇\"\"; 西湖牛肉羹\",3,31\r\n").toUtf8()));
     const std::optional<QList<QStringList>> lines = parseCsv(run.out);
     QVERIFY(lines);
-    QCOMPARE(lines->first(), (QStringList {"section", "order", "opened", "table", "operator",
+    QCOMPARE(lines->first(), (QStringList {"order", "state", "opened", "table", "operator",
                                           "dishes", "count", "amount"}));
-    for (const QStringList &line : *lines)
-        QCOMPARE(line.size(), 8);
     const QString beers = beer.name + "; " + beer.name + "; " + soup.name;
-    QVERIFY(lines->contains(QStringList {"confirmed", QString::number(beerOrder),
+    QVERIFY(lines->contains(QStringList {QString::number(beerOrder), "confirmed",
                                          "2020-03-10 07:30:00", "2", "王 师傅", beers, "3", "31"}));
+
+    const Run sold = report({"--day", "2020-03-10", "--csv-dishes"});
+    QCOMPARE(sold.status, 0);
     const QList<QStringList> dishes {
-        {"dish", "", "", "", "", kungPao.name, "1", "12"},
-        {"dish", "", "", "", "", rice.name, "2", "6"},
-        {"dish", "", "", "", "", beer.name, "2", "16"},
-        {"dish", "", "", "", "", soup.name, "1", "15"},
+        {"dish", "count", "amount"},
+        {kungPao.name, "1", "12"},
+        {rice.name, "2", "6"},
+        {beer.name, "2", "16"},
+        {soup.name, "1", "15"},
     };
-    qsizetype dishLines = 0;
-    for (const QStringList &line : *lines)
-        dishLines += line.first() == QLatin1String("dish");
-    QCOMPARE(dishLines, dishes.size());
+    const std::optional<QList<QStringList>> soldLines = parseCsv(sold.out);
+    QVERIFY(soldLines);
+    QCOMPARE(soldLines->size(), dishes.size());
     for (const QStringList &dish : dishes)
-        QVERIFY2(lines->contains(dish), qPrintable(dish.join('|')));
+        QVERIFY2(soldLines->contains(dish), qPrintable(dish.join('|')));
+}
+
+void ReportTest::spreadsheetKeepsFormulasAsText()
+{
+    const QString day = QStringLiteral("2020-03-13");
+    const struct {
+        const char *option;
+        QByteArray written;
+    } tables[] = {
+        {"--csv", "'=1+1; 蒸饺"},
+        {"--csv-dishes", "\n'=1+1,1,2"},
+    };
+    for (const auto &table : tables) {
+        const QString file = m_history.filePath(QStringLiteral("report.csv"));
+        const Run run = report({"--day", day, QLatin1String(table.option)}, {}, file);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(fileContents(file).contains(table.written), fileContents(file).constData());
+        QString error;
+        const std::optional<QByteArray> saved = savedByCalc(file, &error);
+        QVERIFY2(saved, qPrintable(error));
+        // Text as it was written, its Chinese intact: not a formula's value.
+        QVERIFY2(saved->contains(table.written), saved->constData());
+    }
 }
 
 void ReportTest::textNamesEachOrder()
@@ -582,7 +614,7 @@ void ReportTest::readsWhileQuorinWrites()
     QVERIFY(QDir().mkpath(QFileInfo(image).absolutePath()));
     QVERIFY(QFile::copy(path, image));
     QVERIFY(QFile::copy(path + "-wal", image + "-wal"));
-    checkTakings(report({}, cut.path()), report({"--csv"}, cut.path()), 1, 3, 0, 0, 1, 15);
+    checkTakings({}, cut.path(), 1, 3, 0, 0, 1, 15);
     if (QTest::currentTestFailed())
         return;
 
@@ -592,7 +624,7 @@ void ReportTest::readsWhileQuorinWrites()
     QSqlQuery lock(QStringLiteral("BEGIN IMMEDIATE"), other.db);
     QVERIFY2(!lock.lastError().isValid(), qPrintable(lock.lastError().text()));
 
-    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 3, 0, 0, 1, 15);
+    checkTakings({}, home.path(), 1, 3, 0, 0, 1, 15);
     if (QTest::currentTestFailed())
         return;
     QSqlQuery(QStringLiteral("ROLLBACK"), other.db);
@@ -600,7 +632,7 @@ void ReportTest::readsWhileQuorinWrites()
     // Quorin goes on recording in the same file, and the next report sees it.
     QCOMPARE(second->add(rice, &error), Order::Added::Yes);
     QVERIFY2(second->confirm(&error), qPrintable(error));
-    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 2, 21, 0, 0, 0, 0);
+    checkTakings({}, home.path(), 2, 21, 0, 0, 0, 0);
 }
 
 void ReportTest::readsAJournalWithoutItsWalFiles()
@@ -612,12 +644,12 @@ void ReportTest::readsAJournalWithoutItsWalFiles()
     QVERIFY(!QFile::exists(path + "-shm"));
     const QByteArray before = digest(path);
 
-    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 27, 0, 0, 0, 0);
+    checkTakings({}, home.path(), 1, 27, 0, 0, 0, 0);
     QCOMPARE(digest(path), before);
 
     // What the reader left beside the journal does not keep Quorin from it.
     fill(path, {{nullptr, 2, "admin", {}, {rice}, Ending::Discard}});
-    checkTakings(report({}, home.path()), report({"--csv"}, home.path()), 1, 27, 1, 3, 0, 0);
+    checkTakings({}, home.path(), 1, 27, 1, 3, 0, 0);
 }
 
 void ReportTest::readsABackupOnAReadOnlyMedium()
@@ -631,8 +663,7 @@ void ReportTest::readsABackupOnAReadOnlyMedium()
     QVERIFY(QFile::copy(historyPath(), backup));
     QVERIFY(remount(medium, MS_RDONLY));
 
-    checkTakings(report({"--day", "2020-03-10"}, home.path()),
-                 report({"--day", "2020-03-10", "--csv"}, home.path()), 3, 49, 1, 15, 1, 12);
+    checkTakings({"--day", "2020-03-10"}, home.path(), 3, 49, 1, 15, 1, 12);
 }
 
 QTEST_MAIN(ReportTest)

@@ -15,13 +15,21 @@ bool endsField(QStringView text, qsizetype at)
     return at == text.size() || text.at(at) == u',' || lineEnd(text, at);
 }
 
-bool needsQuotes(const QString &field)
+bool needsQuotes(QStringView field)
 {
     for (const QChar c : field) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
             return true;
     }
     return !field.isEmpty() && (field.front().isSpace() || field.back().isSpace());
+}
+
+// What keeps a field text in a spreadsheet.
+constexpr QChar textMark = u'\'';
+
+bool needsTextMark(QStringView field)
+{
+    return !field.isEmpty() && QStringView(u"=+-@\t\r'").contains(field.front());
 }
 
 // Each function below reads from `at` on, moves `at` past what it read and
@@ -68,6 +76,8 @@ QString readRecord(QStringView text, qsizetype &at, int &line, QStringList &fiel
         const QString wrong = readField(text, at, line, field);
         if (!wrong.isEmpty())
             return wrong;
+        if (field.startsWith(textMark))
+            field.remove(0, 1);
         fields.append(field);
         if (at == text.size() || text.at(at) != u',')
             break;
@@ -82,15 +92,44 @@ QString readRecord(QStringView text, qsizetype &at, int &line, QStringList &fiel
 
 } // namespace
 
+void Csv::appendField(QString &out, QStringView field)
+{
+    const bool quoted = needsQuotes(field);
+    if (quoted)
+        out += u'"';
+    if (needsTextMark(field))
+        out += textMark;
+    if (!quoted) {
+        out += field;
+        return;
+    }
+    for (const QChar c : field) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+}
+
+void Csv::appendLine(QString &out, std::initializer_list<QStringView> fields)
+{
+    for (const QStringView &field : fields) {
+        if (&field != fields.begin())
+            out += u',';
+        appendField(out, field);
+    }
+    out += QLatin1String("\r\n");
+}
+
 QString Csv::line(const QStringList &fields)
 {
-    QStringList quoted;
-    for (const QString &field : fields) {
-        quoted.append(needsQuotes(field)
-                          ? u'"' + QString(field).replace(u'"', QLatin1String("\"\"")) + u'"'
-                          : field);
+    QString out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendField(out, fields.at(i));
     }
-    return quoted.join(u',') + QLatin1String("\r\n");
+    return out + QLatin1String("\r\n");
 }
 
 std::optional<QList<Csv::Record>> Csv::records(QStringView text, QString *error)

@@ -226,7 +226,7 @@ Menu Menu::delivered()
 
 QByteArray Menu::toCsv() const
 {
-    QString text = Csv::line(csvHeader);
+    QString text = Csv::byteOrderMark + Csv::line(csvHeader);
     for (const Tab &tab : tabs) {
         for (const Dish &dish : tab.dishes)
             text += Csv::line({tab.title, dish.name, dish.priceText()});

@@ -13,9 +13,9 @@
 // they were listed, each dish a name and a price in whole yuan.
 //
 // Its CSV file is UTF-8, a header line "tab,dish,price", then one line per
-// dish: tab title, dish name, price. Written: no byte order mark, CRLF line
-// ends, RFC 4180 quoting (see Csv), tabs in order, a tab without dishes not at
-// all. Read, the file is checked whole before anything is taken from it:
+// dish: tab title, dish name, price. Written: a byte order mark, CRLF line
+// ends, quoting and formula guards as Csv says, tabs in order, a tab without
+// dishes not at all. Read, the file is checked whole before anything is taken from it:
 // - at most MaxCsvBytes; a byte order mark first is skipped, LF or CRLF end a
 //   line, empty lines are skipped; the header is exact;
 // - titles and names are taken as they are, blanks included, and compared

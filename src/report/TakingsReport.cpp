@@ -1,37 +1,10 @@
 #include "TakingsReport.h"
 
+#include "Csv.h"
+
 #include <algorithm>
 
 namespace {
-
-// Quoted as RFC 4180 says when it holds a comma, a quote or a line end.
-void appendCsvField(QString &out, QStringView field)
-{
-    const bool plain = std::none_of(field.begin(), field.end(), [](QChar c) {
-        return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
-    });
-    if (plain) {
-        out += field;
-        return;
-    }
-    out += QLatin1Char('"');
-    for (QChar c : field) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1Char('"');
-        out += c;
-    }
-    out += QLatin1Char('"');
-}
-
-void appendCsvLine(QString &out, std::initializer_list<QStringView> fields)
-{
-    for (const QStringView &field : fields) {
-        if (&field != fields.begin())
-            out += QLatin1Char(',');
-        appendCsvField(out, field);
-    }
-    out += QLatin1String("\r\n");
-}
 
 // `number` in `width` digits, zeros in front; as it is when it has more.
 void appendDigits(QString &text, int number, int width)
@@ -214,40 +187,57 @@ void TakingsReport::appendDishesSold(QString &out) const
     }
 }
 
-QString TakingsReport::csv() const
+QString TakingsReport::csvOrders() const
 {
-    using State = StoredOrder::State;
     QString out;
     out.reserve(m_takings.orders().size() * 100 + 1024);
+    out += Csv::byteOrderMark;
     // The names of a file format, the same in every language: spreadsheets
     // and scripts look them up.
-    appendCsvLine(out, {u"section", u"order", u"opened", u"table", u"operator", u"dishes", u"count",
-                        u"amount"});
-    appendCsvOrders(out, QStringLiteral("confirmed"), State::Confirmed);
-    for (const Takings::DishSold &dish : m_takings.dishesSold()) {
-        appendCsvLine(out, {u"dish", {}, {}, {}, {}, dish.name, QString::number(dish.count),
-                            QString::number(dish.amount)});
+    Csv::appendLine(out, {u"order", u"state", u"opened", u"table", u"operator", u"dishes", u"count",
+                          u"amount"});
+    QString dishes;
+    for (const StoredOrder &order : m_takings.orders()) {
+        dishes.clear();
+        appendDishNames(dishes, order);
+        Csv::appendLine(out, {orderNumber(order), stateName(order.state),
+                              openedText(order, TimeShown::DateAndSeconds),
+                              QString::number(order.table), order.operatorName, dishes,
+                              QString::number(order.dishes.size()), QString::number(order.total)});
     }
-    appendCsvOrders(out, QStringLiteral("discarded"), State::Discarded);
-    appendCsvOrders(out, QStringLiteral("unfinished"), State::Unfinished);
     return out;
 }
 
-void TakingsReport::appendCsvOrders(QString &out, const QString &section,
-                                    StoredOrder::State state) const
+QString TakingsReport::csvDishes() const
 {
-    const Takings::Sum &sum = m_takings.sum(state);
-    appendCsvLine(out, {QString(section + QStringLiteral(" total")), {}, {}, {}, {}, {},
-                        QString::number(sum.count), QString::number(sum.amount)});
-    QString dishes;
-    for (const StoredOrder &order : m_takings.orders()) {
-        if (order.state != state)
-            continue;
-        dishes.clear();
-        appendDishNames(dishes, order);
-        appendCsvLine(out, {section, orderNumber(order),
-                            openedText(order, TimeShown::DateAndSeconds),
-                            QString::number(order.table), order.operatorName, dishes,
-                            QString::number(order.dishes.size()), QString::number(order.total)});
+    QString out = Csv::byteOrderMark;
+    Csv::appendLine(out, {u"dish", u"count", u"amount"});
+    for (const Takings::DishSold &dish : m_takings.dishesSold())
+        Csv::appendLine(out, {dish.name, QString::number(dish.count), QString::number(dish.amount)});
+    return out;
+}
+
+QString TakingsReport::csvTotals() const
+{
+    using State = StoredOrder::State;
+    QString out = Csv::byteOrderMark;
+    Csv::appendLine(out, {u"state", u"count", u"amount"});
+    for (const State state : {State::Confirmed, State::Discarded, State::Unfinished}) {
+        const Takings::Sum &sum = m_takings.sum(state);
+        Csv::appendLine(out, {stateName(state), QString::number(sum.count), QString::number(sum.amount)});
     }
+    return out;
+}
+
+QStringView TakingsReport::stateName(StoredOrder::State state)
+{
+    switch (state) {
+    case StoredOrder::State::Confirmed:
+        return u"confirmed";
+    case StoredOrder::State::Discarded:
+        return u"discarded";
+    case StoredOrder::State::Unfinished:
+        break;
+    }
+    return u"unfinished";
 }

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-// The takings of a period written out, as text for people or as one CSV
-// table for a spreadsheet.
+// The takings of a period written out, as text for people or as CSV tables
+// for a spreadsheet.
 class TakingsReport
 {
     Q_DECLARE_TR_FUNCTIONS(TakingsReport)
@@ -23,9 +23,11 @@ public:
     void setSites(const QList<SiteRows> &sites) { m_sites = sites; }
     // Whether the text gives each site's orders apart.
     void setBySite(bool bySite) { m_bySite = bySite; }
-    // RFC 4180: a header line, then one line per order, per dish sold and
-    // per state's total, each ending in CR LF; see the command's help.
-    QString csv() const;
+    // Each a CSV table of one kind of line, with a header line; see the
+    // command's help.
+    QString csvOrders() const;
+    QString csvDishes() const;
+    QString csvTotals() const;
 
 private:
     QString periodText() const;
@@ -43,7 +45,8 @@ private:
     static QString orderNumber(const StoredOrder &order);
     void appendOrders(QString &out, StoredOrder::State state) const;
     void appendDishesSold(QString &out) const;
-    void appendCsvOrders(QString &out, const QString &section, StoredOrder::State state) const;
+    // The state as the CSV tables name it, the same in every language.
+    static QStringView stateName(StoredOrder::State state);
     // The names in click order, separated by "; ".
     static void appendDishNames(QString &out, const StoredOrder &order);
 

@@ -22,6 +22,8 @@ const QString dayOption = QStringLiteral("day");
 const QString fromOption = QStringLiteral("from");
 const QString toOption = QStringLiteral("to");
 const QString csvOption = QStringLiteral("csv");
+const QString csvDishesOption = QStringLiteral("csv-dishes");
+const QString csvTotalsOption = QStringLiteral("csv-totals");
 const QString journalOption = QStringLiteral("journal");
 const QString bySiteOption = QStringLiteral("by-site");
 
@@ -34,7 +36,10 @@ void ReportCommand::addOptions(QCommandLineParser &parser)
         {dayOption, tr("The day to report (default: today)."), date},
         {fromOption, tr("The first day of a range (with --to)."), date},
         {toOption, tr("The last day of a range, included (with --from)."), date},
-        {csvOption, tr("Write one CSV table instead of text.")},
+        {csvOption, tr("Write the orders as a CSV table instead of text.")},
+        {csvDishesOption, tr("Write the dishes sold as a CSV table instead of text.")},
+        {csvTotalsOption, tr("Write the number and amount of the orders in each state as a "
+                             "CSV table instead of text.")},
         {journalOption, tr("Read this journal instead of the terminal's own: a file, or "
                            "postgresql://USER@HOST:PORT/DATABASE."),
          tr("JOURNAL")},
@@ -56,18 +61,24 @@ QString ReportCommand::description()
         "report covers today. The journal is only read, never changed, and can be read\n"
         "while Quorin runs. By default it is the terminal's own journal:\n  %1\n"
         "\n"
-        "--csv writes one table for a spreadsheet: UTF-8, comma-separated, lines ending\n"
-        "in CR LF, fields quoted as RFC 4180 says, and the header line\n"
-        "  section,order,opened,table,operator,dishes,count,amount\n"
-        "Each line's section says what it holds:\n"
-        "  confirmed, discarded, unfinished: one order: its number, when it was opened\n"
-        "    (yyyy-MM-dd HH:mm:ss), its table and operator, its dishes in the order\n"
-        "    they were clicked (separated by \"; \"), their count, and its total (for an\n"
-        "    order not confirmed, what its dishes came to);\n"
-        "  dish: one dish sold in the confirmed orders: its name, how many were sold\n"
-        "    and their amount;\n"
-        "  confirmed total, discarded total, unfinished total: the number of such\n"
-        "    orders and their amount; the amount of confirmed total is the takings.\n"
+        "A table opened and left with nothing on it is no order, and is not counted.\n"
+        "\n"
+        "--csv, --csv-dishes and --csv-totals each write one table for a spreadsheet,\n"
+        "one kind of line each: UTF-8 with a byte order mark, comma-separated, lines\n"
+        "ending in CR LF, fields quoted as RFC 4180 says, and a header line:\n"
+        "  --csv: order,state,opened,table,operator,dishes,count,amount\n"
+        "    each order, oldest first: its number, confirmed, discarded or unfinished,\n"
+        "    when it was opened (yyyy-MM-dd HH:mm:ss), its table and operator, its\n"
+        "    dishes in the order they were clicked (separated by \"; \"), their count,\n"
+        "    and its total (for an order not confirmed, what its dishes came to);\n"
+        "  --csv-dishes: dish,count,amount\n"
+        "    each dish sold in the confirmed orders, how many and their amount;\n"
+        "  --csv-totals: state,count,amount\n"
+        "    confirmed, discarded and unfinished: the number of such orders and their\n"
+        "    amount; the confirmed amount is the takings.\n"
+        "A field that a spreadsheet would take for a formula (it starts with =, +, -,\n"
+        "@, a tab or a carriage return) or that starts with an apostrophe is written\n"
+        "after an apostrophe, so that it stays text.\n"
         "\n"
         "A chain's head office, which receives every site's orders by PostgreSQL's\n"
         "logical replication, reads them with --journal postgresql://USER@HOST/DATABASE\n"
@@ -86,7 +97,7 @@ QString ReportCommand::description()
 int ReportCommand::run(const QStringList &arguments)
 {
     Tool tool(QStringLiteral("quorin-report"),
-              tr("[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv] [--journal FILE]"),
+              tr("[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv | --csv-dishes | --csv-totals] [--journal FILE]"),
               description());
     QCommandLineParser &parser = tool.parser();
     addOptions(parser);
@@ -98,12 +109,15 @@ int ReportCommand::run(const QStringList &arguments)
     QString error;
     if (!eachOptionOnce(parser, &error))
         return tool.usageError(error);
+    if (int(parser.isSet(csvOption)) + int(parser.isSet(csvDishesOption)) + int(parser.isSet(csvTotalsOption)) > 1)
+        return tool.usageError(tr("--csv, --csv-dishes and --csv-totals each write a table of their own; give one"));
     const std::optional<ReportPeriod> period = periodFrom(parser, &error);
     if (!period)
         return tool.usageError(error);
 
-    if (parser.isSet(bySiteOption) && parser.isSet(csvOption))
-        return tool.usageError(tr("--by-site is for the text report, not --csv"));
+    const bool csv = parser.isSet(csvOption) || parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption);
+    if (parser.isSet(bySiteOption) && csv)
+        return tool.usageError(tr("--by-site is for the text report, not a CSV table"));
     std::optional<JournalLocation> location = JournalLocation::terminal();
     if (parser.isSet(journalOption))
         location = journalFrom(parser.value(journalOption), &error);
@@ -122,7 +136,7 @@ int ReportCommand::run(const QStringList &arguments)
     TakingsReport report(takings, *period);
     report.setSites(*sites);
     report.setBySite(parser.isSet(bySiteOption));
-    if (!Tool::print(parser.isSet(csvOption) ? report.csv() : report.text(location->describe())))
+    if (!Tool::print(output(parser, report, *location)))
         return tool.fail(tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return Tool::Done;
 }
@@ -192,6 +206,18 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
         return std::nullopt;
     }
     return JournalLocation::server(host, port, database, url.userName());
+}
+
+QString ReportCommand::output(const QCommandLineParser &parser, const TakingsReport &report,
+                              const JournalLocation &location)
+{
+    if (parser.isSet(csvOption))
+        return report.csvOrders();
+    if (parser.isSet(csvDishesOption))
+        return report.csvDishes();
+    if (parser.isSet(csvTotalsOption))
+        return report.csvTotals();
+    return report.text(location.describe());
 }
 
 bool ReportCommand::eachOptionOnce(const QCommandLineParser &parser, QString *error)

@@ -10,6 +10,8 @@
 class OrderJournal;
 struct JournalLocation;
 class QCommandLineParser;
+class TakingsReport;
+struct JournalLocation;
 
 // quorin-report: the takings of a day or a range of days, read from the
 // order journal without changing it, as text or as CSV.
@@ -25,6 +27,8 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
+    static QString output(const QCommandLineParser &parser, const TakingsReport &report,
+                          const JournalLocation &location);
     static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);

@@ -82,8 +82,8 @@ expect_field "$o" $TOTAL_X $TOTAL_Y 8 "table 5's total after SIGTERM"
 # The restored and confirmed order, read back as a spreadsheet would.
 csv=$("$QUORIN_REPORT" --csv | tr -d '\r')
 printf '%s\n' "$csv" >"$SHOTS/report.csv"
-confirmed=$(printf '%s\n' "$csv" | awk -F, '$1 == "confirmed" { print $4 "|" $6 "|" $7 "|" $8 }')
+confirmed=$(printf '%s\n' "$csv" | awk -F, '$2 == "confirmed" { print $4 "|" $6 "|" $7 "|" $8 }')
 [ "$confirmed" = "3|宫保鸡丁; 家长豆腐; 馒头|3|21" ] || fail "the report's confirmed order is '$confirmed'"
-unfinished=$(printf '%s\n' "$csv" | awk -F, '$1 == "unfinished" { print $4 "|" $8 }')
+unfinished=$(printf '%s\n' "$csv" | awk -F, '$2 == "unfinished" { print $4 "|" $8 }')
 [ "$unfinished" = "5|8" ] || fail "the report's unfinished order is '$unfinished'"
 echo "crash recovery passed"

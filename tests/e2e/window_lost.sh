@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The ordering screen's window taken away from outside: destroyed by another
+# X client (xdotool windowclose) it is closed as by its close button; with
+# Quorin's whole connection to the X server cut (xdotool windowkill) Quorin
+# ends at once, says why, and loses no order.
+. "$(dirname "$0")/lib.sh"
+
+TAB_Y=95
+tab_x() { echo $((70 + 58 * ($1 - 1))); }
+ROW1=161
+TOTAL_X=520 TOTAL_Y=435
+REORDER_X=250 REORDER_Y=435
+
+start_x
+use_chinese_locale
+start_quorin
+t=$(log_in "$(window "$LOGIN")")
+click "$t" "$(table_x 3)" "$(table_y 3)"
+o=$(window "$ORDER")
+click "$o" "$(tab_x 2)" $TAB_Y    # 小吃类
+click "$o" 130 $ROW1              # 宫保鸡丁 12
+
+# With a dish ordered, the window destroyed asks first; "No" keeps the
+# order, on a window of its own again.
+xdotool windowclose "$o"
+q=$(window "$ORDER")              # the question, titled as its screen
+xdotool windowfocus --sync "$q"
+shot 01-question
+press Escape
+sleep 0.3
+o=$(window "$ORDER")
+expect_field "$o" $TOTAL_X $TOTAL_Y 12 "the total kept after the window was destroyed"
+
+# With nothing ordered it goes straight back to the tables.
+click "$o" $REORDER_X $REORDER_Y  # 重新点菜
+xdotool windowclose "$o"
+t=$(window "$TABLES")
+expect_gone "$ORDER"
+shot 02-tables
+
+# The connection cut in the middle of an order.
+click "$t" "$(table_x 3)" "$(table_y 3)"
+o=$(window "$ORDER")
+click "$o" "$(tab_x 2)" $TAB_Y    # 小吃类
+click "$o" 130 $ROW1              # 宫保鸡丁 12
+xdotool windowkill "$o"
+expect_exit 1
+grep -q "^Quorin: the connection to the X display was lost" "$work/quorin.log" \
+    || fail "Quorin did not say why it ended"
+
+# Nothing was lost: table 3's order comes back.
+start_quorin
+t=$(log_in "$(window "$LOGIN")")
+click "$t" "$(table_x 3)" "$(table_y 3)"
+o=$(window "$ORDER")
+press Return                      # closes the notice that the order was restored
+expect_field "$o" $TOTAL_X $TOTAL_Y 12 "the total after the connection was cut"
+echo "window loss passed"
