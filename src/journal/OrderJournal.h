@@ -1,52 +1,42 @@
 #pragma once
 
+#include "JournalAccess.h"
 #include "JournalLocation.h"
+#include "JournalProblem.h"
+#include "JournalSchema.h"
 #include "Menu.h"
 #include "StoredOrder.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-class JournalEngine;
-class QSqlError;
-class QSqlQuery;
+class EventLog;
+class JournalConnection;
+class JournalSite;
+class MenuStore;
+class OrderReader;
+class TableClaims;
 
-// Every order that the terminal takes, kept as it happens: an order opens
-// for a table, dishes are added, the order is reset, discarded or
-// confirmed, its bill printed. Nothing recorded is ever changed or removed;
-// later events correct earlier ones. Each call is on disk (or at the
-// server) when it returns true, and changes nothing when it returns false.
-//
-// A table's open order belongs to one terminal at a time: the terminal
-// claims the table before it takes the order up, and lets it go when the
-// order is done.
+// Every order that the terminal takes, kept as it happens, and the menu it
+// takes them from: one journal over one connection, which the classes
+// beside it share (the connection, the table claims, the event log, the
+// orders read back, the menu). Each call is on disk (or at the server) when
+// it returns true, and changes nothing when it returns false. Everything
+// runs on the thread that made the journal, which needs no screen.
 class OrderJournal : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Access { ReadWrite, ReadOnly };
-    enum class Problem {
-        None,
-        Missing,
-        CannotOpen,
-        NotAJournal,
-        Damaged,
-        Newer,
-        // The terminal's setting names no usable journal.
-        BadSetting,
-        // The server cannot be reached (now); it is tried again.
-        Unreachable,
-    };
+    using Access = JournalAccess;
+    using Problem = JournalProblem::Kind;
 
     explicit OrderJournal(const JournalLocation &location, Access access = Access::ReadWrite);
     ~OrderJournal() override;
@@ -56,22 +46,22 @@ public:
     static OrderJournal &terminal();
     static void setTerminal(std::unique_ptr<OrderJournal> journal);
 
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = JournalSchema::version;
 
-    const JournalLocation &location() const { return m_location; }
-    bool isUsable() const { return m_problem == Problem::None; }
-    Problem problem() const { return m_problem; }
+    const JournalLocation &location() const;
+    bool isUsable() const;
+    Problem problem() const;
     // Why no order can be taken, naming the journal; empty when usable.
-    QString problemText() const { return m_problemText; }
+    QString problemText() const;
     // The driver's or the system's own words for the problem, if any.
-    QString problemDetail() const { return m_problemDetail; }
+    QString problemDetail() const;
     // The database's own words on the last statement that failed, for tools.
-    QString lastDriverError() const { return m_lastDriverError; }
+    QString lastDriverError() const;
     // The schema version found when the journal was last opened.
-    int storedVersion() const { return m_storedVersion; }
+    int storedVersion() const;
     // How often the connection to the server was lost and made again. An
     // order taken before may have changed at another terminal meanwhile.
-    int reconnections() const { return m_reconnections; }
+    int reconnections() const;
 
     // Each returns false, with the reason in `error`, when the event could
     // not be recorded.
@@ -127,44 +117,10 @@ public:
     bool resetMenu(QString *error);
 
 private:
-    // How soon a journal whose server was gone tries it again.
-    enum class Retry { Now, Unhurried };
-
-    void open();
-    bool checkSchema();
-    bool createOrMigrate();
-    QStringList schemaSteps(int from) const;
-    bool ready(Retry retry, QString *error);
-    void reconnect();
-    void retakeClaims();
-    bool connectionLost(const QSqlError &sqlError, QString *error);
-    bool writeFailed(const QSqlError &sqlError, QString *error);
-    bool readFailed(const QSqlError &sqlError, QString *error);
-    bool writeMenu(const Menu *menu, QString *error);
-    bool recordEvent(qint64 order, const char *kind, QString *error,
-                     const std::function<void(QSqlQuery &)> &bindMore = {},
-                     const char *columns = "", const char *values = "");
-    void fail(Problem problem, const QString &text, const QString &detail = QString());
-    QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
-    bool addEvents(QList<StoredOrder> &found,
-                   const QHash<std::pair<QString, qint64>, qsizetype> &byKey, const QString &site,
-                   std::pair<qint64, qint64> range,
-                   const std::function<QString(const QVariant &)> &shared, QString *error);
-
-    JournalLocation m_location;
-    Access m_access;
-    std::unique_ptr<JournalEngine> m_engine;
-    Problem m_problem = Problem::None;
-    QString m_problemText;
-    QString m_problemDetail;
-    QString m_lastDriverError;
-    int m_storedVersion = 0;
-    int m_reconnections = 0;
-    // Since the last try to reach a server that was gone.
-    QElapsedTimer m_sinceRetry;
-    // Table → how many of this terminal's orders claim it.
-    QHash<int, int> m_claims;
-    // Claimed tables that another terminal took while the connection was
-    // lost, each with where.
-    QHash<int, QString> m_lostClaims;
+    std::unique_ptr<JournalConnection> m_connection;
+    std::unique_ptr<TableClaims> m_claims;
+    std::unique_ptr<EventLog> m_events;
+    std::unique_ptr<OrderReader> m_reader;
+    std::unique_ptr<MenuStore> m_menu;
+    std::unique_ptr<JournalSite> m_site;
 };

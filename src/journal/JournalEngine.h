@@ -1,7 +1,8 @@
 #pragma once
 
+#include "JournalAccess.h"
 #include "JournalLocation.h"
-#include "OrderJournal.h"
+#include "JournalProblem.h"
 
 #include <QHash>
 #include <QList>
@@ -22,8 +23,8 @@ class QSqlError;
 class JournalEngine
 {
 public:
-    using Access = OrderJournal::Access;
-    using Problem = OrderJournal::Problem;
+    using Access = JournalAccess;
+    using Problem = JournalProblem::Kind;
 
     // Why no order can be taken: the kind, the screen's text, and the
     // driver's own words for the tools.

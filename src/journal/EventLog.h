@@ -1,0 +1,36 @@
+#pragma once
+
+#include "StoredOrder.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class JournalConnection;
+class QSqlQuery;
+
+// What happens to orders, written as it happens: an order opens for a
+// table, dishes are added, the order is reset, discarded or confirmed, its
+// bill printed. Rows are only ever added; later events correct earlier
+// ones. Each call is on disk (or at the server) when it returns true, and
+// changes nothing when it returns false, with the reason in `error`.
+class EventLog
+{
+public:
+    explicit EventLog(JournalConnection &connection);
+
+    std::optional<qint64> openOrder(int table, const QString &operatorName, QString *error);
+    bool addDish(qint64 order, int position, const OrderedDish &dish, QString *error);
+    bool reset(qint64 order, QString *error);
+    bool discard(qint64 order, QString *error);
+    bool confirm(qint64 order, qint64 total, QString *error);
+    bool markPrinted(qint64 order, const QString &printer, QString *error);
+
+private:
+    bool record(qint64 order, const char *kind, QString *error,
+                const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
+                const char *values = "");
+
+    JournalConnection &m_connection;
+};

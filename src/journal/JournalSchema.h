@@ -1,0 +1,32 @@
+#pragma once
+
+#include "JournalEngine.h"
+
+// The journal's tables and their version: what the database holds is read
+// before anything is written, a database that is not a journal of ours is
+// left exactly as it is, and a journal that takes orders is made, or
+// brought up to this version, in one transaction that no other terminal
+// can run at the same time.
+class JournalSchema
+{
+    Q_DECLARE_TR_FUNCTIONS(JournalSchema)
+
+public:
+    static constexpr int version = 3;
+
+    JournalSchema(JournalEngine &engine, const JournalLocation &location, JournalAccess access);
+
+    // Whether the journal can be used as it was opened; `why` says why not.
+    bool check(JournalEngine::Failure *why);
+    // The version found, or made.
+    int storedVersion() const { return m_storedVersion; }
+
+private:
+    bool createOrMigrate(JournalEngine::Failure *why);
+    QStringList steps(int from) const;
+
+    JournalEngine &m_engine;
+    const JournalLocation &m_location;
+    JournalAccess m_access;
+    int m_storedVersion = 0;
+};

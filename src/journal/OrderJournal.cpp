@@ -1,0 +1,171 @@
+#include "OrderJournal.h"
+
+#include "EventLog.h"
+#include "JournalConnection.h"
+#include "JournalSite.h"
+#include "MenuStore.h"
+#include "OrderReader.h"
+#include "TableClaims.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+std::unique_ptr<OrderJournal> &terminalJournal()
+{
+    static std::unique_ptr<OrderJournal> journal;
+    return journal;
+}
+
+} // namespace
+
+OrderJournal::OrderJournal(const JournalLocation &location, Access access)
+    : m_connection(std::make_unique<JournalConnection>(location, access))
+    , m_claims(std::make_unique<TableClaims>(*m_connection))
+    , m_events(std::make_unique<EventLog>(*m_connection))
+    , m_reader(std::make_unique<OrderReader>(*m_connection))
+    , m_menu(std::make_unique<MenuStore>(*m_connection))
+    , m_site(std::make_unique<JournalSite>(*m_connection))
+{
+    m_connection->setOnReconnected([this] { m_claims->retake(); });
+}
+
+// The parts go before the connection they use.
+OrderJournal::~OrderJournal()
+{
+    m_site.reset();
+    m_menu.reset();
+    m_reader.reset();
+    m_events.reset();
+    m_claims.reset();
+}
+
+OrderJournal &OrderJournal::terminal()
+{
+    std::unique_ptr<OrderJournal> &journal = terminalJournal();
+    if (!journal)
+        setTerminal(std::make_unique<OrderJournal>(JournalLocation::terminal()));
+    return *journal;
+}
+
+void OrderJournal::setTerminal(std::unique_ptr<OrderJournal> journal)
+{
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered) {
+        // Closed with the application, while Qt SQL is still there.
+        qAddPostRoutine([] { terminalJournal().reset(); });
+        cleanupRegistered = true;
+    }
+    terminalJournal() = std::move(journal);
+}
+
+const JournalLocation &OrderJournal::location() const { return m_connection->location(); }
+bool OrderJournal::isUsable() const { return m_connection->isUsable(); }
+OrderJournal::Problem OrderJournal::problem() const { return m_connection->problem(); }
+QString OrderJournal::problemText() const { return m_connection->problemText(); }
+QString OrderJournal::problemDetail() const { return m_connection->problemDetail(); }
+QString OrderJournal::lastDriverError() const { return m_connection->lastDriverError(); }
+int OrderJournal::storedVersion() const { return m_connection->storedVersion(); }
+int OrderJournal::reconnections() const { return m_connection->reconnections(); }
+
+std::optional<qint64> OrderJournal::openOrder(int table, const QString &operatorName,
+                                              QString *error)
+{
+    return m_events->openOrder(table, operatorName, error);
+}
+
+bool OrderJournal::addDish(qint64 order, int position, const OrderedDish &dish, QString *error)
+{
+    return m_events->addDish(order, position, dish, error);
+}
+
+bool OrderJournal::reset(qint64 order, QString *error)
+{
+    return m_events->reset(order, error);
+}
+
+bool OrderJournal::discard(qint64 order, QString *error)
+{
+    return m_events->discard(order, error);
+}
+
+bool OrderJournal::confirm(qint64 order, qint64 total, QString *error)
+{
+    return m_events->confirm(order, total, error);
+}
+
+bool OrderJournal::markPrinted(qint64 order, const QString &printer, QString *error)
+{
+    return m_events->markPrinted(order, printer, error);
+}
+
+bool OrderJournal::claimTable(int table, QString *error)
+{
+    return m_claims->claim(table, error);
+}
+
+void OrderJournal::releaseTable(int table)
+{
+    m_claims->release(table);
+}
+
+bool OrderJournal::holdsTable(int table, QString *error)
+{
+    return m_claims->holds(table, error);
+}
+
+QHash<int, QString> OrderJournal::tablesInUseElsewhere(const QList<int> &tables, QString *error)
+{
+    return m_claims->inUseElsewhere(tables, error);
+}
+
+std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *error)
+{
+    return m_reader->unfinishedOrder(table, error);
+}
+
+QSet<int> OrderJournal::tablesWithUnfinishedOrders(const QList<int> &tables, QString *error)
+{
+    return m_reader->tablesWithUnfinishedOrders(tables, error);
+}
+
+std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, const QDateTime &to,
+                                                       QString *error)
+{
+    return m_reader->orders(from, to, error);
+}
+
+std::optional<QString> OrderJournal::site(QString *error)
+{
+    return m_site->name(error);
+}
+
+bool OrderJournal::setSite(const QString &name, QString *error)
+{
+    return m_site->setName(name, error);
+}
+
+std::optional<QList<SiteRows>> OrderJournal::sites(QString *error)
+{
+    return m_reader->sites(error);
+}
+
+std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
+{
+    return m_connection->integrityProblems(error);
+}
+
+std::optional<Menu> OrderJournal::menu(QString *error)
+{
+    return m_menu->menu(error);
+}
+
+bool OrderJournal::replaceMenu(const Menu &menu, QString *error)
+{
+    return m_menu->replace(menu, error);
+}
+
+bool OrderJournal::resetMenu(QString *error)
+{
+    return m_menu->reset(error);
+}

@@ -1,0 +1,244 @@
+#include "OrderReader.h"
+
+#include "JournalConnection.h"
+#include "JournalValues.h"
+#include "Price.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+using JournalValues::fromStored;
+using JournalValues::ownSite;
+using JournalValues::utcText;
+
+namespace {
+
+// An event's kind as the query that reads orders back numbers it.
+enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed };
+
+} // namespace
+
+OrderReader::OrderReader(JournalConnection &connection)
+    : m_connection(connection)
+{
+}
+
+QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok)
+{
+    QList<StoredOrder> found;
+    // Each site numbers its orders from 1: an order is its site and number.
+    QHash<std::pair<QString, qint64>, qsizetype> byKey;
+    // Each site's lowest and highest order number.
+    QHash<QString, std::pair<qint64, qint64>> ranges;
+    // The same few names and prices come back in every order: each order
+    // shares one copy of each, which saves a long period most of its memory
+    // and much of its time.
+    QSet<QString> texts;
+    auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
+    while (orderRows.next()) {
+        StoredOrder order;
+        order.site = shared(orderRows.value(0));
+        order.id = orderRows.value(1).toLongLong();
+        order.table = orderRows.value(2).toInt();
+        order.operatorName = shared(orderRows.value(3));
+        order.terminal = shared(orderRows.value(4));
+        order.openedAt = fromStored(orderRows.value(5), orderRows.value(6));
+        byKey.insert({order.site, order.id}, found.size());
+        auto range = ranges.find(order.site);
+        if (range == ranges.end())
+            range = ranges.insert(order.site, {order.id, order.id});
+        range->first = qMin(range->first, order.id);
+        range->second = qMax(range->second, order.id);
+        found.append(std::move(order));
+    }
+    *ok = !orderRows.lastError().isValid() || m_connection.readFailed(orderRows.lastError(), error);
+    for (auto range = ranges.cbegin(); *ok && range != ranges.cend(); ++range)
+        *ok = addEvents(found, byKey, range.key(), range.value(), shared, error);
+    for (StoredOrder &order : found) {
+        if (order.state != StoredOrder::State::Confirmed) {
+            order.total = 0;
+            for (const OrderedDish &dish : std::as_const(order.dishes))
+                order.total += Price::fromText(dish.price);
+        }
+    }
+    return found;
+}
+
+// The events of one site's orders numbered from `range.first` to
+// `range.second`, each applied to its order in `found`.
+bool OrderReader::addEvents(QList<StoredOrder> &found,
+                             const QHash<std::pair<QString, qint64>, qsizetype> &byKey,
+                             const QString &site, std::pair<qint64, qint64> range,
+                             const std::function<QString(const QVariant &)> &shared, QString *error)
+{
+    // A report reads hundreds of thousands of events: the kind comes as a
+    // number (EventKind) and the time only where it is kept, which spares a
+    // text each.
+    QSqlQuery events(m_connection.database());
+    events.setForwardOnly(true);
+    events.prepare(QStringLiteral("SELECT order_id,"
+                                  " CASE kind WHEN 'dish' THEN 1 WHEN 'reset' THEN 2"
+                                  " WHEN 'confirmed' THEN 3 WHEN 'discarded' THEN 4"
+                                  " WHEN 'printed' THEN 5 ELSE 0 END,"
+                                  " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
+                                  " utc_offset, dish_name, dish_category, dish_price, total, printer"
+                                  " FROM quorin_event WHERE site = ? AND order_id BETWEEN ? AND ?"
+                                  " ORDER BY order_id, id"));
+    events.addBindValue(site);
+    events.addBindValue(range.first);
+    events.addBindValue(range.second);
+    if (!events.exec())
+        return m_connection.readFailed(events.lastError(), error);
+    while (events.next()) {
+        const auto at = byKey.constFind({site, events.value(0).toLongLong()});
+        if (at == byKey.cend())
+            continue;
+        StoredOrder &order = found[*at];
+        switch (EventKind(events.value(1).toInt())) {
+        case EventKind::Other:
+            break;
+        case EventKind::Dish:
+            order.dishes.append({shared(events.value(4)), shared(events.value(5)),
+                                 shared(events.value(6))});
+            break;
+        case EventKind::Reset:
+            order.dishes.clear();
+            break;
+        case EventKind::Confirmed:
+            order.state = StoredOrder::State::Confirmed;
+            order.finishedAt = fromStored(events.value(2), events.value(3));
+            order.total = events.value(7).toLongLong();
+            break;
+        case EventKind::Discarded:
+            order.state = StoredOrder::State::Discarded;
+            order.finishedAt = fromStored(events.value(2), events.value(3));
+            break;
+        case EventKind::Printed:
+            order.printedOn = shared(events.value(8));
+            break;
+        }
+    }
+    return !events.lastError().isValid() || m_connection.readFailed(events.lastError(), error);
+}
+
+std::optional<StoredOrder> OrderReader::unfinishedOrder(int table, QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return std::nullopt;
+    // A table's unfinished order is always its latest: opening the table
+    // again takes that order up instead of starting another.
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order WHERE site = (%1) AND table_no = ?"
+                                 " ORDER BY id DESC LIMIT 1").arg(ownSite));
+    query.addBindValue(table);
+    error->clear();
+    if (!query.exec()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QList<StoredOrder> latest = ordersFrom(query, error, &ok);
+    if (!ok || latest.isEmpty() || latest.first().state != StoredOrder::State::Unfinished)
+        return std::nullopt;
+    return latest.first();
+}
+
+QSet<int> OrderReader::tablesWithUnfinishedOrders(const QList<int> &tables, QString *error)
+{
+    error->clear();
+    if (tables.isEmpty() || !m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return {};
+    // One statement for all the tables, which the table screen asks every
+    // second: each table's latest order through the index by table, and
+    // whether it has ended through the index by order. An order opened with
+    // nothing on it lost nothing: its table stays as it is.
+    QStringList latest;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        latest << QStringLiteral("SELECT (SELECT max(id) FROM quorin_order WHERE site = s.name"
+                                 " AND table_no = CAST(? AS INTEGER)) AS id FROM quorin_site s");
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT o.table_no FROM quorin_order o"
+                                 " WHERE o.site = (%2) AND o.id IN (%1)"
+                                 " AND NOT EXISTS (SELECT 1 FROM quorin_event e WHERE e.site = o.site"
+                                 " AND e.order_id = o.id AND e.kind IN ('confirmed', 'discarded'))"
+                                 " AND EXISTS (SELECT 1 FROM quorin_event d WHERE d.site = o.site"
+                                 " AND d.order_id = o.id AND d.kind = 'dish'"
+                                 " AND d.id > COALESCE((SELECT max(r.id) FROM quorin_event r"
+                                 " WHERE r.site = o.site AND r.order_id = o.id AND r.kind = 'reset'), 0))")
+                      .arg(latest.join(QStringLiteral(" UNION ALL ")), ownSite));
+    for (int table : tables)
+        query.addBindValue(table);
+    QSet<int> unfinished;
+    if (!query.exec()) {
+        m_connection.readFailed(query.lastError(), error);
+        return unfinished;
+    }
+    while (query.next())
+        unfinished.insert(query.value(0).toInt());
+    return unfinished;
+}
+
+std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, const QDateTime &to,
+                                                       QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return std::nullopt;
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order"
+                                 " WHERE opened_utc >= ? AND opened_utc < ?"
+                                 " ORDER BY opened_utc, site, id"));
+    // Kept times have four-digit years, and compare as text: a later bound
+    // would sort before them all.
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    query.addBindValue(utcText(qMin(from, latest)));
+    query.addBindValue(utcText(qMin(to, latest)));
+    if (!query.exec()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    bool ok = false;
+    QList<StoredOrder> found = ordersFrom(query, error, &ok);
+    if (!ok)
+        return std::nullopt;
+    return found;
+}
+
+std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return std::nullopt;
+    // Each site's latest order and latest event are its highest numbers,
+    // found through the keys; the names of the sites by skipping from one
+    // to the next along the same key, however many orders each has.
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "WITH RECURSIVE named(site) AS ("
+            " SELECT min(site) FROM quorin_order"
+            " UNION ALL SELECT (SELECT min(o.site) FROM quorin_order o WHERE o.site > named.site)"
+            " FROM named WHERE named.site IS NOT NULL)"
+            " SELECT site,"
+            " (SELECT opened_utc FROM quorin_order o WHERE o.site = named.site ORDER BY id DESC LIMIT 1),"
+            " (SELECT at_utc FROM quorin_event e WHERE e.site = named.site ORDER BY id DESC LIMIT 1)"
+            " FROM named WHERE site IS NOT NULL ORDER BY site"))) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    QList<SiteRows> found;
+    while (query.next()) {
+        const QString latest = qMax(query.value(1).toString(), query.value(2).toString());
+        found.append({query.value(0).toString(), fromStored(latest, 0)});
+    }
+    if (query.lastError().isValid()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    return found;
+}

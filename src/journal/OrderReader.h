@@ -1,0 +1,44 @@
+#pragma once
+
+#include "StoredOrder.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class JournalConnection;
+class QSqlQuery;
+
+// Orders rebuilt from the events written about them: a table's unfinished
+// order to take up, the tables that have one, and every order of a period
+// for a report.
+class OrderReader
+{
+public:
+    explicit OrderReader(JournalConnection &connection);
+
+    // The table's order that was neither confirmed nor discarded, if any.
+    std::optional<StoredOrder> unfinishedOrder(int table, QString *error);
+    // Which of `tables` have such an order with dishes on it.
+    QSet<int> tablesWithUnfinishedOrders(const QList<int> &tables, QString *error);
+    // Orders opened in [from, to), oldest first.
+    std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
+                                             QString *error);
+    // Each site the journal holds orders of, by name, with the time of its
+    // latest row.
+    std::optional<QList<SiteRows>> sites(QString *error);
+
+private:
+    QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
+    bool addEvents(QList<StoredOrder> &found,
+                   const QHash<std::pair<QString, qint64>, qsizetype> &byKey, const QString &site,
+                   std::pair<qint64, qint64> range,
+                   const std::function<QString(const QVariant &)> &shared, QString *error);
+
+    JournalConnection &m_connection;
+};

@@ -1,0 +1,102 @@
+#include "TableClaims.h"
+
+#include "JournalConnection.h"
+#include "JournalEngine.h"
+
+#include <QSqlError>
+
+TableClaims::TableClaims(JournalConnection &connection)
+    : m_connection(connection)
+{
+}
+
+bool TableClaims::claim(int table, QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Now, error))
+        return false;
+    if (m_claims.contains(table) && !m_lost.contains(table)) {
+        ++m_claims[table];
+        return true;
+    }
+    QString holder;
+    switch (m_connection.engine().lockTable(table, &holder, error)) {
+    case JournalEngine::Lock::Taken:
+        m_lost.remove(table);
+        ++m_claims[table];
+        return true;
+    case JournalEngine::Lock::HeldElsewhere:
+        *error = tr("%1 号桌正在 %2 使用中，这里现在不能打开它。").arg(table).arg(holder);
+        return false;
+    case JournalEngine::Lock::Failed:
+        break;
+    }
+    m_connection.connectionLost(m_connection.database().lastError(), error);
+    return false;
+}
+
+void TableClaims::release(int table)
+{
+    const auto claim = m_claims.find(table);
+    if (claim == m_claims.end() || --*claim > 0)
+        return;
+    m_claims.erase(claim);
+    // A claim that another terminal took is not this terminal's to let go.
+    if (m_lost.remove(table) == 0)
+        m_connection.engine().unlockTable(table);
+}
+
+bool TableClaims::holds(int table, QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Now, error))
+        return false;
+    if (const auto lost = m_lost.constFind(table); lost != m_lost.cend()) {
+        *error = tr("与点菜记录的连接中断期间，%1 号桌已在 %2 打开，这一步没有记下；请回到选桌界面。")
+                     .arg(table)
+                     .arg(*lost);
+        return false;
+    }
+    if (!m_claims.contains(table)) {
+        *error = tr("%1 号桌没有在这里打开，这一步没有记下；请回到选桌界面。").arg(table);
+        return false;
+    }
+    return true;
+}
+
+QHash<int, QString> TableClaims::inUseElsewhere(const QList<int> &tables, QString *error)
+{
+    error->clear();
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return {};
+    std::optional<QHash<int, QString>> held = m_connection.engine().lockedElsewhere(tables, error);
+    if (!held)
+        m_connection.connectionLost(m_connection.database().lastError(), error);
+    return held.value_or(QHash<int, QString>());
+}
+
+void TableClaims::retake()
+{
+    JournalEngine &engine = m_connection.engine();
+    for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim) {
+        const int table = claim.key();
+        if (m_lost.contains(table))
+            continue;
+        QString holder;
+        QString error;
+        switch (engine.lockTable(table, &holder, &error)) {
+        case JournalEngine::Lock::Taken:
+            break;
+        case JournalEngine::Lock::HeldElsewhere:
+            m_lost.insert(table, holder);
+            break;
+        case JournalEngine::Lock::Failed:
+            if (engine.isLost()) {
+                m_connection.fail(JournalProblem::Kind::Unreachable,
+                                  tr("与点菜记录 %1 的连接断了，暂时无法点菜；连接恢复后会自动接上。")
+                                      .arg(m_connection.location().describe()));
+                return;
+            }
+            m_lost.insert(table, tr("另一台终端"));
+            break;
+        }
+    }
+}
