@@ -1,13 +1,17 @@
 #pragma once
 
 // Small file systems of a test's own, so that they can fill up or turn
-// read-only; mounting them needs root.
+// read-only; mounting them needs root. A test that needs one fails where it
+// cannot have it: it never passes without having tested.
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <sys/mount.h>
+
+inline constexpr const char *cannotMount =
+    "cannot mount a small file system here: run the tests as root";
 
 // Mounts one at `path`; false where mounting is not allowed.
 inline bool mountSmallFileSystem(const QString &path)

@@ -13,7 +13,8 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2
 deb=$(ls "$work"/quorin_*_*.deb) || fail "no package file"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
-for file in /usr/bin/Quorin /usr/bin/quorin-credentials /usr/bin/quorin-journal /usr/bin/quorin-report \
+for file in /usr/bin/Quorin /usr/bin/quorin-credentials /usr/bin/quorin-journal /usr/bin/quorin-menu \
+            /usr/bin/quorin-report \
             /usr/share/applications/org.quorin.Quorin.desktop \
             /usr/share/metainfo/org.quorin.Quorin.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/org.quorin.Quorin.svg \

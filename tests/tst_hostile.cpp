@@ -109,6 +109,9 @@ void prepare(Setting setting, const Places &at)
     case Setting::ConfigFolderIsAFile:
         return writeFile(at.config, deliveredSetting());
     case Setting::OwnedByAnotherUser:
+        // Only root can give a file away; any other user finds one of root's.
+        if (geteuid() != 0)
+            return placeLink(at, QStringLiteral("/etc/passwd"));
         placeSetting(at, deliveredSetting(), 0600);
         QVERIFY(::chown(QFile::encodeName(at.path).constData(), 65534, 65534) == 0);
         return;
@@ -206,8 +209,6 @@ void HostileTest::settingFile()
     QFETCH(Setting, setting);
     QFETCH(Problem, problem);
     QFETCH(QString, repair);
-    if (setting == Setting::OwnedByAnotherUser && geteuid() != 0)
-        QSKIP("only root can give a file to another user");
 
     QTemporaryDir dir;
     const Places at(dir);

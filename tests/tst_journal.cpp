@@ -7,6 +7,7 @@
 #include "Order.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
+#include "Takings.h"
 #include "Sockets.h"
 
 #include <QCryptographicHash>
@@ -30,7 +31,10 @@ const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), Q
 const OrderedDish kungPao {QStringLiteral("宫保鸡丁"), QStringLiteral("小吃类"), QStringLiteral("12")};
 const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 类"), QStringLiteral("15")};
 
-enum class Step { Rice, KungPao, Soup, Reset, Discard, Confirm, Print };
+// The menu's price of rice, changed during service.
+const OrderedDish dearerRice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("4")};
+
+enum class Step { Rice, KungPao, Soup, DearerRice, Reset, Discard, Confirm, Print };
 using Steps = QList<Step>;
 
 void apply(Order &order, Step step)
@@ -45,6 +49,9 @@ void apply(Order &order, Step step)
         break;
     case Step::Soup:
         QCOMPARE(order.add(soup, &error), Order::Added::Yes);
+        break;
+    case Step::DearerRice:
+        QCOMPARE(order.add(dearerRice, &error), Order::Added::Yes);
         break;
     case Step::Reset:
         QVERIFY(order.reset(&error));
@@ -149,6 +156,8 @@ private slots:
     void twoConnectionsRecordEachOrderOnce();
     void ordersOfAPeriod_data() { engineRows(); }
     void ordersOfAPeriod();
+    void sumsAgreeWithTheOrders_data() { engineRows(); }
+    void sumsAgreeWithTheOrders();
     void migratesFromOlderSchemas_data();
     void migratesFromOlderSchemas();
     void siteIsNamedOnce_data() { engineRows(); }
@@ -424,8 +433,7 @@ void JournalTest::writeFailuresLoseNothing()
     QFETCH(QString, says);
 
     const QString mountPoint = m_dir->filePath(QStringLiteral("Quorin"));
-    if (!mountSmallFileSystem(mountPoint))
-        QSKIP("cannot mount a small file system here (needs root)");
+    QVERIFY2(mountSmallFileSystem(mountPoint), cannotMount);
     auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
 
     auto journal = openJournal();
@@ -500,8 +508,7 @@ void JournalTest::writeFailuresLoseNothing()
 void JournalTest::readOnlyJournalTakesNoOrder()
 {
     const QString mountPoint = m_dir->filePath(QStringLiteral("Quorin"));
-    if (!mountSmallFileSystem(mountPoint))
-        QSKIP("cannot mount a small file system here (needs root)");
+    QVERIFY2(mountSmallFileSystem(mountPoint), cannotMount);
     auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
     QString error;
     {
@@ -564,6 +571,60 @@ void JournalTest::ordersOfAPeriod()
     QCOMPARE(journal->orders(now.addSecs(-60), now.addSecs(60), &error)->size(), 1);
     QCOMPARE(journal->orders(now.addSecs(60), now.addSecs(3600), &error)->size(), 0);
     QCOMPARE(journal->orders(now.addDays(-2), now.addSecs(-60), &error)->size(), 0);
+}
+
+// The journal's own sums, made by the database, against the orders read
+// back event by event and summed here.
+void JournalTest::sumsAgreeWithTheOrders()
+{
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
+    auto journal = openJournal();
+    using S = Step;
+    const QList<QPair<int, Steps>> orders {
+        {1, {S::Soup, S::KungPao, S::Reset, S::Rice, S::Confirm, S::Print}},
+        {2, {S::Soup, S::Discard}},
+        {3, {S::Rice, S::DearerRice}},
+        // Opened and left with nothing on them.
+        {4, {S::Discard}},
+        {5, {S::Soup, S::Reset, S::Discard}},
+        {6, {S::Confirm}},
+        {1, {S::KungPao, S::Soup, S::DearerRice, S::Confirm}},
+        {2, {}},
+    };
+    QString error;
+    for (const auto &[table, steps] : orders) {
+        auto order = Order::take(*journal, table, QStringLiteral("admin"), &error);
+        QVERIFY2(order, qPrintable(error));
+        for (Step step : steps)
+            apply(*order, step);
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(sums, qPrintable(error));
+    const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(stored, qPrintable(error));
+    const Takings replayed(*stored);
+    const Takings summed(*sums);
+    using St = StoredOrder::State;
+    const QList<QPair<St, OrderSums::Sum>> expected {
+        {St::Confirmed, {3, 3 + 0 + 31}}, {St::Discarded, {1, 15}}, {St::Unfinished, {1, 7}}};
+    for (const auto &[state, sum] : expected) {
+        QCOMPARE(summed.sum(state).count, sum.count);
+        QCOMPARE(summed.sum(state).amount, sum.amount);
+        QCOMPARE(replayed.sum(state).count, sum.count);
+        QCOMPARE(replayed.sum(state).amount, sum.amount);
+    }
+    const auto lines = [](const Takings &takings) {
+        QStringList said;
+        for (const OrderSums::DishSold &dish : takings.dishesSold())
+            said << QStringLiteral("%1 %2 %3").arg(dish.name).arg(dish.count).arg(dish.amount);
+        return said;
+    };
+    QCOMPARE(lines(summed), lines(replayed));
+    QCOMPARE(lines(summed).size(), 3);
+    QVERIFY(lines(summed).contains(QStringLiteral("米饭 2 7")));
 }
 
 // The menu that each older fixture holds.

@@ -358,8 +358,8 @@ void PrintTest::fullDiskLeavesNoFile()
     const QByteArray older(56 * 1024, 'x');
     auto unmount = qScopeGuard([&] { if (tinyDisk) QProcess::execute("umount", {folder.path()}); });
     if (tinyDisk) {
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder.path()}) != 0)
-            QSKIP("this machine lets the tests mount no tmpfs");
+        QVERIFY2(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder.path()}) == 0,
+                 "cannot mount a small file system here: run the tests as root");
         path = folder.filePath("bill.pdf");
         writeFile(path, older);
     }

@@ -586,8 +586,7 @@ void ReportTest::refuses()
 
 void ReportTest::cannotWriteTheReport()
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
+    QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "this test writes to /dev/full, which is missing");
     const Run run = report({"--day", "2020-03-10"}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("cannot write the report"), run.err.constData());
@@ -656,8 +655,7 @@ void ReportTest::readsABackupOnAReadOnlyMedium()
 {
     QTemporaryDir home;
     const QString medium = home.filePath(QStringLiteral("Quorin"));
-    if (!mountSmallFileSystem(medium))
-        QSKIP("cannot mount a small file system here (needs root)");
+    QVERIFY2(mountSmallFileSystem(medium), cannotMount);
     auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(medium).constData(), MNT_DETACH); });
     const QString backup = medium + QStringLiteral("/orders.sqlite");
     QVERIFY(QFile::copy(historyPath(), backup));

@@ -5,6 +5,7 @@
 #include "JournalProblem.h"
 #include "JournalSchema.h"
 #include "Menu.h"
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QDateTime>
@@ -92,6 +93,10 @@ public:
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
+    // What the orders opened in [from, to) came to, summed by the database
+    // without reading them out. An order neither confirmed nor holding a
+    // dish is not counted: a table opened and left with nothing on it.
+    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
     // The site this journal's orders are taken at: unnamed (empty) until it
     // is named, for a lone restaurant.

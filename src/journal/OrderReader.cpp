@@ -19,6 +19,14 @@ namespace {
 // An event's kind as the query that reads orders back numbers it.
 enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed };
 
+// A bound of a period as kept times compare with it. They have four-digit
+// years, and compare as text: a later bound would sort before them all.
+QString boundText(const QDateTime &time)
+{
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    return utcText(qMin(time, latest));
+}
+
 } // namespace
 
 OrderReader::OrderReader(JournalConnection &connection)
@@ -194,11 +202,8 @@ std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, con
                                  " utc_offset FROM quorin_order"
                                  " WHERE opened_utc >= ? AND opened_utc < ?"
                                  " ORDER BY opened_utc, site, id"));
-    // Kept times have four-digit years, and compare as text: a later bound
-    // would sort before them all.
-    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
-    query.addBindValue(utcText(qMin(from, latest)));
-    query.addBindValue(utcText(qMin(to, latest)));
+    query.addBindValue(boundText(from));
+    query.addBindValue(boundText(to));
     if (!query.exec()) {
         m_connection.readFailed(query.lastError(), error);
         return std::nullopt;
@@ -241,4 +246,64 @@ std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
         return std::nullopt;
     }
     return found;
+}
+
+std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTime &to,
+                                          QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return std::nullopt;
+    // Each order of the period once, through the index by time: its last
+    // reset, how it ended (the later of its confirmation and its discarding;
+    // 0 unfinished, 1 confirmed, 2 discarded, as StoredOrder::State) and its
+    // confirmed total; then the dishes that followed its last reset. The
+    // sums, by state and by dish, are grouped from these two.
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "WITH ended AS MATERIALIZED ("
+        "  SELECT e.site, e.order_id,"
+        "   max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
+        "   max(CASE e.kind WHEN 'confirmed' THEN 2 * e.id + 1 WHEN 'discarded' THEN 2 * e.id + 2"
+        "    ELSE 0 END) AS ending,"
+        "   max(CASE WHEN e.kind = 'confirmed' THEN e.total END) AS total"
+        "  FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
+        "  WHERE o.opened_utc >= ? AND o.opened_utc < ? GROUP BY e.site, e.order_id),"
+        " states AS MATERIALIZED ("
+        "  SELECT site, order_id, reset_id, total,"
+        "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended),"
+        " dishes AS MATERIALIZED ("
+        "  SELECT s.site, s.order_id, s.state, d.dish_name, CAST(d.dish_price AS BIGINT) AS price"
+        "  FROM states s JOIN quorin_event d ON d.site = s.site AND d.order_id = s.order_id"
+        "   AND d.id > s.reset_id"
+        "  WHERE d.kind = 'dish')"
+        " SELECT state, NULL, count(*), COALESCE(sum(total), 0) FROM states WHERE state = 1"
+        "  GROUP BY state"
+        " UNION ALL SELECT state, NULL, count(DISTINCT site || '/' || order_id), sum(price) FROM dishes"
+        "  WHERE state <> 1 GROUP BY state"
+        " UNION ALL SELECT state, dish_name, count(*), sum(price) FROM dishes WHERE state = 1"
+        "  GROUP BY state, dish_name"));
+    query.addBindValue(boundText(from));
+    query.addBindValue(boundText(to));
+    if (!query.exec()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    OrderSums sums;
+    while (query.next()) {
+        const int state = query.value(0).toInt();
+        if (state < 0 || state >= int(sums.byState.size()))
+            continue;
+        const qint64 count = query.value(2).toLongLong();
+        const qint64 amount = query.value(3).toLongLong();
+        if (query.value(1).isNull())
+            sums.byState[size_t(state)] = {count, amount};
+        else
+            sums.dishesSold.append({query.value(1).toString(), count, amount});
+    }
+    if (query.lastError().isValid()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    return sums;
 }

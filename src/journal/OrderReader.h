@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QDateTime>
@@ -32,6 +33,8 @@ public:
     // Each site the journal holds orders of, by name, with the time of its
     // latest row.
     std::optional<QList<SiteRows>> sites(QString *error);
+    // What the orders opened in [from, to) came to, summed by the database.
+    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);

@@ -24,7 +24,7 @@ Takings::Takings(QList<StoredOrder> orders)
             siteLine = siteLineOf.insert(order.site, m_bySite.size());
             m_bySite.append({order.site, {}});
         }
-        for (Sum *same : {&m_sums[size_t(order.state)], &m_bySite[*siteLine].sums[size_t(order.state)]}) {
+        for (Sum *same : {&m_sums.byState[size_t(order.state)], &m_bySite[*siteLine].sums[size_t(order.state)]}) {
             ++same->count;
             same->amount += order.total;
         }
@@ -34,15 +34,21 @@ Takings::Takings(QList<StoredOrder> orders)
               [](const SiteSums &a, const SiteSums &b) { return a.site < b.site; });
 }
 
+Takings::Takings(OrderSums sums)
+    : m_sums(std::move(sums))
+{
+    sortDishes();
+}
+
 void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf)
 {
     for (const OrderedDish &dish : order.dishes) {
         auto line = lineOf.constFind(dish.name);
         if (line == lineOf.cend()) {
-            line = lineOf.insert(dish.name, m_dishesSold.size());
-            m_dishesSold.append({dish.name, 0, 0});
+            line = lineOf.insert(dish.name, m_sums.dishesSold.size());
+            m_sums.dishesSold.append({dish.name, 0, 0});
         }
-        DishSold &sold = m_dishesSold[*line];
+        DishSold &sold = m_sums.dishesSold[*line];
         ++sold.count;
         sold.amount += Price::fromText(dish.price);
     }
@@ -51,7 +57,7 @@ void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &l
 void Takings::sortDishes()
 {
     QCollator collator;
-    std::sort(m_dishesSold.begin(), m_dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
+    std::sort(m_sums.dishesSold.begin(), m_sums.dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
         return collator.compare(a.name, b.name) < 0;
     });
 }

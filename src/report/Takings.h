@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrderSums.h"
 #include "StoredOrder.h"
 
 #include <QHash>
@@ -14,31 +15,27 @@
 class Takings
 {
 public:
-    // How many orders are in one state, and what they add up to.
-    struct Sum {
-        qint64 count = 0;
-        qint64 amount = 0;
-    };
+    using Sum = OrderSums::Sum;
+    using DishSold = OrderSums::DishSold;
     // What one site's orders came to, by state.
     struct SiteSums {
         QString site;
         std::array<Sum, 3> sums;
     };
-    struct DishSold {
-        QString name;
-        qint64 count = 0;
-        qint64 amount = 0;
-    };
 
+    // Sums the orders themselves, which it lists.
     explicit Takings(QList<StoredOrder> orders);
+    // The sums the journal made; it lists no order.
+    explicit Takings(OrderSums sums);
 
     // Every order of the period, oldest first.
     const QList<StoredOrder> &orders() const { return m_orders; }
-    const Sum &sum(StoredOrder::State state) const { return m_sums[size_t(state)]; }
+    const Sum &sum(StoredOrder::State state) const { return m_sums.byState[size_t(state)]; }
     // The dishes of the confirmed orders by name, in the name order people
     // read.
-    const QList<DishSold> &dishesSold() const { return m_dishesSold; }
-    // Each site that took orders in the period, by name.
+    const QList<DishSold> &dishesSold() const { return m_sums.dishesSold; }
+    // Each site that took orders in the period, by name; none where the
+    // journal made the sums.
     const QList<SiteSums> &bySite() const { return m_bySite; }
 
 private:
@@ -46,8 +43,6 @@ private:
     void sortDishes();
 
     QList<StoredOrder> m_orders;
-    // By state.
-    std::array<Sum, 3> m_sums;
-    QList<DishSold> m_dishesSold;
+    OrderSums m_sums;
     QList<SiteSums> m_bySite;
 };

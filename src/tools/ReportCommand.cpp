@@ -126,14 +126,12 @@ int ReportCommand::run(const QStringList &arguments)
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
-    std::optional<QList<StoredOrder>> orders = journal.orders(period->start(), period->end(), &error);
-    const std::optional<QList<SiteRows>> sites = orders ? journal.sites(&error) : std::nullopt;
+    const std::optional<Takings> takings = read(journal, *period, listsOrders(parser));
+    const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
     if (!sites)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
                              .arg(location->describe()));
-
-    const Takings takings(std::move(*orders));
-    TakingsReport report(takings, *period);
+    TakingsReport report(*takings, *period);
     report.setSites(*sites);
     report.setBySite(parser.isSet(bySiteOption));
     if (!Tool::print(output(parser, report, *location)))
@@ -206,6 +204,24 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
         return std::nullopt;
     }
     return JournalLocation::server(host, port, database, url.userName());
+}
+
+bool ReportCommand::listsOrders(const QCommandLineParser &parser)
+{
+    return !parser.isSet(csvDishesOption) && !parser.isSet(csvTotalsOption);
+}
+
+// Where no order is listed, the journal sums them without reading them out.
+std::optional<Takings> ReportCommand::read(OrderJournal &journal, const ReportPeriod &period,
+                                           bool listed)
+{
+    QString error;
+    if (!listed) {
+        std::optional<OrderSums> sums = journal.sums(period.start(), period.end(), &error);
+        return sums ? std::optional(Takings(std::move(*sums))) : std::nullopt;
+    }
+    std::optional<QList<StoredOrder>> orders = journal.orders(period.start(), period.end(), &error);
+    return orders ? std::optional(Takings(std::move(*orders))) : std::nullopt;
 }
 
 QString ReportCommand::output(const QCommandLineParser &parser, const TakingsReport &report,

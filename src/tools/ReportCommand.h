@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportPeriod.h"
+#include "Takings.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -27,6 +28,9 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
+    static bool listsOrders(const QCommandLineParser &parser);
+    static std::optional<Takings> read(OrderJournal &journal, const ReportPeriod &period,
+                                       bool listed);
     static QString output(const QCommandLineParser &parser, const TakingsReport &report,
                           const JournalLocation &location);
     static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
