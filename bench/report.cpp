@@ -1,6 +1,7 @@
-// quorin-report over a day of 100 000 orders: the wall time of the whole
-// command, text and CSV, beside the same command over a day without orders
-// in the same journal; and the journal's bytes per order.
+// quorin-report over a day of 100 000 orders, text and CSV, beside one
+// sqlite3 query that sums the same figures over the same file; and one day
+// of 10 000 orders in a journal of 1 000 000 beside the same day in a
+// journal of 100 000.
 
 #include "BenchRow.h"
 #include "OrderJournal.h"
@@ -19,116 +20,113 @@
 
 namespace {
 
-constexpr int orderCount = 100000;
 constexpr int runs = 5;
+const QDate reportedDay(2026, 3, 10);
 
-struct Dish {
-    const char *name;
-    const char *category;
-    const char *price;
-};
-const Dish dishes[] = {{"米饭", "主食类", "3"},
-                       {"宫保鸡丁", "小吃类", "12"},
-                       {"西湖牛肉羹", "汤 类", "15"},
-                       {"扬州炒饭", "主食类", "10"},
-                       {"红烧狮子头", "特色菜", "28"}};
-
-QString utcText(const QDateTime &time)
+void exec(QSqlQuery &query, const QString &statement, const QVariantList &values = {})
 {
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-}
-
-void exec(QSqlQuery &query)
-{
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     if (!query.exec())
         qFatal("%s", qPrintable(query.lastError().text()));
 }
 
-// A day of orders, written as the journal writes them: three dishes each,
-// then confirmed and printed; one in fifty discarded, the last few left
-// open. One transaction, so that it takes seconds, not hours.
-void fillDay(const QString &path, const QDate &day)
+// `days` days of `perDay` orders each, the first on `first`, written by the
+// database itself in one transaction, as the journal writes them: three
+// dishes each, then confirmed and printed; one in fifty discarded, the last
+// few of each day left open.
+void fill(const QString &path, const QDate &first, int days, int perDay)
 {
     {
         OrderJournal journal(JournalLocation::file(path));
         if (!journal.isUsable())
             qFatal("%s", qPrintable(journal.problemText()));
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-    db.setDatabaseName(path);
-    if (!db.open() || !db.transaction())
-        qFatal("cannot write %s", qPrintable(path));
-    QSqlQuery order(db);
-    order.prepare(QStringLiteral("INSERT INTO quorin_order (id, table_no, operator_name, terminal,"
-                                 " opened_utc, utc_offset) VALUES (?, ?, 'admin', 'terminal-1', ?, ?)"));
-    QSqlQuery event(db);
-    event.prepare(QStringLiteral("INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset,"
-                                 " position, dish_name, dish_category, dish_price, total, printer)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QDateTime start = day.startOfDay();
-    const int offset = start.offsetFromUtc();
-    // Spread over the day, one order every 0.8 s.
-    for (int id = 1; id <= orderCount; ++id) {
-        const QString opened = utcText(start.addMSecs(qint64(id) * 800));
-        order.addBindValue(id);
-        order.addBindValue(id % 6 + 1);
-        order.addBindValue(opened);
-        order.addBindValue(offset);
-        exec(order);
-        qint64 total = 0;
-        auto record = [&](const char *kind, const QVariant &position, const Dish *dish,
-                          const QVariant &sum, const QVariant &printer) {
-            const QVariant none(QMetaType::fromType<QString>());
-            event.addBindValue(id);
-            event.addBindValue(QLatin1String(kind));
-            event.addBindValue(opened);
-            event.addBindValue(offset);
-            event.addBindValue(position);
-            event.addBindValue(dish ? QVariant(QString::fromUtf8(dish->name)) : none);
-            event.addBindValue(dish ? QVariant(QString::fromUtf8(dish->category)) : none);
-            event.addBindValue(dish ? QVariant(QLatin1String(dish->price)) : none);
-            event.addBindValue(sum);
-            event.addBindValue(printer);
-            exec(event);
-        };
-        for (int position = 0; position < 3; ++position) {
-            const Dish &dish = dishes[(id + position * 2) % std::size(dishes)];
-            total += QByteArray(dish.price).toLongLong();
-            record("dish", position, &dish, QVariant(), QVariant());
-        }
-        if (id > orderCount - 6)
-            continue;
-        if (id % 50 == 0) {
-            record("discarded", QVariant(), nullptr, QVariant(), QVariant());
-            continue;
-        }
-        record("confirmed", QVariant(), nullptr, total, QVariant());
-        record("printed", QVariant(), nullptr, QVariant(), QStringLiteral("PDF"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(path);
+        if (!db.open() || !db.transaction())
+            qFatal("cannot write %s", qPrintable(path));
+        QSqlQuery query(db);
+        exec(query, QStringLiteral("CREATE TEMP TABLE dish (k INTEGER PRIMARY KEY, name TEXT,"
+                                   " category TEXT, price TEXT)"));
+        exec(query, QStringLiteral("INSERT INTO dish VALUES (0, '米饭', '主食类', '3'),"
+                                   " (1, '宫保鸡丁', '小吃类', '12'), (2, '西湖牛肉羹', '汤 类', '15'),"
+                                   " (3, '扬州炒饭', '主食类', '10'), (4, '红烧狮子头', '特色菜', '28')"));
+        const QDateTime start = first.startOfDay();
+        exec(query, QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)"
+                 " INSERT INTO quorin_order (id, table_no, operator_name, terminal, opened_utc, utc_offset)"
+                 " SELECT i + 1, i % 6 + 1, 'admin', 'terminal-1',"
+                 "  strftime('%Y-%m-%dT%H:%M:%fZ', ? + (i / ?) * 86400 + (i % ?) * (86000.0 / ?), 'unixepoch'),"
+                 "  ? FROM n"),
+             {days * perDay, start.toSecsSinceEpoch(), perDay, perDay, perDay, start.offsetFromUtc()});
+        exec(query, QStringLiteral(
+                 "WITH RECURSIVE s(step) AS (SELECT 0 UNION ALL SELECT step + 1 FROM s WHERE step < 4)"
+                 " INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset, position, dish_name,"
+                 "  dish_category, dish_price, total, printer)"
+                 " SELECT o.id, CASE WHEN s.step < 3 THEN 'dish' WHEN s.step = 3 AND o.id % 50 = 0"
+                 "   THEN 'discarded' WHEN s.step = 3 THEN 'confirmed' ELSE 'printed' END,"
+                 "  o.opened_utc, o.utc_offset, CASE WHEN s.step < 3 THEN s.step END,"
+                 "  d.name, d.category, d.price,"
+                 "  CASE WHEN s.step = 3 AND o.id % 50 <> 0 THEN (SELECT sum(CAST(x.price AS INTEGER))"
+                 "   FROM dish x WHERE x.k IN (o.id % 5, (o.id + 2) % 5, (o.id + 4) % 5)) END,"
+                 "  CASE WHEN s.step = 4 THEN 'PDF' END"
+                 " FROM quorin_order o JOIN s LEFT JOIN dish d ON s.step < 3 AND d.k = (o.id + s.step * 2) % 5"
+                 " WHERE (s.step < 3 OR o.id % ? < ? - 6) AND NOT (s.step = 4 AND o.id % 50 = 0)"
+                 " ORDER BY o.id, s.step"),
+             {perDay, perDay});
+        if (!db.commit())
+            qFatal("cannot commit: %s", qPrintable(db.lastError().text()));
     }
-    if (!db.commit())
-        qFatal("cannot commit: %s", qPrintable(db.lastError().text()));
-    db.close();
-    db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
-// The median wall time, in ms, of whole runs of quorin-report.
-double medianRun(const QStringList &arguments)
+// The median wall time, in ms, of whole runs of `program`.
+double medianRun(const QString &program, const QStringList &arguments)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        QProcess report;
-        report.setStandardOutputFile(QProcess::nullDevice());
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        report.start(QStringLiteral(REPORT_TOOL), arguments);
-        if (!report.waitForFinished(120000) || report.exitStatus() != QProcess::NormalExit
-            || report.exitCode() != 0)
-            qFatal("quorin-report failed: %s", report.readAllStandardError().constData());
+        process.start(program, arguments);
+        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0)
+            qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double report(const QString &path, const QStringList &more = {})
+{
+    return medianRun(QStringLiteral(REPORT_TOOL),
+                     QStringList {"--journal", path, "--day", reportedDay.toString(Qt::ISODate)} + more);
+}
+
+// One query that finds the day's confirmed orders, their number and takings
+// and each dish they sold: what the report's figures cost the database alone.
+double sqliteFloor(const QString &path)
+{
+    const auto bound = [](const QDate &day) {
+        return day.startOfDay().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    };
+    const QString query = QStringLiteral(
+        "WITH s AS MATERIALIZED (SELECT e.order_id AS id,"
+        "  max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
+        "  max(e.kind = 'confirmed') AS confirmed, max(e.total) AS total"
+        " FROM quorin_order o JOIN quorin_event e ON e.order_id = o.id"
+        " WHERE o.opened_utc >= '%1' AND o.opened_utc < '%2' GROUP BY e.order_id)"
+        " SELECT NULL, count(*), sum(total) FROM s WHERE confirmed"
+        " UNION ALL SELECT e.dish_name, count(*), sum(e.dish_price) FROM s"
+        " JOIN quorin_event e ON e.order_id = s.id AND e.id > s.reset_id"
+        " WHERE s.confirmed AND e.kind = 'dish' GROUP BY e.dish_name;")
+                              .arg(bound(reportedDay), bound(reportedDay.addDays(1)));
+    return medianRun(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, query});
 }
 
 } // namespace
@@ -137,21 +135,34 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Quorin/orders.sqlite"));
-    const QDate day(2026, 3, 10);
-    fillDay(path, day);
 
-    const QStringList journal {QStringLiteral("--journal"), path};
-    const QString date = day.toString(Qt::ISODate);
-    const double empty = medianRun(journal + QStringList {"--day", day.addDays(1).toString(Qt::ISODate)});
-    const QString floor = QStringLiteral("%1 ms").arg(empty, 0, 'f', 1);
-    const double text = medianRun(journal + QStringList {"--day", date});
-    benchRow(QStringLiteral("quorin-report over 100 000 orders (floor: a day without orders)"), text,
-             "ms", floor, "< 1000 ms", yesNo(text < 1000));
-    const double csv = medianRun(journal + QStringList {"--day", date, "--csv"});
-    benchRow(QStringLiteral("quorin-report --csv over 100 000 orders"), csv, "ms", floor,
-             "< 1000 ms", yesNo(csv < 1000));
+    const QString oneDay = dir.filePath(QStringLiteral("day/orders.sqlite"));
+    fill(oneDay, reportedDay, 1, 100000);
+    const double floor = sqliteFloor(oneDay);
+    const QString floorText = QStringLiteral("%1 ms").arg(floor, 0, 'f', 1);
+    const struct {
+        const char *figure;
+        QStringList option;
+    } formats[] = {{"quorin-report over 100 000 orders (floor: one sqlite3 query of the same figures)", {}},
+                   {"quorin-report --csv over 100 000 orders", {"--csv"}},
+                   {"quorin-report --csv-dishes over 100 000 orders", {"--csv-dishes"}},
+                   {"quorin-report --csv-totals over 100 000 orders", {"--csv-totals"}}};
+    for (const auto &format : formats) {
+        const double took = report(oneDay, format.option);
+        benchRow(QLatin1String(format.figure), took, "ms", floorText, "<= 1.5 x floor, < 1000 ms",
+                 yesNo(took <= 1.5 * floor && took < 1000));
+    }
     benchRow(QStringLiteral("journal bytes per order (3 dishes, confirmed, printed)"),
-             double(QFileInfo(path).size()) / orderCount, "bytes", QString(), "-", "-");
+             double(QFileInfo(oneDay).size()) / 100000, "bytes", QString(), "-", "-");
+
+    const QString small = dir.filePath(QStringLiteral("small/orders.sqlite"));
+    const QString large = dir.filePath(QStringLiteral("large/orders.sqlite"));
+    fill(small, reportedDay.addDays(-5), 10, 10000);
+    fill(large, reportedDay.addDays(-50), 100, 10000);
+    const double smallDay = report(small);
+    const double largeDay = report(large);
+    benchRow(QStringLiteral("a day of 10 000 orders in a journal of 1 000 000 (floor: in one of 100 000)"),
+             largeDay, "ms", QStringLiteral("%1 ms").arg(smallDay, 0, 'f', 1), "<= 1.2 x floor",
+             yesNo(largeDay <= 1.2 * smallDay));
     return 0;
 }
