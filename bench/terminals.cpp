@@ -2,7 +2,10 @@
 // disk: a click on a dish recorded and shown, with 10 and 10 000 rows
 // already in the order; and ten terminals clicking at once, each with its
 // own connection (clicks per second in all, and the slowest click).
-// PostgreSQL is a private server that this program starts and removes.
+// PostgreSQL is a private server that this program starts and removes; on
+// it, the journal's part of a click beside one prepared one-row INSERT that
+// pgbench times against the same server in the same run, and ten terminals
+// beside pgbench's rate with ten clients.
 
 #include "BenchRow.h"
 #include "ClickCost.h"
@@ -13,6 +16,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
@@ -93,6 +101,69 @@ private:
     std::atomic<bool> *m_go;
 };
 
+// Median time, in ms, of the journal's own part of a click: one dish
+// recorded, without a screen.
+double journalClickCost(const JournalLocation &location, int samples)
+{
+    OrderJournal journal(location);
+    QString error;
+    std::optional<qint64> order;
+    if (journal.claimTable(1, &error))
+        order = journal.openOrder(1, QStringLiteral("bench"), &error);
+    if (!order)
+        qFatal("no order to click on: %s", qPrintable(error));
+    std::vector<double> costs;
+    for (int click = 0; click < samples; ++click) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!journal.addDish(*order, click, dish, &error))
+            qFatal("a click was not recorded: %s", qPrintable(error));
+        costs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(costs.begin(), costs.end());
+    return costs[costs.size() / 2];
+}
+
+// What pgbench measures for one prepared one-row INSERT with `clients`
+// clients against the private server: the mean latency in ms and the rate.
+struct Floor {
+    double latencyMs = 0;
+    double perSecond = 0;
+};
+
+Floor pgbench(PgServer &server, int clients)
+{
+    {
+        QSqlDatabase db = server.addDatabase(QStringLiteral("pgbench-table"), PgServer::Route::Socket);
+        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS bench_row (id BIGINT GENERATED ALWAYS AS IDENTITY"
+                " PRIMARY KEY, kind TEXT NOT NULL, at_utc TEXT NOT NULL)")))
+            qFatal("cannot make pgbench's table: %s", qPrintable(db.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pgbench-table"));
+    QTemporaryFile script;
+    if (!script.open())
+        qFatal("cannot write pgbench's script");
+    script.write("INSERT INTO bench_row (kind, at_utc) VALUES ('dish', '2026-01-01T00:00:00.000Z');\n");
+    script.flush();
+    QProcess run;
+    run.start(server.binDir() + QStringLiteral("/pgbench"),
+              {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"),
+               QStringLiteral("-c"), QString::number(clients), QStringLiteral("-j"),
+               QString::number(clients), QStringLiteral("-T"), QStringLiteral("5"),
+               QStringLiteral("-f"), script.fileName(), QStringLiteral("-h"), server.socketFolder(),
+               QStringLiteral("-p"), QString::number(server.port()), QStringLiteral("-U"),
+               server.user(), server.database()});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        qFatal("pgbench failed: %s", run.readAllStandardError().constData());
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    Floor floor;
+    floor.latencyMs = QRegularExpression(QStringLiteral("latency average = ([0-9.]+) ms"))
+                          .match(out).captured(1).toDouble();
+    floor.perSecond = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(out).captured(1).toDouble();
+    return floor;
+}
+
 struct Crowd {
     double clicksPerSecond = 0;
     double slowestMs = 0;
@@ -161,5 +232,15 @@ int main(int argc, char **argv)
              QStringLiteral("%1 ms (SQLite)").arg(sqlite.slowestMs, 0, 'f', 3), "-", "-");
     benchRow("ten terminals clicking at once, SQLite: clicks refused and clicked again",
              sqlite.refused, "", QString(), "-", "-");
+
+    const double journalClick = journalClickCost(places.fresh(Engine::PostgreSQL), 1001);
+    const Floor one = pgbench(places.server(), 1);
+    benchRow("PostgreSQL: the journal's part of a click", journalClick, "ms",
+             QStringLiteral("%1 ms (pgbench, one prepared INSERT, 1 client)").arg(one.latencyMs, 0, 'f', 3),
+             QStringLiteral("<= 1.5 x floor"), yesNo(journalClick <= 1.5 * one.latencyMs));
+    const Floor ten = pgbench(places.server(), terminalCount);
+    benchRow("PostgreSQL: ten terminals against pgbench's ten clients", postgresql.clicksPerSecond,
+             "/s", QStringLiteral("%1 /s (pgbench, 10 clients)").arg(ten.perSecond, 0, 'f', 1),
+             QStringLiteral(">= 50 % of floor"), yesNo(postgresql.clicksPerSecond >= 0.5 * ten.perSecond));
     return 0;
 }

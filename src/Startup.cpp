@@ -108,7 +108,7 @@ int Startup::run(QApplication &app, Journal journal)
             const OrderJournal &orders = OrderJournal::terminal();
             if (!orders.isUsable())
                 Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
-                             orders.problemText());
+                             orders.problemText(), orders.detailText());
         });
     }
     eventLoopRunning = true;

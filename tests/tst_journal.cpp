@@ -9,6 +9,7 @@
 #include "PostgresEngine.h"
 #include "Takings.h"
 #include "Sockets.h"
+#include "Tables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -181,6 +182,11 @@ private slots:
     void unreachableServer_data();
     void unreachableServer();
     void connectionOptionsReachBothSides();
+    void filesChangedWhileOpen_data();
+    void filesChangedWhileOpen();
+    void finishedOrderIsInTheMainFile();
+    void lockedByAnotherProgram();
+    void aClickIsOneStatementAtTheServer();
 
 private:
     QString journalPath() const { return m_dir->filePath(QStringLiteral("Quorin/orders.sqlite")); }
@@ -404,7 +410,8 @@ void JournalTest::badFiles()
     auto journal = openJournal();
     QVERIFY(!journal->isUsable());
     QCOMPARE(journal->problem(), problem);
-    QVERIFY(journal->problemText().contains(QDir::toNativeSeparators(journalPath())));
+    QVERIFY(journal->detailText().contains(QDir::toNativeSeparators(journalPath())));
+    QVERIFY(!journal->problemText().contains(QDir::toNativeSeparators(journalPath())));
     QString error;
     QVERIFY(!Order::take(*journal, 1, QStringLiteral("admin"), &error));
     QCOMPARE(error, journal->problemText());
@@ -769,7 +776,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     QVERIFY2(seen.value(3).contains(QSysInfo::machineHostName()), qPrintable(seen.value(3)));
     QVERIFY(here->tablesInUseElsewhere(tables, &error).isEmpty());
     QVERIFY(!Order::take(*there, 3, QStringLiteral("chef"), &error));
-    QVERIFY2(error.contains("使用中") && error.contains(seen.value(3)), qPrintable(error));
+    QVERIFY2(error.contains("使用中") && error.contains(Tables::name(3)), qPrintable(error));
     auto other = Order::take(*there, 4, QStringLiteral("chef"), &error);
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(here->tablesInUseElsewhere(tables, &error).keys(), QList<int> {4});
@@ -839,7 +846,7 @@ void JournalTest::badDatabasesAreLeftAlone()
     for (OrderJournal::Access access : {OrderJournal::Access::ReadWrite, OrderJournal::Access::ReadOnly}) {
         OrderJournal journal(m_location, access);
         QCOMPARE(journal.problem(), problem);
-        QVERIFY2(journal.problemText().contains(m_location.describe()), qPrintable(journal.problemText()));
+        QVERIFY2(journal.detailText().contains(m_location.describe()), qPrintable(journal.detailText()));
         QString error;
         QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
         QCOMPARE(error, journal.problemText());
@@ -907,11 +914,12 @@ void JournalTest::unreachableServer()
     }
     OrderJournal journal(location);
     QCOMPARE(journal.problem(), OrderJournal::Problem::Unreachable);
-    QVERIFY2(journal.problemText().contains(location.describe()), qPrintable(journal.problemText()));
+    QVERIFY2(journal.detailText().contains(location.describe()), qPrintable(journal.detailText()));
     QVERIFY2(journal.problemDetail().contains(detail), qPrintable(journal.problemDetail()));
+    QVERIFY2(!journal.problemText().contains(detail), qPrintable(journal.problemText()));
     QString error;
     QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
-    QVERIFY2(error.contains(location.describe()), qPrintable(error));
+    QCOMPARE(error, journal.problemText());
 }
 
 // The terminal's session says who it is, and both its ends give a dead peer
@@ -961,6 +969,145 @@ void JournalTest::connectionOptionsReachBothSides()
     QVERIFY2(query.value(1).toInt() > 0 && query.value(1).toInt() <= 30000, qPrintable(query.value(1).toString()));
     QCOMPARE(query.value(2).toString(), "on");
     QCOMPARE(query.value(3).toString(), name);
+}
+
+
+enum class Removed { Log, IndexWhileShared };
+Q_DECLARE_METATYPE(Removed)
+
+void JournalTest::filesChangedWhileOpen_data()
+{
+    QTest::addColumn<Removed>("removed");
+    QTest::newRow("the log deleted") << Removed::Log;
+    QTest::newRow("the index deleted while another terminal shares the file") << Removed::IndexWhileShared;
+}
+
+// A deleted log or index would take clicks that nobody reads again: the
+// next step is refused, and what was recorded before it is kept.
+void JournalTest::filesChangedWhileOpen()
+{
+    QFETCH(Removed, removed);
+    auto journal = openJournal();
+    auto other = openJournal();
+    QString error;
+    auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+    apply(*order, Step::Soup);
+    std::unique_ptr<Order> shared;
+    if (removed == Removed::IndexWhileShared) {
+        shared = Order::take(*other, 4, QStringLiteral("chef"), &error);
+        QVERIFY2(shared, qPrintable(error));
+        apply(*shared, Step::KungPao);
+    }
+    const QString suffix = removed == Removed::Log ? QStringLiteral("-wal") : QStringLiteral("-shm");
+    QVERIFY(QFile::remove(journalPath() + suffix));
+
+    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(error, journal->problemText());
+    QCOMPARE(journal->problem(), OrderJournal::Problem::Replaced);
+    QVERIFY2(journal->detailText().contains(suffix), qPrintable(journal->detailText()));
+    if (shared)
+        QCOMPARE(shared->add(rice, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(rice, &error), Order::Added::NotRecorded);
+    shared.reset();
+    order.reset();
+    other.reset();
+    journal.reset();
+
+    auto reopened = openJournal();
+    QVERIFY2(reopened->isUsable(), qPrintable(reopened->detailText()));
+    const auto unfinished = reopened->unfinishedOrder(2, &error);
+    QVERIFY2(unfinished, qPrintable(error));
+    QCOMPARE(unfinished->dishes, (QList<OrderedDish> {rice, soup}));
+}
+
+// The main file alone, as a copy made without its log, holds every
+// confirmed order.
+void JournalTest::finishedOrderIsInTheMainFile()
+{
+    auto journal = openJournal();
+    QString error;
+    auto order = Order::take(*journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Soup);
+    apply(*order, Step::Confirm);
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    QVERIFY(QFile::copy(journalPath(), copy));
+    OrderJournal copied(JournalLocation::file(copy), OrderJournal::Access::ReadOnly);
+    const auto orders = copied.orders(QDateTime::currentDateTime().addDays(-1),
+                                      QDateTime::currentDateTime().addDays(1), &error);
+    QVERIFY2(orders, qPrintable(error));
+    QCOMPARE(orders->size(), 1);
+    QCOMPARE(orders->first().state, StoredOrder::State::Confirmed);
+    QCOMPARE(orders->first().dishes, QList<OrderedDish> {soup});
+}
+
+// Another program that holds the whole file locked makes the journal
+// busy, not foreign, and it is used again as soon as the lock goes.
+void JournalTest::lockedByAnotherProgram()
+{
+    QVERIFY(openJournal()->isUsable());
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(journalPath());
+        QVERIFY(locker.open());
+        QSqlQuery lock(locker);
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+    }
+    auto journal = openJournal();
+    QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
+    QString error;
+    QVERIFY(!Order::take(*journal, 1, QStringLiteral("admin"), &error));
+    QCOMPARE(error, journal->problemText());
+    QSqlDatabase::database(QStringLiteral("locker"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+
+    auto order = Order::take(*journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+}
+
+// Each click after the first is the one execution of a statement that the
+// connection prepared once: no PREPARE or DEALLOCATE around it.
+void JournalTest::aClickIsOneStatementAtTheServer()
+{
+    useFreshJournal(Engine::PostgreSQL);
+    {
+        QSqlDatabase admin = m_fixture.server().addSuperuserDatabase(QStringLiteral("admin"));
+        QVERIFY(admin.open());
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'")));
+        QVERIFY(query.exec(QStringLiteral("SELECT pg_reload_conf()")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    QTRY_COMPARE(m_fixture.value(m_location, QStringLiteral("SHOW log_statement")).toString(),
+                 QStringLiteral("all"));
+    auto journal = openJournal();
+    QString error;
+    auto order = Order::take(*journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+
+    QFile log(m_fixture.server().folder() + QStringLiteral("/server.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    log.seek(log.size());
+    for (Step step : {Step::Soup, Step::KungPao, Step::Rice})
+        apply(*order, step);
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    qsizetype statements = 0;
+    qsizetype executions = 0;
+    for (const QByteArray &line : lines) {
+        if (!line.contains("LOG:  statement: ") && !line.contains("LOG:  execute "))
+            continue;
+        ++statements;
+        if (line.contains("EXECUTE ") || line.contains("LOG:  execute "))
+            ++executions;
+    }
+    QCOMPARE(executions, 3);
+    QCOMPARE(statements, 3);
 }
 
 QTEST_MAIN(JournalTest)

@@ -191,8 +191,8 @@ void JournalSettingTest::badGroup()
     QCOMPARE(location.settingProblem, problem);
     OrderJournal journal(location);
     QCOMPARE(journal.problem(), OrderJournal::Problem::BadSetting);
-    QVERIFY(journal.problemText().contains(settingPath()));
-    QVERIFY2(journal.problemText().contains(named), qPrintable(journal.problemText()));
+    QVERIFY(journal.detailText().contains(settingPath()));
+    QVERIFY2(journal.detailText().contains(named), qPrintable(journal.detailText()));
     QString error;
     QVERIFY(!journal.claimTable(1, &error));
     QCOMPARE(error, journal.problemText());
@@ -210,7 +210,7 @@ void JournalSettingTest::tableScreenSaysTheSettingIsWrong()
     QVERIFY(QTest::qWaitForWindowExposed(&tables));
     QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
     QVERIFY(notice);
-    QVERIFY2(notice->text().contains("engine=postgres"), qPrintable(notice->text()));
+    QVERIFY2(notice->detailedText().contains("engine=postgres"), qPrintable(notice->detailedText()));
     notice->close();
     settle();
     clickTable(&tables, 2);
@@ -244,7 +244,7 @@ void JournalSettingTest::toolSetsAServerThatAnswers()
              qPrintable(shown.output));
 }
 
-enum class Refused { Unreachable, NewerJournal, NotAJournal, BadPort, MissingUser };
+enum class Refused { Unreachable, NewerJournal, NotAJournal, NoRightToCreate, BadPort, MissingUser };
 Q_DECLARE_METATYPE(Refused)
 
 void JournalSettingTest::toolRefuses_data()
@@ -255,6 +255,8 @@ void JournalSettingTest::toolRefuses_data()
     QTest::newRow("server does not answer") << Refused::Unreachable << "does not answer" << 1;
     QTest::newRow("journal of a newer Quorin") << Refused::NewerJournal << "newer Quorin" << 1;
     QTest::newRow("another program's database") << Refused::NotAJournal << "not a Quorin order journal" << 1;
+    QTest::newRow("a database where the user cannot make tables")
+        << Refused::NoRightToCreate << "permission denied for schema public" << 1;
     QTest::newRow("port out of range") << Refused::BadPort << "not a port number" << 2;
     QTest::newRow("no user") << Refused::MissingUser << "--user" << 2;
 }
@@ -282,6 +284,17 @@ void JournalSettingTest::toolRefuses()
         location = m_fixture.withFixture(Engine::PostgreSQL, "foreign", QFINDTESTDATA("data/journal"));
         arguments[4] = location.database;
         break;
+    case Refused::NoRightToCreate: {
+        QSqlDatabase admin = m_fixture.server().addSuperuserDatabase(QStringLiteral("admin"));
+        admin.setDatabaseName(location.database);
+        QVERIFY(admin.open());
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER SCHEMA public OWNER TO postgres")));
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC")));
+        admin.close();
+        admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        break;
+    }
     case Refused::BadPort:
         port = "70000";
         break;

@@ -217,7 +217,7 @@ StateSummary summarize(const QList<QStringList> &lines, const QString &state)
 } // namespace
 
 // What lies where a refused report looks for its journal.
-enum class Journal { Missing, History, Folder, Damaged, Foreign, Newer, NotADatabase };
+enum class Journal { Missing, History, Folder, Damaged, Foreign, Newer, Older, NotADatabase };
 Q_DECLARE_METATYPE(Journal)
 
 class ReportTest : public QObject
@@ -514,6 +514,7 @@ void ReportTest::refuses_data()
     QTest::newRow("a text file") << J::NotADatabase << QStringList {} << 1
                                  << "is not a Quorin order journal";
     QTest::newRow("from a newer Quorin") << J::Newer << QStringList {} << 1 << "newer Quorin";
+    QTest::newRow("a backup from an older Quorin") << J::Older << QStringList {} << 1 << "an older Quorin";
     QTest::newRow("a folder in its place") << J::Folder << QStringList {} << 1 << "cannot open";
     QTest::newRow("a day that is not")
         << J::History << QStringList {"--day", "2020-02-30"} << 2 << "\"2020-02-30\" is not a date";
@@ -561,6 +562,7 @@ void ReportTest::refuses()
     const QHash<Journal, QString> fixtures {{Journal::Damaged, "damaged.sqlite"},
                                             {Journal::Foreign, "foreign.sqlite"},
                                             {Journal::Newer, "newer.sqlite"},
+                                            {Journal::Older, "v1.sqlite"},
                                             {Journal::NotADatabase, "not-a-database.sqlite"}};
     if (fixtures.contains(journal))
         QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/" + fixtures.value(journal)), path));

@@ -461,7 +461,8 @@ void TerminalsTest::journalUnreachableAtStartConnectsLater()
     QVERIFY(polled.tablesInUseElsewhere(allTables, &error).isEmpty());
     QCOMPARE(error, polled.problemText());
     QVERIFY(!Order::take(clicked, 2, QStringLiteral("admin"), &error));
-    QVERIFY2(error.contains(overSocket.describe()), qPrintable(error));
+    QCOMPARE(error, clicked.problemText());
+    QVERIFY2(clicked.detailText().contains(overSocket.describe()), qPrintable(clicked.detailText()));
 
     resume.dismiss();
     QVERIFY2(server.resume(), qPrintable(server.error()));

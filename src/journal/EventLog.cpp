@@ -1,6 +1,8 @@
 #include "EventLog.h"
 
 #include "JournalConnection.h"
+#include "JournalEngine.h"
+#include "JournalSchema.h"
 #include "JournalValues.h"
 
 #include <QSqlError>
@@ -16,15 +18,25 @@ EventLog::EventLog(JournalConnection &connection)
 {
 }
 
+// Each write carries the check that the stored schema is still this
+// program's, so that checking costs no round trip of its own: a text that
+// must not be null is left null by a journal that another program migrated
+// meanwhile, and the write fails.
+QString EventLog::guardedText() const
+{
+    return QStringLiteral("CASE WHEN %1 THEN ? END")
+        .arg(m_connection.engine().versionGuard(JournalSchema::version));
+}
+
 std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName, QString *error)
 {
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return std::nullopt;
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("INSERT INTO quorin_order"
-                                 " (site, table_no, operator_name, terminal, opened_utc, utc_offset)"
-                                 " VALUES ((%1), ?, ?, ?, ?, ?) RETURNING id").arg(ownSite));
+    QSqlQuery &query = m_connection.statement(
+        QStringLiteral("INSERT INTO quorin_order (site, table_no, operator_name, terminal, opened_utc,"
+                       " utc_offset) VALUES ((%1), ?, ?, %2, ?, ?) RETURNING id")
+            .arg(ownSite, guardedText()));
     query.addBindValue(table);
     query.addBindValue(text(operatorName));
     query.addBindValue(QSysInfo::machineHostName());
@@ -46,10 +58,10 @@ bool EventLog::record(qint64 order, const char *kind, QString *error,
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return false;
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
-                                 " VALUES ((%3), ?, ?, ?, ?%2)")
-                      .arg(QLatin1String(columns), QLatin1String(values), ownSite));
+    QSqlQuery &query = m_connection.statement(
+        QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
+                       " VALUES ((%4), ?, %2, ?, ?%3)")
+            .arg(QLatin1String(columns), guardedText(), QLatin1String(values), ownSite));
     query.addBindValue(order);
     query.addBindValue(QLatin1String(kind));
     query.addBindValue(utcText(now));
@@ -82,11 +94,16 @@ bool EventLog::discard(qint64 order, QString *error)
     return record(order, "discarded", error);
 }
 
+// A finished order goes into the journal's main file at once: the main
+// file alone then holds every finished order.
 bool EventLog::confirm(qint64 order, qint64 total, QString *error)
 {
-    return record(
+    const bool recorded = record(
         order, "confirmed", error, [&](QSqlQuery &query) { query.addBindValue(total); }, ", total",
         ", ?");
+    if (recorded)
+        m_connection.engine().checkpoint();
+    return recorded;
 }
 
 bool EventLog::markPrinted(qint64 order, const QString &printer, QString *error)

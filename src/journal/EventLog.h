@@ -28,6 +28,7 @@ public:
     bool markPrinted(qint64 order, const QString &printer, QString *error);
 
 private:
+    QString guardedText() const;
     bool record(qint64 order, const char *kind, QString *error,
                 const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
                 const char *values = "");

@@ -25,25 +25,55 @@ JournalConnection::JournalConnection(const JournalLocation &location, JournalAcc
     open();
 }
 
-JournalConnection::~JournalConnection() = default;
+JournalConnection::~JournalConnection()
+{
+    m_statements.clear();
+}
 
 QSqlDatabase JournalConnection::database() const
 {
     return m_engine->database();
 }
 
-void JournalConnection::fail(Problem problem, const QString &text, const QString &detail)
+QString JournalConnection::detailText() const
+{
+    if (m_problem == Problem::BadSetting)
+        return m_location.settingProblemText();
+    QString detail = tr("Journal: %1").arg(m_location.describe());
+    const QString words = isUsable() ? m_lastDriverError : m_problemDetail;
+    if (!words.isEmpty())
+        detail += QLatin1Char('\n') + words;
+    return detail;
+}
+
+QSqlQuery &JournalConnection::statement(const QString &sql)
+{
+    auto kept = m_statements.find(sql);
+    if (kept == m_statements.end()) {
+        kept = m_statements.insert(sql, QSqlQuery(database()));
+        kept->prepare(sql);
+    }
+    return *kept;
+}
+
+void JournalConnection::fail(Problem problem, const QString &detail)
+{
+    refuse(problem, detail);
+    m_statements.clear();
+    m_engine->database().close();
+}
+
+void JournalConnection::refuse(Problem problem, const QString &detail)
 {
     m_problem = problem;
-    m_problemText = text;
     m_problemDetail = detail;
-    m_engine->database().close();
+    m_lastStep = problem;
 }
 
 void JournalConnection::open()
 {
+    m_statements.clear();
     m_problem = Problem::None;
-    m_problemText.clear();
     m_problemDetail.clear();
     m_sinceRetry.start();
     if (m_location.settingProblem != JournalLocation::SettingProblem::None) {
@@ -52,35 +82,46 @@ void JournalConnection::open()
     }
     JournalEngine::Failure why;
     if (!m_engine->connect(m_access, &why)) {
-        fail(why.problem, why.text, why.detail);
+        fail(why.problem, why.detail);
         return;
     }
-    JournalSchema schema(*m_engine, m_location, m_access);
+    JournalSchema schema(*m_engine, m_access);
     const bool usable = schema.check(&why);
     m_storedVersion = schema.storedVersion();
     if (!usable)
-        fail(why.problem, why.text, why.detail);
+        fail(why.problem, why.detail);
 }
 
 bool JournalConnection::ready(Retry retry, QString *error)
 {
-    if (m_problem == Problem::Unreachable
+    if (JournalProblem::passes(m_problem)
         && (retry == Retry::Now
             || (m_sinceRetry.hasExpired(unhurriedRetryMs) && m_engine->mayAnswer())))
         reconnect();
     if (!isUsable()) {
-        *error = m_problemText;
+        m_lastStep = m_problem;
+        *error = problemText();
         return false;
     }
-    return m_engine->stillOurs(error);
+    QString detail;
+    if (m_engine->stillOurs(&detail))
+        return true;
+    // What the log holds goes into the main file while the connection
+    // still reads it; then nothing more is written here.
+    m_engine->checkpoint();
+    refuse(Problem::Replaced, detail);
+    *error = problemText();
+    return false;
 }
 
 void JournalConnection::reconnect()
 {
+    const bool wasUnreachable = m_problem == Problem::Unreachable;
     open();
     if (!isUsable())
         return;
-    ++m_reconnections;
+    if (wasUnreachable)
+        ++m_reconnections;
     if (m_reconnected)
         m_reconnected();
 }
@@ -92,37 +133,50 @@ bool JournalConnection::connectionLost(const QSqlError &sqlError, QString *error
     m_lastDriverError = sqlError.text().trimmed();
     if (!m_engine->isLost())
         return false;
-    const QString where = m_location.describe();
-    const QString detail = sqlError.text().trimmed();
-    fail(Problem::Unreachable,
-         tr("与点菜记录 %1 的连接断了（%2），暂时无法点菜；连接恢复后会自动接上。").arg(where, detail),
-         detail);
+    fail(Problem::Unreachable, m_lastDriverError);
     reconnect();
-    *error = isUsable()
-        ? tr("与点菜记录 %1 的连接断过，刚才这一步没有完成；现在已重新连上，请再试一次。").arg(where)
-        : tr("与点菜记录 %1 的连接断了（%2），刚才这一步没有完成；连接恢复后会自动接上。").arg(where, detail);
+    m_lastStep = isUsable() ? Problem::Reconnected : Problem::Unreachable;
+    *error = JournalProblem::text(m_lastStep);
     return true;
 }
 
 bool JournalConnection::writeFailed(const QSqlError &sqlError, QString *error)
 {
-    if (!connectionLost(sqlError, error))
-        *error = m_engine->writeError(sqlError);
-    return false;
+    if (connectionLost(sqlError, error))
+        return false;
+    // Only now, after a write failed: a journal migrated by a newer program
+    // refuses every write of this one.
+    const std::optional<JournalEngine::Schema> schema = m_engine->readSchema();
+    if (schema && schema->version > JournalSchema::version) {
+        m_storedVersion = schema->version;
+        refuse(Problem::Newer, m_lastDriverError);
+        *error = problemText();
+        return false;
+    }
+    return stepFailed(m_engine->writeProblem(sqlError), m_lastDriverError, error);
 }
 
 bool JournalConnection::readFailed(const QSqlError &sqlError, QString *error)
 {
     if (!connectionLost(sqlError, error))
-        *error = tr("无法读取点菜记录 %1（%2）。").arg(m_location.describe(), sqlError.text().trimmed());
+        stepFailed(Problem::ReadFailed, m_lastDriverError, error);
+    return false;
+}
+
+bool JournalConnection::stepFailed(Problem problem, const QString &detail, QString *error, int table)
+{
+    m_lastStep = problem;
+    m_lastDriverError = detail;
+    *error = JournalProblem::text(problem, table);
     return false;
 }
 
 std::optional<QStringList> JournalConnection::integrityProblems(QString *error)
 {
     // The pages of a journal of another version can be checked all the same.
-    if (m_problem != Problem::None && m_problem != Problem::Damaged && m_problem != Problem::Newer) {
-        *error = m_problemText;
+    if (m_problem != Problem::None && m_problem != Problem::Damaged && m_problem != Problem::Newer
+        && m_problem != Problem::Older) {
+        *error = problemText();
         return std::nullopt;
     }
     // A damaged journal's connection was closed when it was found so.
@@ -135,6 +189,6 @@ std::optional<QStringList> JournalConnection::integrityProblems(QString *error)
     if (!problems)
         *error = db.lastError().text();
     else if (problems->isEmpty() && m_problem == Problem::Damaged)
-        problems->append(m_problemText);
+        problems->append(JournalProblem::englishText(m_problem, m_location, QString()));
     return problems;
 }

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -37,11 +39,21 @@ public:
     const JournalLocation &location() const { return m_location; }
     JournalEngine &engine() const { return *m_engine; }
     QSqlDatabase database() const;
+    // The statement `sql`, prepared once on this connection and kept until
+    // the connection goes, so that running it again is one round trip.
+    QSqlQuery &statement(const QString &sql);
 
     bool isUsable() const { return m_problem == Problem::None; }
     Problem problem() const { return m_problem; }
-    QString problemText() const { return m_problemText; }
+    QString problemText() const { return JournalProblem::text(m_problem); }
+    // The driver's or the system's own words for the problem, if any.
     QString problemDetail() const { return m_problemDetail; }
+    // What the screens keep behind "Show Details": which journal, and the
+    // words of the driver or the system for the problem or the last step
+    // that failed.
+    QString detailText() const;
+    // Why the last step that failed was not recorded.
+    Problem lastStepProblem() const { return m_lastStep; }
     QString lastDriverError() const { return m_lastDriverError; }
     int storedVersion() const { return m_storedVersion; }
     int reconnections() const { return m_reconnections; }
@@ -57,13 +69,18 @@ public:
     // Each says why the statement failed and returns false.
     bool writeFailed(const QSqlError &sqlError, QString *error);
     bool readFailed(const QSqlError &sqlError, QString *error);
+    // Says why a step was not recorded, about `table` where it names one,
+    // and returns false.
+    bool stepFailed(Problem problem, const QString &detail, QString *error, int table = 0);
     // Reads every stored page, which takes as long as the journal is big:
     // opening it only looks at its tables. The faults found, in the engine's
     // own words, none when it is sound; nothing when it could not be
     // checked, and then `error` says why.
     std::optional<QStringList> integrityProblems(QString *error);
     // Closes the connection, keeping why.
-    void fail(Problem problem, const QString &text, const QString &detail = QString());
+    void fail(Problem problem, const QString &detail = QString());
+    // Nothing more is written, and the connection stays open as it is.
+    void refuse(Problem problem, const QString &detail);
 
 private:
     void open();
@@ -73,12 +90,14 @@ private:
     JournalAccess m_access;
     std::unique_ptr<JournalEngine> m_engine;
     Problem m_problem = Problem::None;
-    QString m_problemText;
     QString m_problemDetail;
+    Problem m_lastStep = Problem::None;
     QString m_lastDriverError;
     int m_storedVersion = 0;
     int m_reconnections = 0;
     // Since the last try to reach a server that was gone.
     QElapsedTimer m_sinceRetry;
     std::function<void()> m_reconnected;
+    // Before m_engine's connection goes, they go.
+    QHash<QString, QSqlQuery> m_statements;
 };

@@ -26,11 +26,10 @@ public:
     using Access = JournalAccess;
     using Problem = JournalProblem::Kind;
 
-    // Why no order can be taken: the kind, the screen's text, and the
-    // driver's own words for the tools.
+    // Why no order can be taken: the kind, and the driver's or the
+    // system's own words.
     struct Failure {
         Problem problem = Problem::None;
-        QString text;
         QString detail;
     };
 
@@ -65,6 +64,12 @@ public:
     virtual bool mayAnswer() { return true; }
 
     virtual std::optional<Schema> readSchema() = 0;
+    // Whether the last readSchema failed because another program holds the
+    // whole journal.
+    bool wasBusy() const { return m_busy; }
+    // Whether this user may make the journal's tables where there are none
+    // yet; `reason` gives the database's own words when not. Changes nothing.
+    virtual bool mayCreateTables(QString *) { return true; }
     // Whether the journal's tables are there and can be read: a cheap look
     // at each, not a check of every stored page.
     bool isIntact(int version);
@@ -86,10 +91,20 @@ public:
     // `from` (0: nothing yet).
     virtual QStringList markSchema(int from, int version) const = 0;
 
-    // Whether the journal is still the one that was opened.
-    virtual bool stillOurs(QString *error) const = 0;
-    // The screen's words for a write that failed; nothing was recorded.
-    virtual QString writeError(const QSqlError &error) const = 0;
+    // Whether the journal's files are still the ones that were opened;
+    // `detail` says what changed.
+    virtual bool stillOurs(QString *detail) const = 0;
+    // Copies what is recorded into the journal's main file, where the
+    // engine keeps a separate log.
+    virtual void checkpoint() {}
+    // An SQL condition that holds while the stored schema is at `version`:
+    // each write carries it, so that a journal that a newer program migrated
+    // meanwhile is never written.
+    virtual QString versionGuard(int version) const = 0;
+    // What a failed write means; nothing was recorded.
+    virtual Problem writeProblem(const QSqlError &error) const = 0;
+    // Whether a statement failed because another program holds the journal.
+    virtual bool isBusy(const QSqlError &error) const = 0;
 
     // Claims `table` for this terminal in one step; when another terminal
     // holds it, says which in `holder`.
@@ -104,4 +119,5 @@ protected:
 
     JournalLocation m_location;
     QString m_connection;
+    bool m_busy = false;
 };

@@ -3,10 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-JournalSchema::JournalSchema(JournalEngine &engine, const JournalLocation &location,
-                             JournalAccess access)
+JournalSchema::JournalSchema(JournalEngine &engine, JournalAccess access)
     : m_engine(engine)
-    , m_location(location)
     , m_access(access)
 {
 }
@@ -14,7 +12,6 @@ JournalSchema::JournalSchema(JournalEngine &engine, const JournalLocation &locat
 bool JournalSchema::check(JournalEngine::Failure *why)
 {
     using Problem = JournalProblem::Kind;
-    const QString where = m_location.describe();
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
     // Head office's copy of the sites' orders is read as it is, whatever
     // this program's version: replication, not Quorin, writes it.
@@ -23,38 +20,45 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         return true;
     }
     if (!schema || !(schema->ours || schema->empty)) {
+        // Held by another program's lock, the journal cannot be read yet;
+        // that says nothing about what it is.
+        const QString detail = m_engine.database().lastError().text();
         if (m_engine.isLost())
-            *why = {Problem::Unreachable, tr("无法连接点菜记录 %1，暂时无法点菜；连接恢复后会自动接上。").arg(where), QString()};
+            *why = {Problem::Unreachable, detail};
+        else if (!schema && m_engine.wasBusy())
+            *why = {Problem::Busy, detail};
         else
-            *why = {Problem::NotAJournal, tr("%1 不是点菜记录，也没有被改动；请把它移走或修复，之前无法点菜。").arg(where), QString()};
+            *why = {Problem::NotAJournal, QString()};
         return false;
     }
     m_storedVersion = schema->version;
     if (schema->version > version) {
-        *why = {Problem::Newer, tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。").arg(where), QString()};
+        *why = {Problem::Newer, QString()};
         return false;
     }
     if (!schema->empty && !m_engine.isIntact(schema->version)) {
-        *why = {Problem::Damaged, tr("点菜记录 %1 已损坏，没有被改动；修复或移走之前无法点菜。").arg(where), QString()};
+        *why = {Problem::Damaged, QString()};
         return false;
     }
     if (m_access == JournalAccess::ReadOnly) {
-        if (schema->empty)
-            *why = {Problem::Missing, tr("没有点菜记录 %1。").arg(where), QString()};
+        QString reason;
+        if (schema->empty && !m_engine.mayCreateTables(&reason))
+            *why = {Problem::CannotOpen, reason};
+        else if (schema->empty)
+            *why = {Problem::Missing, QString()};
         else if (schema->version < version)
-            *why = {Problem::Newer, tr("点菜记录 %1 是旧版本，请先启动一次点菜程序。").arg(where), QString()};
+            *why = {Problem::Older, QString()};
         return why->problem == Problem::None;
     }
     if (!m_engine.prepareForWriting()) {
-        *why = {Problem::CannotOpen, tr("点菜记录 %1 无法设为安全写入，暂时无法点菜。").arg(where), QString()};
+        *why = {Problem::CannotOpen, QString()};
         return false;
     }
     if (!createOrMigrate(why)) {
-        const QString detail = m_engine.database().lastError().text();
         if (why->problem == Problem::None)
-            *why = {Problem::CannotOpen,
-                    tr("点菜记录 %1 无法建立或升级（%2），没有被改动；暂时无法点菜。").arg(where, detail),
-                    detail};
+            why->problem = Problem::CannotOpen;
+        if (why->detail.isEmpty())
+            why->detail = m_engine.database().lastError().text().trimmed();
         return false;
     }
     m_storedVersion = version;
@@ -75,9 +79,7 @@ bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
     schema = m_engine.readSchema();
     if (schema && schema->version > version) {
         db.rollback();
-        *why = {JournalProblem::Kind::Newer,
-                tr("点菜记录 %1 来自更新版本的程序，这个版本不会改动它；请更新程序。").arg(m_location.describe()),
-                QString()};
+        *why = {JournalProblem::Kind::Newer, QString()};
         return false;
     }
     QStringList all;
@@ -86,6 +88,9 @@ bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
     QSqlQuery query(db);
     for (const QString &step : std::as_const(all)) {
         if (!schema || !query.exec(step)) {
+            // The server's own reason, which the database's last error
+            // would not keep.
+            why->detail = query.lastError().text().trimmed();
             db.rollback();
             return false;
         }

@@ -9,12 +9,10 @@
 // can run at the same time.
 class JournalSchema
 {
-    Q_DECLARE_TR_FUNCTIONS(JournalSchema)
-
 public:
     static constexpr int version = 3;
 
-    JournalSchema(JournalEngine &engine, const JournalLocation &location, JournalAccess access);
+    JournalSchema(JournalEngine &engine, JournalAccess access);
 
     // Whether the journal can be used as it was opened; `why` says why not.
     bool check(JournalEngine::Failure *why);
@@ -26,7 +24,6 @@ private:
     QStringList steps(int from) const;
 
     JournalEngine &m_engine;
-    const JournalLocation &m_location;
     JournalAccess m_access;
     int m_storedVersion = 0;
 };

@@ -64,6 +64,15 @@ bool OrderJournal::isUsable() const { return m_connection->isUsable(); }
 OrderJournal::Problem OrderJournal::problem() const { return m_connection->problem(); }
 QString OrderJournal::problemText() const { return m_connection->problemText(); }
 QString OrderJournal::problemDetail() const { return m_connection->problemDetail(); }
+QString OrderJournal::detailText() const { return m_connection->detailText(); }
+OrderJournal::Problem OrderJournal::lastStepProblem() const { return m_connection->lastStepProblem(); }
+
+QString OrderJournal::englishProblemText() const
+{
+    if (!isUsable())
+        return JournalProblem::englishText(problem(), location(), problemDetail());
+    return JournalProblem::englishText(lastStepProblem(), location(), lastDriverError());
+}
 QString OrderJournal::lastDriverError() const { return m_connection->lastDriverError(); }
 int OrderJournal::storedVersion() const { return m_connection->storedVersion(); }
 int OrderJournal::reconnections() const { return m_connection->reconnections(); }
@@ -71,32 +80,47 @@ int OrderJournal::reconnections() const { return m_connection->reconnections(); 
 std::optional<qint64> OrderJournal::openOrder(int table, const QString &operatorName,
                                               QString *error)
 {
-    return m_events->openOrder(table, operatorName, error);
+    const std::optional<qint64> order = m_events->openOrder(table, operatorName, error);
+    if (order)
+        m_tables.insert(*order, table);
+    return order;
+}
+
+// A step that failed as the connection was made again, on a table that
+// another terminal took meanwhile: that is what the person needs to know
+// first, not that the step may be tried again.
+bool OrderJournal::eventFailed(qint64 order, QString *error)
+{
+    const auto table = m_tables.constFind(order);
+    if (m_connection->lastStepProblem() == Problem::Reconnected && table != m_tables.cend()
+        && m_claims->isLost(*table))
+        m_claims->holds(*table, error);
+    return false;
 }
 
 bool OrderJournal::addDish(qint64 order, int position, const OrderedDish &dish, QString *error)
 {
-    return m_events->addDish(order, position, dish, error);
+    return m_events->addDish(order, position, dish, error) || eventFailed(order, error);
 }
 
 bool OrderJournal::reset(qint64 order, QString *error)
 {
-    return m_events->reset(order, error);
+    return m_events->reset(order, error) || eventFailed(order, error);
 }
 
 bool OrderJournal::discard(qint64 order, QString *error)
 {
-    return m_events->discard(order, error);
+    return m_events->discard(order, error) || eventFailed(order, error);
 }
 
 bool OrderJournal::confirm(qint64 order, qint64 total, QString *error)
 {
-    return m_events->confirm(order, total, error);
+    return m_events->confirm(order, total, error) || eventFailed(order, error);
 }
 
 bool OrderJournal::markPrinted(qint64 order, const QString &printer, QString *error)
 {
-    return m_events->markPrinted(order, printer, error);
+    return m_events->markPrinted(order, printer, error) || eventFailed(order, error);
 }
 
 bool OrderJournal::claimTable(int table, QString *error)
@@ -107,6 +131,7 @@ bool OrderJournal::claimTable(int table, QString *error)
 void OrderJournal::releaseTable(int table)
 {
     m_claims->release(table);
+    m_tables.removeIf([table](const auto &order) { return order.value() == table; });
 }
 
 bool OrderJournal::holdsTable(int table, QString *error)
@@ -121,7 +146,10 @@ QHash<int, QString> OrderJournal::tablesInUseElsewhere(const QList<int> &tables,
 
 std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *error)
 {
-    return m_reader->unfinishedOrder(table, error);
+    std::optional<StoredOrder> order = m_reader->unfinishedOrder(table, error);
+    if (order)
+        m_tables.insert(order->id, table);
+    return order;
 }
 
 QSet<int> OrderJournal::tablesWithUnfinishedOrders(const QList<int> &tables, QString *error)

@@ -52,10 +52,18 @@ public:
     const JournalLocation &location() const;
     bool isUsable() const;
     Problem problem() const;
-    // Why no order can be taken, naming the journal; empty when usable.
+    // Why no order can be taken, and what to do, in the screens' words;
+    // empty when usable.
     QString problemText() const;
     // The driver's or the system's own words for the problem, if any.
     QString problemDetail() const;
+    // What the screens keep behind "Show Details" for the problem, or for
+    // the last step that failed: which journal, and the technical words.
+    QString detailText() const;
+    // Why the last step that failed was not recorded.
+    Problem lastStepProblem() const;
+    // The tools' words for the problem, or for the last step that failed.
+    QString englishProblemText() const;
     // The database's own words on the last statement that failed, for tools.
     QString lastDriverError() const;
     // The schema version found when the journal was last opened.
@@ -122,10 +130,14 @@ public:
     bool resetMenu(QString *error);
 
 private:
+    bool eventFailed(qint64 order, QString *error);
+
     std::unique_ptr<JournalConnection> m_connection;
     std::unique_ptr<TableClaims> m_claims;
     std::unique_ptr<EventLog> m_events;
     std::unique_ptr<OrderReader> m_reader;
     std::unique_ptr<MenuStore> m_menu;
     std::unique_ptr<JournalSite> m_site;
+    // The table of each order taken here, to name it when a step fails.
+    QHash<qint64, int> m_tables;
 };

@@ -92,13 +92,9 @@ QString PostgresEngine::connectOptions()
 
 bool PostgresEngine::connect(Access, Failure *why)
 {
-    const QString where = m_location.describe();
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
         *why = {Problem::CannotOpen,
-                tr("这台终端没有安装 PostgreSQL 驱动（Debian 软件包 libqt6sql6-psql），"
-                   "无法使用点菜记录 %1。")
-                    .arg(where),
-                QStringLiteral("Qt's PostgreSQL driver (libqt6sql6-psql) is not installed")};
+                tr("Qt's PostgreSQL driver (Debian package libqt6sql6-psql) is not installed")};
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -113,9 +109,7 @@ bool PostgresEngine::connect(Access, Failure *why)
     if (!db.open()) {
         // libpq's reason, without its hints on the lines after it.
         const QString detail = db.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
-        *why = {Problem::Unreachable,
-                tr("无法连接点菜记录 %1（%2），暂时无法点菜；连接恢复后会自动接上。").arg(where, detail),
-                detail};
+        *why = {Problem::Unreachable, detail};
         return false;
     }
     endLostSession();
@@ -249,6 +243,21 @@ bool PostgresEngine::prepareForWriting()
         && query.value(0).toString() != QLatin1String("off");
 }
 
+bool PostgresEngine::mayCreateTables(QString *reason)
+{
+    QSqlDatabase db = database();
+    QSqlQuery query(db);
+    const bool made = db.transaction()
+        && query.exec(QStringLiteral("CREATE TABLE quorin_probe (probe INTEGER)"));
+    const QSqlError failure = query.lastError().isValid() ? query.lastError() : db.lastError();
+    if (!made)
+        *reason = failure.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!made && reason->isEmpty())
+        *reason = failure.text().trimmed();
+    db.rollback();
+    return made;
+}
+
 QString PostgresEngine::identityColumn() const
 {
     return QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
@@ -294,19 +303,28 @@ QStringList PostgresEngine::markSchema(int from, int version) const
                 .arg(version)};
 }
 
-QString PostgresEngine::writeError(const QSqlError &error) const
+JournalEngine::Problem PostgresEngine::writeProblem(const QSqlError &error) const
 {
     const QString state = error.nativeErrorCode();
-    const QString where = m_location.describe();
-    if (state == QLatin1String("55P03"))
-        return tr("点菜记录 %1 正被另一个程序占用，这一步没有记下；请稍后再试。").arg(where);
+    if (isBusy(error))
+        return Problem::HeldElsewhere;
     if (state == QLatin1String("53100"))
-        return tr("点菜服务器的磁盘已满，点菜记录 %1 写不下，这一步没有记下。").arg(where);
+        return Problem::Full;
     if (state == QLatin1String("25006"))
-        return tr("点菜记录 %1 是只读的，这一步没有记下。").arg(where);
+        return Problem::ReadOnly;
     if (state == QLatin1String("42501"))
-        return tr("没有写入点菜记录 %1 的权限，这一步没有记下。").arg(where);
-    return tr("点菜记录 %1 写不进去（%2），这一步没有记下。").arg(where, error.text().trimmed());
+        return Problem::NoPermission;
+    return Problem::WriteFailed;
+}
+
+bool PostgresEngine::isBusy(const QSqlError &error) const
+{
+    return error.nativeErrorCode() == QLatin1String("55P03"); // lock_not_available
+}
+
+QString PostgresEngine::versionGuard(int version) const
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM quorin_schema WHERE version = %1)").arg(version);
 }
 
 JournalEngine::Lock PostgresEngine::lockTable(int table, QString *holder, QString *error)
@@ -316,7 +334,7 @@ JournalEngine::Lock PostgresEngine::lockTable(int table, QString *holder, QStrin
     query.addBindValue(tableKey);
     query.addBindValue(table);
     if (!query.exec() || !query.next()) {
-        *error = writeError(query.lastError());
+        *error = query.lastError().text().trimmed();
         return Lock::Failed;
     }
     if (query.value(0).toBool())
@@ -355,8 +373,7 @@ std::optional<QHash<int, QString>> PostgresEngine::lockedElsewhere(const QList<i
                                  " AND l.pid <> pg_backend_pid()"));
     query.addBindValue(tableKey);
     if (!query.exec()) {
-        *error = tr("无法读取点菜记录 %1 的桌位（%2）。")
-                     .arg(m_location.describe(), query.lastError().text().trimmed());
+        *error = query.lastError().text().trimmed();
         return std::nullopt;
     }
     QHash<int, QString> held;

@@ -31,12 +31,15 @@ public:
     // The server checks its own pages as it reads them.
     std::optional<QStringList> integrityProblems() override { return QStringList(); }
     bool prepareForWriting() override;
+    bool mayCreateTables(QString *reason) override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
-    QString writeError(const QSqlError &error) const override;
+    QString versionGuard(int version) const override;
+    Problem writeProblem(const QSqlError &error) const override;
+    bool isBusy(const QSqlError &error) const override;
     Lock lockTable(int table, QString *holder, QString *error) override;
     void unlockTable(int table) override;
     std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,

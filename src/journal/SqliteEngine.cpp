@@ -2,6 +2,7 @@
 
 #include "SettingFile.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -62,15 +63,13 @@ SqliteEngine::~SqliteEngine()
 
 bool SqliteEngine::connect(Access access, Failure *why)
 {
-    const QString where = m_location.describe();
     const QFileInfo info(m_location.path);
     if (access == Access::ReadOnly && !info.exists()) {
-        *why = {Problem::Missing, tr("没有点菜记录 %1。").arg(where), QString()};
+        *why = {Problem::Missing, QString()};
         return false;
     }
     if (info.exists() && !info.isFile()) {
-        *why = {Problem::CannotOpen, tr("点菜记录 %1 不是文件，修复之前无法点菜。").arg(where),
-                QString()};
+        *why = {Problem::CannotOpen, tr("not a file")};
         return false;
     }
     if (!info.exists() && !createFile(why))
@@ -78,13 +77,14 @@ bool SqliteEngine::connect(Access access, Failure *why)
     if (access == Access::ReadWrite
         && (::access(QFile::encodeName(m_location.path).constData(), W_OK) != 0
             || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)) {
-        *why = {Problem::CannotOpen,
-                tr("点菜记录 %1 是只读的（%2），暂时无法点菜。").arg(where, systemError()),
-                systemError()};
+        *why = {Problem::ReadOnly, systemError()};
         return false;
     }
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+        ? database()
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.close();
     db.setDatabaseName(m_location.path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
     if (access == Access::ReadOnly)
@@ -102,9 +102,7 @@ bool SqliteEngine::connect(Access access, Failure *why)
     }
     db.setConnectOptions(options);
     if (!db.open()) {
-        *why = {Problem::CannotOpen,
-                tr("无法打开点菜记录 %1（%2），暂时无法点菜。").arg(where, db.lastError().text()),
-                db.lastError().text()};
+        *why = {Problem::CannotOpen, db.lastError().text()};
         return false;
     }
     struct stat opened {};
@@ -127,9 +125,7 @@ bool SqliteEngine::createFile(Failure *why)
         ? ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
         : -1;
     if (fd < 0 && errno != EEXIST) {
-        *why = {Problem::CannotOpen,
-                tr("无法建立点菜记录 %1（%2），暂时无法点菜。").arg(m_location.describe(), systemError()),
-                systemError()};
+        *why = {Problem::CannotOpen, systemError()};
         return false;
     }
     if (fd >= 0)
@@ -140,8 +136,11 @@ bool SqliteEngine::createFile(Failure *why)
 std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
 {
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+    m_busy = false;
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
+        m_busy = isBusy(query.lastError());
         return std::nullopt;
+    }
     const int id = query.value(0).toInt();
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return std::nullopt;
@@ -214,31 +213,83 @@ QStringList SqliteEngine::markSchema(int from, int version) const
     return steps;
 }
 
-bool SqliteEngine::stillOurs(QString *error) const
+bool SqliteEngine::stillOurs(QString *detail) const
 {
     struct stat now {};
-    if (::stat(QFile::encodeName(m_location.path).constData(), &now) == 0
-        && quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode)
-        return true;
-    *error = tr("点菜记录 %1 被移走或替换了，这一步没有记下；请重新启动点菜程序。")
-                 .arg(m_location.describe());
-    return false;
+    if (::stat(QFile::encodeName(m_location.path).constData(), &now) != 0
+        || quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode) {
+        *detail = tr("%1 was moved or replaced").arg(m_location.path);
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm"}) {
+        if (!isOpenAsNamed(m_location.path + QLatin1String(suffix))) {
+            *detail = tr("%1 was removed or replaced while open").arg(m_location.path + QLatin1String(suffix));
+            return false;
+        }
+    }
+    return true;
 }
 
-QString SqliteEngine::writeError(const QSqlError &error) const
+// Whether every descriptor this process has open for `path` (SQLite opens
+// the log and its index by name, and a process may hold the journal more
+// than once) is the file that the name leads to now: a log deleted or put
+// in its place while open would take orders that nobody reads again.
+bool SqliteEngine::isOpenAsNamed(const QString &path)
+{
+    // As the kernel names an open file: through no link.
+    const QFileInfo file(path);
+    const QByteArray name = QFile::encodeName(QFileInfo(file.absolutePath()).canonicalFilePath()
+                                              + QLatin1Char('/') + file.fileName());
+    struct stat named {};
+    const bool exists = ::stat(name.constData(), &named) == 0;
+    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    while (fds.hasNext()) {
+        const QString fd = fds.next();
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(fd).constData(), target, sizeof target);
+        if (length <= 0 || !QByteArray(target, int(length)).startsWith(name))
+            continue;
+        const QByteArray rest = QByteArray(target, int(length)).mid(name.size());
+        if (!rest.isEmpty() && rest != " (deleted)")
+            continue;
+        struct stat open {};
+        if (::stat(QFile::encodeName(fd).constData(), &open) != 0)
+            continue;
+        if (!exists || open.st_dev != named.st_dev || open.st_ino != named.st_ino)
+            return false;
+    }
+    return true;
+}
+
+void SqliteEngine::checkpoint()
+{
+    // Never waits for a reader: what it cannot copy now, the next one does.
+    QSqlQuery(database()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+bool SqliteEngine::isBusy(const QSqlError &error) const
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    const QString where = m_location.describe();
-    switch (code) {
+    return code == 5 || code == 6; // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+QString SqliteEngine::versionGuard(int version) const
+{
+    return QStringLiteral("(SELECT user_version FROM pragma_user_version) = %1").arg(version);
+}
+
+JournalEngine::Problem SqliteEngine::writeProblem(const QSqlError &error) const
+{
+    switch (error.nativeErrorCode().toInt() & 0xff) {
     case 13: // SQLITE_FULL
-        return tr("磁盘已满，点菜记录 %1 写不下，这一步没有记下。").arg(where);
+        return Problem::Full;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return tr("点菜记录 %1 正被另一个程序占用，这一步没有记下；请稍后再试。").arg(where);
+        return Problem::HeldElsewhere;
     case 8: // SQLITE_READONLY
-        return tr("点菜记录 %1 是只读的，这一步没有记下。").arg(where);
+        return Problem::ReadOnly;
     default:
-        return tr("点菜记录 %1 写不进去（%2），这一步没有记下。").arg(where, error.text());
+        return Problem::WriteFailed;
     }
 }
 
@@ -264,7 +315,7 @@ JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString 
     const int fd = ::open(QFile::encodeName(lockFile(table)).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        *error = tr("无法建立桌位锁 %1（%2），这张桌现在不能点菜。").arg(lockFile(table), systemError());
+        *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
         return Lock::Failed;
     }
     struct flock lock = wholeFile();
@@ -273,7 +324,7 @@ JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString 
         if (held)
             *holder = readHolder(fd);
         else
-            *error = tr("无法锁定桌位锁 %1（%2），这张桌现在不能点菜。").arg(lockFile(table), systemError());
+            *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
         ::close(fd);
         return held ? Lock::HeldElsewhere : Lock::Failed;
     }

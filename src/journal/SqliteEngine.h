@@ -24,8 +24,11 @@ public:
     QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
-    bool stillOurs(QString *error) const override;
-    QString writeError(const QSqlError &error) const override;
+    bool stillOurs(QString *detail) const override;
+    void checkpoint() override;
+    QString versionGuard(int version) const override;
+    Problem writeProblem(const QSqlError &error) const override;
+    bool isBusy(const QSqlError &error) const override;
     Lock lockTable(int table, QString *holder, QString *error) override;
     void unlockTable(int table) override;
     std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
@@ -35,6 +38,7 @@ private:
     bool createFile(Failure *why);
     QString lockFile(int table) const;
     QString readHolder(int fd) const;
+    static bool isOpenAsNamed(const QString &path);
 
     // The file opened, to notice when it is replaced under us.
     quint64 m_device = 0;

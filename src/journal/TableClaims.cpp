@@ -25,12 +25,12 @@ bool TableClaims::claim(int table, QString *error)
         ++m_claims[table];
         return true;
     case JournalEngine::Lock::HeldElsewhere:
-        *error = tr("%1 号桌正在 %2 使用中，这里现在不能打开它。").arg(table).arg(holder);
-        return false;
+        return m_connection.stepFailed(JournalProblem::Kind::TableInUse, holder, error, table);
     case JournalEngine::Lock::Failed:
         break;
     }
-    m_connection.connectionLost(m_connection.database().lastError(), error);
+    if (!m_connection.connectionLost(m_connection.database().lastError(), error))
+        m_connection.stepFailed(JournalProblem::Kind::TableLockFailed, *error, error, table);
     return false;
 }
 
@@ -50,15 +50,10 @@ bool TableClaims::holds(int table, QString *error)
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return false;
     if (const auto lost = m_lost.constFind(table); lost != m_lost.cend()) {
-        *error = tr("与点菜记录的连接中断期间，%1 号桌已在 %2 打开，这一步没有记下；请回到选桌界面。")
-                     .arg(table)
-                     .arg(*lost);
-        return false;
+        return m_connection.stepFailed(JournalProblem::Kind::TableTakenMeanwhile, *lost, error, table);
     }
-    if (!m_claims.contains(table)) {
-        *error = tr("%1 号桌没有在这里打开，这一步没有记下；请回到选桌界面。").arg(table);
-        return false;
-    }
+    if (!m_claims.contains(table))
+        return m_connection.stepFailed(JournalProblem::Kind::TableNotHere, QString(), error, table);
     return true;
 }
 
@@ -67,9 +62,10 @@ QHash<int, QString> TableClaims::inUseElsewhere(const QList<int> &tables, QStrin
     error->clear();
     if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
         return {};
-    std::optional<QHash<int, QString>> held = m_connection.engine().lockedElsewhere(tables, error);
-    if (!held)
-        m_connection.connectionLost(m_connection.database().lastError(), error);
+    QString detail;
+    std::optional<QHash<int, QString>> held = m_connection.engine().lockedElsewhere(tables, &detail);
+    if (!held && !m_connection.connectionLost(m_connection.database().lastError(), error))
+        m_connection.stepFailed(JournalProblem::Kind::ReadFailed, detail, error);
     return held.value_or(QHash<int, QString>());
 }
 
@@ -90,12 +86,10 @@ void TableClaims::retake()
             break;
         case JournalEngine::Lock::Failed:
             if (engine.isLost()) {
-                m_connection.fail(JournalProblem::Kind::Unreachable,
-                                  tr("与点菜记录 %1 的连接断了，暂时无法点菜；连接恢复后会自动接上。")
-                                      .arg(m_connection.location().describe()));
+                m_connection.fail(JournalProblem::Kind::Unreachable, error);
                 return;
             }
-            m_lost.insert(table, tr("另一台终端"));
+            m_lost.insert(table, error);
             break;
         }
     }

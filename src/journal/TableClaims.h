@@ -16,8 +16,6 @@ class JournalConnection;
 // took meanwhile is known as lost.
 class TableClaims
 {
-    Q_DECLARE_TR_FUNCTIONS(TableClaims)
-
 public:
     explicit TableClaims(JournalConnection &connection);
 
@@ -31,6 +29,8 @@ public:
     QHash<int, QString> inUseElsewhere(const QList<int> &tables, QString *error);
     // After a new connection.
     void retake();
+    // Whether another terminal took `table` while the connection was lost.
+    bool isLost(int table) const { return m_lost.contains(table); }
 
 private:
     JournalConnection &m_connection;

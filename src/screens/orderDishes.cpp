@@ -369,7 +369,8 @@ void orderDishes::showTotal()
 
 void orderDishes::warnNotRecorded(const QString &error)
 {
-    Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error);
+    Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error,
+                 OrderJournal::terminal().detailText());
 }
 
 void orderDishes::markOrdered(QTreeWidgetItem *item)

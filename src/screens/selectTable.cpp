@@ -66,7 +66,8 @@ void selectTable::showEvent(QShowEvent *event)
     OrderJournal &journal = OrderJournal::terminal();
     if (!journal.isUsable() && !m_journalProblemShown) {
         m_journalProblemShown = true;
-        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), journal.problemText());
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), journal.problemText(),
+                     journal.detailText());
     }
 }
 
@@ -127,7 +128,8 @@ void selectTable::takeOrder(int table)
         Order::take(OrderJournal::terminal(), table, m_operatorName, &error);
     if (!order) {
         markTables();
-        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error);
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error,
+                     OrderJournal::terminal().detailText());
         return;
     }
     auto *screen = new orderDishes;

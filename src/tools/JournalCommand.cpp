@@ -201,13 +201,12 @@ bool JournalCommand::checkJournal(const OrderJournal &journal, QString *found)
     case Problem::Missing:
         *found = tr("no journal there yet; Quorin makes it when it starts");
         return true;
+    case Problem::Older:
+        *found = tr("schema version %1; Quorin migrates it to %2 when it starts")
+                     .arg(journal.storedVersion())
+                     .arg(known);
+        return true;
     case Problem::Newer:
-        if (journal.storedVersion() < known) {
-            *found = tr("schema version %1; Quorin migrates it to %2 when it starts")
-                         .arg(journal.storedVersion())
-                         .arg(known);
-            return true;
-        }
         *found = tr("made by a newer Quorin (schema version %1; this one knows %2), "
                     "which this one never writes")
                      .arg(journal.storedVersion())
@@ -230,8 +229,10 @@ bool JournalCommand::checkJournal(const OrderJournal &journal, QString *found)
     case Problem::BadSetting:
         *found = settingProblem(journal.location());
         return false;
+    default:
+        *found = journal.englishProblemText();
+        return false;
     }
-    return false;
 }
 
 QString JournalCommand::where(const JournalLocation &location)

@@ -81,8 +81,7 @@ int MenuCommand::exportMenu(const Tool &tool, OrderJournal &journal, const QStri
     QString error;
     const std::optional<Menu> menu = journal.menu(&error);
     if (!menu)
-        return tool.fail(tr("cannot read the menu from %1: %2")
-                             .arg(journal.location().describe(), journal.lastDriverError()));
+        return tool.fail(journalProblem(journal));
     if (!writeMenuFile(name, menu->toCsv(), &error))
         return tool.fail(error);
     return Tool::Done;
@@ -99,8 +98,7 @@ int MenuCommand::importMenu(const Tool &tool, OrderJournal &journal, const QStri
     if (!menu)
         return tool.fail(tr("%1: %2; the menu was not changed").arg(name, error));
     if (!journal.replaceMenu(*menu, &error))
-        return tool.fail(tr("cannot store the menu in %1 (%2); the menu was not changed")
-                             .arg(where, journal.lastDriverError()));
+        return tool.fail(tr("%1; the menu was not changed").arg(journalProblem(journal)));
     Tool::say(tr("The menu of %1 now holds %2 dishes from %3.").arg(where).arg(countDishes(*menu)).arg(name));
     return Tool::Done;
 }
@@ -110,34 +108,14 @@ int MenuCommand::resetMenu(const Tool &tool, OrderJournal &journal)
     const QString where = journal.location().describe();
     QString error;
     if (!journal.resetMenu(&error))
-        return tool.fail(tr("cannot store the menu in %1 (%2); the menu was not changed")
-                             .arg(where, journal.lastDriverError()));
+        return tool.fail(tr("%1; the menu was not changed").arg(journalProblem(journal)));
     Tool::say(tr("The menu of %1 is the delivered one again.").arg(where));
     return Tool::Done;
 }
 
 QString MenuCommand::journalProblem(const OrderJournal &journal)
 {
-    const QString where = journal.location().describe();
-    switch (journal.problem()) {
-    case OrderJournal::Problem::None:
-        break;
-    case OrderJournal::Problem::Missing:
-    case OrderJournal::Problem::CannotOpen:
-        return tr("cannot open the order journal %1").arg(where);
-    case OrderJournal::Problem::NotAJournal:
-        return tr("%1 is not a Quorin order journal; it was left as it is").arg(where);
-    case OrderJournal::Problem::Damaged:
-        return tr("the order journal %1 is damaged; it was left as it is").arg(where);
-    case OrderJournal::Problem::Newer:
-        return tr("the order journal %1 comes from a newer Quorin; update this one").arg(where);
-    case OrderJournal::Problem::BadSetting:
-        return tr("the [journal] group of %1 is wrong; quorin-journal show says what")
-            .arg(journal.location().settingFile);
-    case OrderJournal::Problem::Unreachable:
-        return tr("the order journal %1 does not answer: %2").arg(where, journal.problemDetail());
-    }
-    return QString();
+    return journal.englishProblemText();
 }
 
 // Standard input for "-"; at most one byte more than a menu file may hold,

@@ -269,32 +269,5 @@ std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error
 
 QString ReportCommand::problemText(const OrderJournal &journal)
 {
-    const QString where = journal.location().describe();
-    switch (journal.problem()) {
-    case OrderJournal::Problem::Missing:
-        return tr("there is no order journal at %1 (Quorin makes it when it first starts; "
-                  "--journal names another file)")
-            .arg(where);
-    case OrderJournal::Problem::NotAJournal:
-        return tr("%1 is not a Quorin order journal; it was not changed").arg(where);
-    case OrderJournal::Problem::Damaged:
-        return tr("the order journal %1 is damaged; it was not changed. Repair it or put "
-                  "a backup in its place")
-            .arg(where);
-    case OrderJournal::Problem::Newer:
-        return tr("the order journal %1 was written by a newer Quorin; read it with that "
-                  "version's quorin-report")
-            .arg(where);
-    case OrderJournal::Problem::BadSetting:
-        return tr("the [journal] group of %1 is wrong; quorin-journal show says what, and "
-                  "quorin-journal sets it again")
-            .arg(journal.location().settingFile);
-    case OrderJournal::Problem::Unreachable:
-        return tr("the order journal %1 does not answer: %2").arg(where, journal.problemDetail());
-    case OrderJournal::Problem::CannotOpen:
-    case OrderJournal::Problem::None:
-        break;
-    }
-    return tr("cannot open the order journal %1; is it a file that this user may read?")
-        .arg(where);
+    return journal.englishProblemText();
 }

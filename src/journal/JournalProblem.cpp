@@ -1,0 +1,114 @@
+#include "JournalProblem.h"
+
+#include "JournalLocation.h"
+#include "Tables.h"
+
+#include <QDir>
+
+QString JournalProblem::text(Kind kind, int table)
+{
+    switch (kind) {
+    case Kind::None:
+        return QString();
+    case Kind::Missing:
+        return tr("没有找到点菜记录。请检查这台终端的点菜记录设置。");
+    case Kind::CannotOpen:
+        return tr("无法打开点菜记录，暂时无法点菜。请检查点菜记录所在的磁盘或设置，详情见“Show Details”。");
+    case Kind::NotAJournal:
+        return tr("设置的点菜记录不是本程序的点菜记录，没有改动它。请把它移走或改正设置，之前无法点菜。");
+    case Kind::Damaged:
+        return tr("点菜记录已损坏，没有改动它。请修复它或换上备份，之前无法点菜。");
+    case Kind::Newer:
+        return tr("点菜记录来自更新版本的程序，这个版本不会改动它。请更新这台终端的程序。");
+    case Kind::Older:
+        return tr("点菜记录是旧版本的。请先在它上面启动一次点菜程序，再读取它。");
+    case Kind::BadSetting:
+        return tr("这台终端的点菜记录设置有误，暂时无法点菜。请用 quorin-journal 命令重新设置，详情见“Show Details”。");
+    case Kind::Unreachable:
+        return tr("无法连接点菜记录，暂时无法点菜。请检查网络和点菜服务器；连接恢复后会自动接上。");
+    case Kind::Busy:
+        return tr("点菜记录正被另一个程序占用，暂时无法点菜，正在重试；那个程序放开后即可继续。");
+    case Kind::HeldElsewhere:
+        return tr("点菜记录正被另一个程序占用，这一步没有记下。请稍后再试。");
+    case Kind::Full:
+        return tr("点菜记录所在的磁盘已满，这一步没有记下。请腾出磁盘空间后再试。");
+    case Kind::ReadOnly:
+        return tr("点菜记录是只读的，无法记下点菜。请让维护人员检查点菜记录的权限。");
+    case Kind::NoPermission:
+        return tr("没有写入点菜记录的权限，这一步没有记下。请让维护人员检查点菜记录的权限。");
+    case Kind::WriteFailed:
+        return tr("点菜记录写不进去，这一步没有记下。请稍后再试；一直不行时请联系维护人员。");
+    case Kind::ReadFailed:
+        return tr("无法读取点菜记录。请稍后再试；一直不行时请联系维护人员。");
+    case Kind::Reconnected:
+        return tr("与点菜记录的连接断过，刚才这一步没有完成；现在已重新连上，请再试一次。");
+    case Kind::Replaced:
+        return tr("点菜记录的文件被移走或替换了，这一步没有记下，之后也不再记录。请重新启动点菜程序。");
+    case Kind::TableTakenMeanwhile:
+        return tr("与点菜记录的连接中断期间，%1已在另一台终端打开，这一步没有记下。请回到选桌界面。")
+            .arg(Tables::name(table));
+    case Kind::TableNotHere:
+        return tr("%1没有在这里打开，这一步没有记下。请回到选桌界面。").arg(Tables::name(table));
+    case Kind::TableInUse:
+        return tr("%1正在另一台终端使用中，这里现在不能打开它。").arg(Tables::name(table));
+    case Kind::TableLockFailed:
+        return tr("无法锁定%1，这张桌现在不能点菜。请稍后再试。").arg(Tables::name(table));
+    }
+    return QString();
+}
+
+QString JournalProblem::englishText(Kind kind, const JournalLocation &location,
+                                    const QString &detail)
+{
+    const QString where = location.describe();
+    const QString because = detail.isEmpty() ? QString() : QStringLiteral(": ") + detail;
+    switch (kind) {
+    case Kind::None:
+        return QString();
+    case Kind::Missing:
+        return tr("there is no order journal at %1 (Quorin makes it when it first starts)").arg(where);
+    case Kind::NotAJournal:
+        return tr("%1 is not a Quorin order journal; it was left as it is").arg(where);
+    case Kind::Damaged:
+        return tr("the order journal %1 is damaged; it was left as it is. Repair it or put a backup "
+                  "in its place")
+            .arg(where);
+    case Kind::Newer:
+        return tr("the order journal %1 was written by a newer Quorin; it was left as it is. "
+                  "Use that version, or update this one")
+            .arg(where);
+    case Kind::Older:
+        return tr("the order journal %1 was written by an older Quorin; start Quorin on it once, "
+                  "or read it with that version")
+            .arg(where);
+    case Kind::BadSetting:
+        return tr("the [journal] group of %1 is wrong; quorin-journal show says what, and "
+                  "quorin-journal sets it again")
+            .arg(QDir::toNativeSeparators(location.settingFile));
+    case Kind::Unreachable:
+        return tr("the order journal %1 does not answer%2").arg(where, because);
+    case Kind::HeldElsewhere:
+    case Kind::Busy:
+        return tr("the order journal %1 is locked by another program; try again once it lets go%2")
+            .arg(where, because);
+    case Kind::Full:
+        return tr("the disk of the order journal %1 is full; nothing was changed").arg(where);
+    case Kind::ReadOnly:
+    case Kind::NoPermission:
+        return tr("the order journal %1 cannot be written by this user; nothing was changed%2")
+            .arg(where, because);
+    case Kind::CannotOpen:
+        return tr("cannot open the order journal %1%2").arg(where, because);
+    case Kind::WriteFailed:
+    case Kind::Reconnected:
+    case Kind::Replaced:
+    case Kind::TableTakenMeanwhile:
+    case Kind::TableNotHere:
+    case Kind::TableInUse:
+    case Kind::TableLockFailed:
+        return tr("cannot write to the order journal %1; nothing was changed%2").arg(where, because);
+    case Kind::ReadFailed:
+        return tr("cannot read the order journal %1%2").arg(where, because);
+    }
+    return QString();
+}
