@@ -13,6 +13,8 @@
 
 #include <cups/cups.h>
 
+#include <csignal>
+
 class PrivateCups
 {
 public:
@@ -58,6 +60,10 @@ public:
         return found;
     }
 
+    // Stops the print system as a hung one is (SIGSTOP), or lets it go on.
+    bool pause() const { return signal(SIGSTOP); }
+    bool resume() const { return signal(SIGCONT); }
+
     // Runs lpadmin, cupsenable and the like against this CUPS.
     static bool admin(const QString &program, const QStringList &arguments)
     {
@@ -67,6 +73,13 @@ public:
     }
 
 private:
+    bool signal(int number) const
+    {
+        QFile pidFile(m_folder.filePath(QStringLiteral("cupsd.pid")));
+        const int pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+        return pid > 0 && ::kill(pid, number) == 0;
+    }
+
     QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/quorin-cups-XXXXXX")};
     QProcess m_process;
 };

@@ -1,12 +1,38 @@
 // Prints the takings of a day or a range of days from the order journal, as
-// text or CSV; `quorin-report --help` says how.
+// text or CSV, or on paper; `quorin-report --help` says how.
 
 #include "ReportCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+// Laying out a printout needs fonts, and so a GUI application; without a
+// display it draws off screen.
+bool needsFonts(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--print" || argument.startsWith("--pdf") || argument.startsWith("--reprint"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    return ReportCommand::run(app.arguments());
+    std::unique_ptr<QCoreApplication> app;
+    if (needsFonts(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    return ReportCommand::run(app->arguments());
 }

@@ -106,9 +106,35 @@ bool EventLog::confirm(qint64 order, qint64 total, QString *error)
     return recorded;
 }
 
+// The job's number is kept where a confirmed order keeps its total.
+bool EventLog::markSent(qint64 order, const QString &printer, int job, QString *error)
+{
+    return record(
+        order, "sent", error,
+        [&](QSqlQuery &query) {
+            query.addBindValue(text(printer));
+            query.addBindValue(job);
+        },
+        ", printer, total", ", ?, ?");
+}
+
 bool EventLog::markPrinted(qint64 order, const QString &printer, QString *error)
 {
     return record(
         order, "printed", error, [&](QSqlQuery &query) { query.addBindValue(text(printer)); },
         ", printer", ", ?");
+}
+
+// Why it did not print is kept in the event's one free text column, which
+// a dish uses for its name.
+bool EventLog::markPrintFailed(qint64 order, const QString &printer, const QString &why,
+                               QString *error)
+{
+    return record(
+        order, "print_failed", error,
+        [&](QSqlQuery &query) {
+            query.addBindValue(text(printer));
+            query.addBindValue(text(why));
+        },
+        ", printer, dish_name", ", ?, ?");
 }

@@ -25,7 +25,9 @@ public:
     bool reset(qint64 order, QString *error);
     bool discard(qint64 order, QString *error);
     bool confirm(qint64 order, qint64 total, QString *error);
+    bool markSent(qint64 order, const QString &printer, int job, QString *error);
     bool markPrinted(qint64 order, const QString &printer, QString *error);
+    bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
 
 private:
     QString guardedText() const;

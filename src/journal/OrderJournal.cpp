@@ -118,9 +118,20 @@ bool OrderJournal::confirm(qint64 order, qint64 total, QString *error)
     return m_events->confirm(order, total, error) || eventFailed(order, error);
 }
 
+bool OrderJournal::markSent(qint64 order, const QString &printer, int job, QString *error)
+{
+    return m_events->markSent(order, printer, job, error);
+}
+
 bool OrderJournal::markPrinted(qint64 order, const QString &printer, QString *error)
 {
     return m_events->markPrinted(order, printer, error) || eventFailed(order, error);
+}
+
+bool OrderJournal::markPrintFailed(qint64 order, const QString &printer, const QString &why,
+                                   QString *error)
+{
+    return m_events->markPrintFailed(order, printer, why, error);
 }
 
 bool OrderJournal::claimTable(int table, QString *error)
@@ -155,6 +166,11 @@ std::optional<StoredOrder> OrderJournal::unfinishedOrder(int table, QString *err
 QSet<int> OrderJournal::tablesWithUnfinishedOrders(const QList<int> &tables, QString *error)
 {
     return m_reader->tablesWithUnfinishedOrders(tables, error);
+}
+
+std::optional<StoredOrder> OrderJournal::order(qint64 id, QString *error)
+{
+    return m_reader->order(id, error);
 }
 
 std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, const QDateTime &to,

@@ -79,7 +79,11 @@ public:
     bool reset(qint64 order, QString *error);
     bool discard(qint64 order, QString *error);
     bool confirm(qint64 order, qint64 total, QString *error);
+    // A bill's way to paper: handed to the print system as `job`, printed
+    // (or written into a file), or not printed and why.
+    bool markSent(qint64 order, const QString &printer, int job, QString *error);
     bool markPrinted(qint64 order, const QString &printer, QString *error);
+    bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
 
     // Claims `table` for this terminal, in one step at the server (or the
     // file's folder); false, saying why (another terminal holds it, and
@@ -99,6 +103,8 @@ public:
     // Which of `tables` have such an order with dishes on it.
     QSet<int> tablesWithUnfinishedOrders(const QList<int> &tables, QString *error);
     // Orders opened in [from, to), oldest first.
+    // The order numbered `id`; none, with `error` empty, when there is none.
+    std::optional<StoredOrder> order(qint64 id, QString *error);
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
     // What the orders opened in [from, to) came to, summed by the database

@@ -17,7 +17,7 @@ using JournalValues::utcText;
 namespace {
 
 // An event's kind as the query that reads orders back numbers it.
-enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed };
+enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed, PrintFailed };
 
 // A bound of a period as kept times compare with it. They have four-digit
 // years, and compare as text: a later bound would sort before them all.
@@ -90,7 +90,7 @@ bool OrderReader::addEvents(QList<StoredOrder> &found,
     events.prepare(QStringLiteral("SELECT order_id,"
                                   " CASE kind WHEN 'dish' THEN 1 WHEN 'reset' THEN 2"
                                   " WHEN 'confirmed' THEN 3 WHEN 'discarded' THEN 4"
-                                  " WHEN 'printed' THEN 5 ELSE 0 END,"
+                                  " WHEN 'printed' THEN 5 WHEN 'print_failed' THEN 6 ELSE 0 END,"
                                   " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
                                   " utc_offset, dish_name, dish_category, dish_price, total, printer"
                                   " FROM quorin_event WHERE site = ? AND order_id BETWEEN ? AND ?"
@@ -126,6 +126,11 @@ bool OrderReader::addEvents(QList<StoredOrder> &found,
             break;
         case EventKind::Printed:
             order.printedOn = shared(events.value(8));
+            order.printFailure.clear();
+            break;
+        case EventKind::PrintFailed:
+            order.printFailure = QStringLiteral("%1: %2").arg(events.value(8).toString(),
+                                                              events.value(4).toString());
             break;
         }
     }
@@ -153,6 +158,26 @@ std::optional<StoredOrder> OrderReader::unfinishedOrder(int table, QString *erro
     if (!ok || latest.isEmpty() || latest.first().state != StoredOrder::State::Unfinished)
         return std::nullopt;
     return latest.first();
+}
+
+std::optional<StoredOrder> OrderReader::order(qint64 id, QString *error)
+{
+    error->clear();
+    if (!m_connection.ready(JournalConnection::Retry::Now, error))
+        return std::nullopt;
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order WHERE id = ?"));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QList<StoredOrder> found = ordersFrom(query, error, &ok);
+    if (!ok || found.isEmpty())
+        return std::nullopt;
+    return found.first();
 }
 
 QSet<int> OrderReader::tablesWithUnfinishedOrders(const QList<int> &tables, QString *error)

@@ -27,6 +27,7 @@ public:
     std::optional<StoredOrder> unfinishedOrder(int table, QString *error);
     // Which of `tables` have such an order with dishes on it.
     QSet<int> tablesWithUnfinishedOrders(const QList<int> &tables, QString *error);
+    std::optional<StoredOrder> order(qint64 id, QString *error);
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);

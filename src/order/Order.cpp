@@ -2,10 +2,8 @@
 
 #include "Price.h"
 
-#include <QCollator>
 #include <QScopeGuard>
 
-#include <algorithm>
 
 int totalCount = 0;
 
@@ -109,19 +107,7 @@ bool Order::confirm(QString *error)
     if (!stillOurs(error) || !m_journal->confirm(m_id, m_total, error))
         return false;
     finish();
-    m_bill.table = m_table;
-    m_bill.orderId = m_id;
-    m_bill.total = m_total;
-    m_bill.confirmedAt = QDateTime::currentDateTime();
-    m_bill.rows.clear();
-    for (const OrderedDish &dish : std::as_const(m_dishes))
-        m_bill.rows.append({dish.name, dish.price});
-    // On the bill as in the order list: by name, equal names in click order.
-    QCollator collator;
-    std::stable_sort(m_bill.rows.begin(), m_bill.rows.end(),
-                     [&](const Bill::Row &a, const Bill::Row &b) {
-                         return collator.compare(a.name, b.name) < 0;
-                     });
+    m_bill = Bill::of(m_table, m_id, m_total, QDateTime::currentDateTime(), m_dishes);
     return true;
 }
 

@@ -39,6 +39,9 @@ struct StoredOrder {
     QDateTime finishedAt;
     // Where its bill was printed last; empty when it was not.
     QString printedOn;
+    // Where and why its bill last failed to print, when it has not printed
+    // since.
+    QString printFailure;
 };
 Q_DECLARE_TYPEINFO(StoredOrder, Q_RELOCATABLE_TYPE);
 

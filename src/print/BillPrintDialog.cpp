@@ -1,7 +1,9 @@
 #include "BillPrintDialog.h"
 
 #include "BillPrinter.h"
+#include "PrintQueue.h"
 #include "PrintSettings.h"
+#include "PrintThreads.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,6 +16,8 @@ BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *p
     setObjectName(QStringLiteral("printDialog"));
     if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties")))
         connect(properties, &QPushButton::clicked, this, [this] { m_paperChosen = true; });
+    connect(&m_asking, &QFutureWatcher<QString>::finished, this,
+            [this] { answered(m_asking.result()); });
 }
 
 // The dialog takes its choices from the printer when it is made.
@@ -25,6 +29,25 @@ QPrinter *BillPrintDialog::prepared(QPrinter *printer, const Bill &bill)
     printer->setOutputFileName(BillPrinter::proposedFile(bill));
     PrintSettings().preselect(printer);
     return printer;
+}
+
+void BillPrintDialog::accept()
+{
+    if (m_asking.isRunning())
+        return;
+    setCursor(Qt::BusyCursor);
+    m_asking.setFuture(PrintThreads::run(
+        [server = PrintQueue::server()] { return PrintQueue::silence(server); }));
+}
+
+void BillPrintDialog::answered(const QString &silence)
+{
+    unsetCursor();
+    m_silence = silence;
+    if (silence.isEmpty())
+        QPrintDialog::accept();
+    else
+        reject();
 }
 
 void BillPrintDialog::done(int result)

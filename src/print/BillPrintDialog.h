@@ -2,12 +2,16 @@
 
 #include "Bill.h"
 
+#include <QFutureWatcher>
 #include <QPrintDialog>
 
 // The system print dialog for one bill. It offers the printer and paper of
 // the last bill first (or the system's default printer), proposes a file
 // named after the bill in the documents folder, and asks before a file that
-// exists is replaced.
+// exists is replaced. Qt's dialog asks CUPS about the chosen printer when
+// it is accepted, so "打印" first makes sure, on a print thread, that CUPS
+// answers; when it does not, the dialog closes unaccepted and silence()
+// says why.
 class BillPrintDialog : public QPrintDialog
 {
     Q_OBJECT
@@ -15,10 +19,15 @@ class BillPrintDialog : public QPrintDialog
 public:
     BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *parent = nullptr);
 
+    void accept() override;
     void done(int result) override;
+
+    // Why the print system could not be asked, when the dialog closed for it.
+    QString silence() const { return m_silence; }
 
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
+    void answered(const QString &silence);
     // True unless `file` is a file that exists and the operator keeps it.
     bool mayReplace(const QString &file);
 
@@ -26,4 +35,6 @@ private:
     // accepting puts the queue's own default paper in place of the one it
     // was given, unless the operator chose one there.
     bool m_paperChosen = false;
+    QFutureWatcher<QString> m_asking;
+    QString m_silence;
 };

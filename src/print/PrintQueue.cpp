@@ -55,16 +55,29 @@ QString text(ipp_t *response, const char *name)
     return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)).trimmed() : QString();
 }
 
+std::shared_ptr<http_t> connectTo(const QByteArray &server)
+{
+    std::shared_ptr<http_t> http(httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC,
+                                              cupsEncryption(), 1, answerSeconds * 1000, nullptr),
+                                 &httpClose);
+    if (http)
+        httpSetTimeout(http.get(), answerSeconds, nullptr, nullptr);
+    return http;
+}
+
+// A job's option in the name that CUPS reads.
+using Option = QPair<QByteArray, QByteArray>;
+
 } // namespace
 
-PrintQueue::PrintQueue(const QString &name)
-    : m_name(name.section(QLatin1Char('/'), 0, 0)),
-      m_http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                          answerSeconds * 1000, nullptr),
-             &httpClose)
+QByteArray PrintQueue::server()
 {
-    if (m_http)
-        httpSetTimeout(m_http.get(), answerSeconds, nullptr, nullptr);
+    return QByteArray(cupsServer());
+}
+
+PrintQueue::PrintQueue(const QString &name, const QByteArray &server)
+    : m_name(name.section(QLatin1Char('/'), 0, 0)), m_server(server), m_http(connectTo(server))
+{
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", m_name.toUtf8().constData());
@@ -91,10 +104,22 @@ PrintQueue::Status PrintQueue::status() const
     return now;
 }
 
+QString PrintQueue::silence(const QByteArray &server)
+{
+    PrintQueue system(QString(), server);
+    if (!system.m_http)
+        return system.noAnswer();
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    Response response(cupsDoRequest(system.m_http.get(), request, "/"), &ippDelete);
+    // Any answer will do, "there is no default printer" too.
+    return response ? QString() : system.noAnswer();
+}
+
 QString PrintQueue::noAnswer() const
 {
     if (!m_http)
-        return tr("连不上打印系统（%1）").arg(QString::fromUtf8(cupsServer()));
+        return tr("连不上打印系统（%1）").arg(QString::fromUtf8(m_server));
     if (httpError(m_http.get()) == ETIMEDOUT)
         return tr("打印系统 %1 秒内没有回答").arg(answerSeconds);
     return withReason(tr("打印系统没有回答"), lastError());
@@ -112,25 +137,60 @@ QString PrintQueue::refusal() const
     return QString();
 }
 
-int PrintQueue::newestJob(const QString &title) const
+int PrintQueue::submit(const QByteArray &pdf, const QString &title, const Options &options,
+                       QString *error) const
 {
-    cups_job_t *jobs = nullptr;
-    const int count = m_http ? cupsGetJobs2(m_http.get(), &jobs, m_name.toUtf8().constData(), 1,
-                                            CUPS_WHICHJOBS_ALL)
-                             : 0;
-    int newest = 0;
-    for (int i = 0; i < count; ++i) {
-        if (QString::fromUtf8(jobs[i].title) == title)
-            newest = qMax(newest, jobs[i].id);
+    if (!m_http) {
+        *error = noAnswer();
+        return 0;
     }
-    cupsFreeJobs(count, jobs);
-    return newest;
+    cups_option_t *cupsOptions = nullptr;
+    int count = 0;
+    for (const Option &option : options)
+        count = cupsAddOption(option.first.constData(), option.second.constData(), count, &cupsOptions);
+    const QByteArray name = m_name.toUtf8();
+    const QByteArray titleBytes = title.toUtf8();
+    const int job = cupsCreateJob(m_http.get(), name.constData(), titleBytes.constData(), count, cupsOptions);
+    cupsFreeOptions(count, cupsOptions);
+    if (job == 0) {
+        *error = refusalOfLastRequest();
+        return 0;
+    }
+    const bool handedOver =
+        cupsStartDocument(m_http.get(), name.constData(), job, titleBytes.constData(), CUPS_FORMAT_PDF, 1)
+            == HTTP_STATUS_CONTINUE
+        && cupsWriteRequestData(m_http.get(), pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE
+        && cupsFinishDocument(m_http.get(), name.constData()) <= IPP_STATUS_OK_CONFLICTING;
+    if (handedOver)
+        return job;
+    *error = refusalOfLastRequest();
+    cupsCancelJob2(m_http.get(), name.constData(), job, 0);
+    return 0;
 }
 
-QString PrintQueue::handOverRefusal() const
+qreal PrintQueue::longestPage() const
 {
-    if (succeeded())
-        return QString();
+    Response response = ask(m_http.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, m_uri, 0, {"media-size-supported"});
+    ipp_attribute_t *sizes = response ? ippFindAttribute(response.get(), "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
+                                      : nullptr;
+    int longest = 0;
+    for (int i = 0; sizes && i < ippGetCount(sizes); ++i) {
+        ipp_attribute_t *length = ippFindAttribute(ippGetCollection(sizes, i), "y-dimension", IPP_TAG_ZERO);
+        int upper = 0;
+        if (length && ippGetValueTag(length) == IPP_TAG_RANGE)
+            ippGetRange(length, 0, &upper);
+        else if (length)
+            upper = ippGetInteger(length, 0);
+        longest = qMax(longest, upper);
+    }
+    // In hundredths of a millimetre.
+    return longest / 100.0 / 25.4 * 72;
+}
+
+QString PrintQueue::refusalOfLastRequest() const
+{
+    if (httpError(m_http.get()) == ETIMEDOUT || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        return noAnswer();
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return withReason(tr("打印机 %1 不接受打印任务").arg(m_name), lastError());
@@ -141,7 +201,7 @@ QString PrintQueue::handOverRefusal() const
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
         return withReason(tr("没有在打印机 %1 上打印的权限").arg(m_name), lastError());
     default:
-        return withReason(tr("打印机 %1 没有接受账单").arg(m_name), lastError());
+        return withReason(tr("打印机 %1 没有接受打印任务").arg(m_name), lastError());
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -8,9 +11,9 @@
 typedef struct _http_s http_t;
 
 // A CUPS print queue, as the print system answers for it now. Every call
-// asks the print system (CUPS_SERVER, or the machine's own) over a
-// connection of the queue's own and returns within seconds; none waits for
-// the printer itself.
+// asks the print system over a connection of the queue's own and returns
+// within seconds; none waits for the printer itself. A queue may be made and
+// asked on any thread, but one queue on one thread at a time.
 class PrintQueue
 {
     Q_DECLARE_TR_FUNCTIONS(PrintQueue)
@@ -28,22 +31,37 @@ public:
         QString error;
     };
 
+    // Options for the job, name and value, as CUPS takes them.
+    using Options = QList<QPair<QByteArray, QByteArray>>;
+
+    // The print system this thread's libcups names (CUPS_SERVER, or the
+    // machine's own): read where a print is asked for, and handed to the
+    // thread that prints.
+    static QByteArray server();
+
     // `name` as Qt gives it; an instance ("Receipt/narrow") is its queue's.
-    explicit PrintQueue(const QString &name);
+    explicit PrintQueue(const QString &name, const QByteArray &server = PrintQueue::server());
 
     QString name() const { return m_name; }
+
+    // Why the print system cannot be asked now (it is not there, or does not
+    // answer within seconds); empty when it answered.
+    static QString silence(const QByteArray &server);
 
     // Why a job sent now would not print: the queue is stopped, refuses
     // jobs, is gone, or the print system does not answer. Empty when a job
     // would be taken and printed.
     QString refusal() const;
 
-    // Our newest job on this queue with this name; 0 when there is none.
-    int newestJob(const QString &title) const;
+    // Hands `pdf` over as one job named `title`; returns the job's number,
+    // or 0 with the reason in `error` when the print system did not take it
+    // whole (a job begun is then cancelled).
+    int submit(const QByteArray &pdf, const QString &title, const Options &options,
+               QString *error) const;
 
-    // Right after a document was handed over on this thread: why the print
-    // system refused it. Empty when it took it.
-    QString handOverRefusal() const;
+    // The longest page the queue's printer cuts, in points; 0 when it does
+    // not say.
+    qreal longestPage() const;
 
     Status status() const;
     JobState jobState(int job) const;
@@ -52,8 +70,11 @@ public:
 
 private:
     QString noAnswer() const;
+    // Why the request that just failed on this thread was refused.
+    QString refusalOfLastRequest() const;
 
     QString m_name;
+    QByteArray m_server;
     QByteArray m_uri;
     std::shared_ptr<http_t> m_http;
 };

@@ -1,6 +1,7 @@
 #include "PrintSettings.h"
 
 #include "OperatorCredentials.h"
+#include "PrintRequest.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -51,11 +52,11 @@ void PrintSettings::restorePaper(QPrinter *printer) const
     }
 }
 
-void PrintSettings::remember(const QPrinter &printer) const
+void PrintSettings::remember(const PrintRequest &request) const
 {
-    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
+    if (!request.file.isEmpty() || request.queue.isEmpty())
         return;
     QSettings settings(m_path, QSettings::IniFormat);
-    settings.setValue(QLatin1String(nameKey), printer.printerName());
-    settings.setValue(QLatin1String(paperKey), printer.pageLayout().pageSize().key());
+    settings.setValue(QLatin1String(nameKey), request.queue);
+    settings.setValue(QLatin1String(paperKey), request.page.pageSize().key());
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QPrinter;
+struct PrintRequest;
 
 // The printer and paper that the last bill went to, offered first for the
 // next one. Kept in Printing.conf beside the login setting, group [printer]
@@ -23,9 +24,9 @@ public:
     // printer and offers that paper.
     void restorePaper(QPrinter *printer) const;
 
-    // Remembers the printer and paper of `printer`; a file is no printer and
-    // changes nothing.
-    void remember(const QPrinter &printer) const;
+    // Remembers the printer and paper that `request` printed on; a file is
+    // no printer and changes nothing.
+    void remember(const PrintRequest &request) const;
 
 private:
     QString m_path;

@@ -1,33 +1,48 @@
 #include "PrintWatch.h"
 
+#include "PrintThreads.h"
+
 using JobState = PrintQueue::JobState;
 
 PrintWatch::PrintWatch(const QString &queue, int job, const QString &title,
-                       std::chrono::milliseconds patience, QObject *parent)
-    : QObject(parent), m_queue(queue), m_job(job), m_title(title), m_patience(patience)
+                       std::chrono::milliseconds patience, QObject *parent, const QByteArray &server)
+    : QObject(parent), m_queue(queue), m_server(server), m_job(job), m_title(title), m_patience(patience)
 {
     setObjectName(QStringLiteral("printWatch"));
-    connect(&m_timer, &QTimer::timeout, this, &PrintWatch::look);
+    connect(&m_timer, &QTimer::timeout, this, &PrintWatch::ask);
+    connect(&m_asking, &QFutureWatcher<Seen>::finished, this, [this] { look(m_asking.result()); });
     m_timer.start(std::chrono::milliseconds(500));
     m_since.start();
 }
 
-void PrintWatch::look()
+// One question at a time: while the print system keeps one waiting, the
+// watch waits too.
+void PrintWatch::ask()
 {
-    const JobState state = m_queue.jobState(m_job);
+    if (m_asking.isRunning())
+        return;
+    m_asking.setFuture(PrintThreads::run([queue = m_queue, server = m_server, job = m_job] {
+        const PrintQueue asked(queue, server);
+        return Seen{asked.jobState(job), asked.status()};
+    }));
+}
+
+void PrintWatch::look(const Seen &seen)
+{
+    const JobState state = seen.state;
+    const PrintQueue::Status &queue = seen.queue;
     if (state == JobState::Printed) {
         emit printed();
         finish();
         return;
     }
-    const PrintQueue::Status queue = m_queue.status();
     const bool waitsForever = (state == JobState::Waiting || state == JobState::Held) && queue.stopped;
     const bool endedUnprinted = state == JobState::Stopped || state == JobState::Cancelled
         || state == JobState::Aborted;
     if (!endedUnprinted && !waitsForever && queue.answered && !m_since.hasExpired(m_patience.count()))
         return;
 
-    const QString what = tr("%1（打印机 %2 的任务 %3）").arg(m_title, m_queue.name()).arg(m_job);
+    const QString what = tr("%1（打印机 %2 的任务 %3）").arg(m_title, m_queue.section(QLatin1Char('/'), 0, 0)).arg(m_job);
     const QString told = sentence(state, queue.stopped, what);
     emit trouble(queue.answered ? PrintQueue::withReason(told, queue.message)
                                 : tr("%1。%2").arg(told, queue.error));

@@ -1,11 +1,7 @@
 #include "endorder.h"
 
-#include "BillPrintDialog.h"
-#include "BillPrinter.h"
 #include "Notice.h"
-#include "PrintSettings.h"
 #include "OrderJournal.h"
-#include "PrintWatch.h"
 #include "ScreenForm.h"
 #include "ScreenGuidance.h"
 #include "Tables.h"
@@ -41,6 +37,7 @@ endOrder::endOrder(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
     languageChange();
     ScreenForm::setInitialSize(this);
 
+    m_printing = new BillPrintFlow(this, printRecord());
     connect(printBtn, &QPushButton::clicked, this, &endOrder::printBill);
 }
 
@@ -49,6 +46,7 @@ endOrder::~endOrder() = default;
 void endOrder::setBill(const Bill &bill)
 {
     m_bill = bill;
+    m_printing->setRecord(printRecord());
     tableNum->setText(QString::number(bill.table));
     tableCount->setText(QString::number(bill.total));
     setAccessibleDescription(Tables::name(bill.table));
@@ -56,46 +54,43 @@ void endOrder::setBill(const Bill &bill)
 
 void endOrder::printBill()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    BillPrintDialog dialog(m_bill, &printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printOn(&printer);
+    m_printing->start(m_bill);
 }
 
-bool endOrder::printOn(QPrinter *printer)
+void endOrder::printOn(QPrinter *printer)
 {
-    BillPrinter billPrinter(m_bill);
-    if (!billPrinter.print(printer)) {
-        Notice::warn(this, QStringLiteral("printNotice"), tr("账单没有打印出来"),
-                     tr("账单没有打印出来：%1").arg(billPrinter.error()));
-        return false;
-    }
-    PrintSettings().remember(*printer);
-    recordPrinted(printer->outputFileName().isEmpty() ? printer->printerName()
-                                                      : printer->outputFileName());
-    Notice::inform(this, QStringLiteral("printDone"), tr("账单已送出"), billPrinter.outcome());
-    if (billPrinter.job() > 0)
-        watch(printer->printerName(), billPrinter.job(), printer->docName());
-    return true;
+    m_printing->print(m_bill, PrintRequest::from(*printer));
 }
 
-void endOrder::recordPrinted(const QString &where)
+// The journal is told what became of the bill even after the operator has
+// left this screen: sent when CUPS took it, printed when CUPS says the job
+// completed (a file at once), or why not.
+BillPrintFlow::Record endOrder::printRecord()
 {
-    QString error;
-    if (m_bill.orderId > 0 && !OrderJournal::terminal().markPrinted(m_bill.orderId, where, &error))
-        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(),
-                     tr("账单已经送出，但没有记进点菜记录：%1").arg(error));
-}
-
-// The watch outlives this screen, which the operator may leave at once; its
-// message then opens on its own.
-void endOrder::watch(const QString &queue, int job, const QString &title)
-{
-    auto *watch = new PrintWatch(queue, job, title, PrintWatch::defaultPatience,
-                                 QCoreApplication::instance());
-    connect(watch, &PrintWatch::trouble, watch, [screen = QPointer<endOrder>(this)](const QString &why) {
-        Notice::warn(screen, QStringLiteral("printNotice"), tr("打印机有问题"), why);
-    });
+    const QPointer<endOrder> screen(this);
+    const qint64 order = m_bill.orderId;
+    auto record = [screen, order](const std::function<bool(OrderJournal &, QString *)> &write) {
+        QString error;
+        if (order > 0 && !write(OrderJournal::terminal(), &error))
+            Notice::warn(screen, QStringLiteral("journalNotice"), tr("结束点菜界面"),
+                         tr("账单打印的结果没有记进点菜记录：%1").arg(error));
+    };
+    return {
+        [record, order](const QString &where, int job) {
+            record([&](OrderJournal &journal, QString *error) {
+                return job == 0 ? journal.markPrinted(order, where, error)
+                                : journal.markSent(order, where, job, error);
+            });
+        },
+        [record, order](const QString &queue, int) {
+            record([&](OrderJournal &journal, QString *error) { return journal.markPrinted(order, queue, error); });
+        },
+        [record, order](const QString &where, const QString &why) {
+            record([&](OrderJournal &journal, QString *error) {
+                return journal.markPrintFailed(order, where, why, error);
+            });
+        },
+    };
 }
 
 void endOrder::languageChange()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bill.h"
+#include "BillPrintFlow.h"
 
 #include <QDialog>
 
@@ -34,20 +35,23 @@ public:
     const Bill &bill() const { return m_bill; }
 
     // "打印账单": the system print dialog, with the last printer and paper
-    // chosen, then the bill on the chosen printer or in the chosen file.
+    // chosen, then the bill on the chosen printer or in the chosen file;
+    // when the print system does not answer, a PDF file instead.
     void printBill();
-    // Prints on `printer` and says where the bill went; a failure is shown
+    // Prints on the queue or into the file that `printer` names, off the
+    // screen's thread, and says where the bill went; a failure is shown
     // and changes nothing else. A job that a printer took is followed until
     // it is printed, and trouble with it is shown.
-    bool printOn(QPrinter *printer);
+    void printOn(QPrinter *printer);
+    // How the printing of the bill goes; it says when it has settled.
+    BillPrintFlow *printing() const { return m_printing; }
 
 protected slots:
     virtual void languageChange();
 
 private:
-    // Tells the journal where the bill went.
-    void recordPrinted(const QString &where);
-    void watch(const QString &queue, int job, const QString &title);
+    BillPrintFlow::Record printRecord();
 
     Bill m_bill;
+    BillPrintFlow *m_printing = nullptr;
 };

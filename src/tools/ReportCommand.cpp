@@ -2,6 +2,7 @@
 
 #include "JournalLocation.h"
 #include "OrderJournal.h"
+#include "ReportPrintouts.h"
 #include "Takings.h"
 #include "TakingsReport.h"
 #include "Tool.h"
@@ -80,6 +81,8 @@ QString ReportCommand::description()
         "@, a tab or a carriage return) or that starts with an apostrophe is written\n"
         "after an apostrophe, so that it stays text.\n"
         "\n"
+        "%2\n"
+        "\n"
         "A chain's head office, which receives every site's orders by PostgreSQL's\n"
         "logical replication, reads them with --journal postgresql://USER@HOST/DATABASE\n"
         "(a socket folder as ?host=/run/postgresql; the password, if one is needed,\n"
@@ -91,7 +94,7 @@ QString ReportCommand::description()
         "Exit status: 0 when the report was written; 1 when the journal is missing,\n"
         "damaged, not a Quorin journal or from a newer Quorin, or the report could not\n"
         "be written; 2 for wrong arguments.")
-        .arg(JournalLocation::terminal().describe());
+        .arg(JournalLocation::terminal().describe(), ReportPrintouts::help());
 }
 
 int ReportCommand::run(const QStringList &arguments)
@@ -101,9 +104,13 @@ int ReportCommand::run(const QStringList &arguments)
               description());
     QCommandLineParser &parser = tool.parser();
     addOptions(parser);
+    ReportPrintouts::addOptions(parser);
     if (const std::optional<int> ended = tool.parse(arguments))
         return *ended;
-    if (!parser.positionalArguments().isEmpty())
+    const ReportPrintouts printouts(tool, parser);
+    if (const QString problem = printouts.usageProblem(); !problem.isEmpty())
+        return tool.usageError(problem);
+    if (!parser.positionalArguments().isEmpty() && !printouts.takesArguments())
         return tool.usageError(tr("unexpected argument %1; see --help")
                                    .arg(parser.positionalArguments().first()));
     QString error;
@@ -123,6 +130,8 @@ int ReportCommand::run(const QStringList &arguments)
         location = journalFrom(parser.value(journalOption), &error);
     if (!location)
         return tool.usageError(error);
+    if (printouts.isReprintAsked())
+        return printouts.reprint(*location);
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
@@ -131,6 +140,11 @@ int ReportCommand::run(const QStringList &arguments)
     if (!sites)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
                              .arg(location->describe()));
+    // The journal names no site yet: the printed report then shows none.
+    if (printouts.isAsked())
+        return printouts.printTakings(*takings, *period, QString());
+    if (printouts.isUnprintedAsked())
+        return printouts.listUnprinted(*takings);
     TakingsReport report(*takings, *period);
     report.setSites(*sites);
     report.setBySite(parser.isSet(bySiteOption));

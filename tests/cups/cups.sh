@@ -106,6 +106,8 @@ start_cupsd() {
     setpriv --pdeathsig TERM cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
         >"$dir/log/cupsd.out" 2>&1 &
     cupsd_pid=$!
+    # For the tests that stop and continue the print system.
+    echo "$cupsd_pid" >"$dir/cupsd.pid"
     for _ in $(seq 400); do
         lpstat -h "$CUPS_SERVER" -r >/dev/null 2>&1 && break
         kill -0 "$cupsd_pid" 2>/dev/null || break

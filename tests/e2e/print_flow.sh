@@ -43,11 +43,11 @@ shot 02-sent
 documents=$(spooled)
 [ "$(wc -l <<<"$documents")" = 1 ] || fail "not one document was spooled: $documents"
 text=$(pdftotext -layout "$documents" - | tr -s ' \n' ' ')
-for line in "电子点菜账单" "桌号：3" "宫保鸡丁 12" "家长豆腐 8" "合计：20 元"; do
+for line in "电子点菜账单" "桌号：三号桌" "宫保鸡丁 12" "家长豆腐 8" "合计：20 元"; do
     [[ "$text" == *"$line"* ]] || fail "the spooled bill lacks '$line': $text"
 done
 title=$(pdfinfo "$documents" | sed -n 's/^Title: *//p')
-[[ "$title" == 账单-3号桌-*-* ]] || fail "the job is named '$title'"
+[[ "$title" == 账单-三号桌-*-* ]] || fail "the job is named '$title'"
 remembered=$(cat "$XDG_CONFIG_HOME/Quorin/Printing.conf" 2>/dev/null || true)
 [[ "$remembered" == *"name=PDF"* ]] || fail "the printer was not remembered: $remembered"
 press Return                      # closes the message

@@ -1,0 +1,111 @@
+#include "DocumentPrinter.h"
+
+#include "PaperDocument.h"
+#include "WholeFile.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+DocumentPrinter::DocumentPrinter(const QString &title, LayOut layOut)
+    : m_title(title), m_layOut(std::move(layOut))
+{
+}
+
+bool DocumentPrinter::print(const PrintRequest &request)
+{
+    m_error.clear();
+    m_job = 0;
+    if (!request.file.isEmpty())
+        return printToFile(request);
+    if (!request.queue.isEmpty())
+        return printToQueue(request);
+    m_error = tr("既没有选打印机，也没有选文件");
+    return false;
+}
+
+// Qt's PDF engine ignores write errors, so the PDF is made in memory and
+// written whole.
+bool DocumentPrinter::printToFile(const PrintRequest &request)
+{
+    QByteArray pdf;
+    QPageLayout used;
+    return render(request, 0, &pdf, &used) && WholeFile::write(request.file, pdf, &m_error);
+}
+
+// The PDF goes to CUPS over a connection that gives up within seconds, and
+// the job's number comes back with CUPS's answer.
+bool DocumentPrinter::printToQueue(const PrintRequest &request)
+{
+    const PrintQueue queue(request.queue, request.server);
+    m_error = queue.refusal();
+    if (!m_error.isEmpty())
+        return false;
+    QByteArray pdf;
+    QPageLayout used;
+    if (!render(request, queue.longestPage(), &pdf, &used))
+        return false;
+    PrintQueue::Options options = request.options;
+    options.emplaceBack("media", media(used));
+    m_job = queue.submit(pdf, m_title, options, &m_error);
+    return m_job > 0;
+}
+
+bool DocumentPrinter::render(const PrintRequest &request, qreal longest, QByteArray *pdf,
+                             QPageLayout *used)
+{
+    QBuffer buffer(pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(request.resolution);
+    writer.setPageLayout(request.page);
+    writer.setTitle(m_title);
+    writer.setCreator(QStringLiteral("Quorin"));
+    if (!paint(&writer, longest))
+        return false;
+    *used = writer.pageLayout();
+    return true;
+}
+
+bool DocumentPrinter::paint(QPagedPaintDevice *device, qreal longest)
+{
+    if (PaperDocument::isRoll(device->pageLayout())) {
+        QPageLayout onePage = m_layOut(device->pageLayout(), device)->onePage();
+        const QSizeF size = onePage.pageSize().size(QPageSize::Point);
+        if (longest > 0 && size.height() > longest)
+            onePage.setPageSize(QPageSize(QSizeF(size.width(), longest), QPageSize::Point));
+        // A printer that cuts no custom lengths keeps its paper, and the
+        // document runs over pages.
+        device->setPageLayout(onePage);
+    }
+    const std::unique_ptr<PaperDocument> document = m_layOut(device->pageLayout(), device);
+
+    QPainter painter;
+    if (!painter.begin(device)) {
+        m_error = tr("无法开始打印");
+        return false;
+    }
+    for (int index = 0; index < document->pageCount(); ++index) {
+        if (index > 0 && !device->newPage()) {
+            m_error = tr("无法开始新的一页");
+            return false;
+        }
+        document->paintPage(&painter, index);
+    }
+    if (!painter.end()) {
+        m_error = tr("打印没有完成");
+        return false;
+    }
+    return true;
+}
+
+QByteArray DocumentPrinter::media(const QPageLayout &page)
+{
+    const QPageSize size = page.pageSize();
+    if (!size.key().startsWith(QLatin1String("Custom")))
+        return size.key().toUtf8();
+    const QSizeF points = size.size(QPageSize::Point);
+    return QStringLiteral("Custom.%1x%2").arg(std::round(points.width())).arg(std::ceil(points.height())).toUtf8();
+}

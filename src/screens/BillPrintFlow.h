@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Bill.h"
+#include "PrintRequest.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+// What "打印账单" does, without the screen's thread ever waiting for the
+// print system. It first asks CUPS on a print thread whether it answers;
+// then it opens the system print dialog, or, when CUPS is silent, says so
+// and offers to save the bill as a PDF file, which needs no CUPS. The bill
+// is rendered and handed over on a print thread too, and a job is followed
+// by a PrintWatch. Meanwhile the screen repaints and answers, with a busy
+// cursor.
+class BillPrintFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What becomes of the bill, for whoever keeps it: these are called even
+    // after the screen has gone, so they must not need it.
+    struct Record {
+        // Where the bill went: a file (done) or a queue that took it as `job`.
+        std::function<void(const QString &where, int job)> sent;
+        std::function<void(const QString &queue, int job)> printed;
+        std::function<void(const QString &where, const QString &why)> failed;
+    };
+
+    BillPrintFlow(QWidget *screen, Record record);
+    void setRecord(Record record) { m_record = std::move(record); }
+
+    // "打印账单" for `bill`; a press while a print is under way is ignored.
+    void start(const Bill &bill);
+    // Prints `bill` as `request` says.
+    void print(const Bill &bill, const PrintRequest &request);
+    bool isBusy() const { return m_busy; }
+
+signals:
+    // The flow has ended and said how: the message is shown.
+    void settled();
+
+private:
+    struct Result {
+        bool handedOver = false;
+        QString error;
+        QString outcome;
+        int job = 0;
+    };
+
+    void probed(const QString &silence);
+    void openDialog();
+    void offerFile(const QString &silence);
+    void chooseFile();
+    void handedOver(const Result &result);
+    void watch(int job);
+    void setBusy(bool busy);
+    void end();
+
+    QPointer<QWidget> m_screen;
+    Record m_record;
+    Bill m_bill;
+    PrintRequest m_request;
+    bool m_busy = false;
+    QFutureWatcher<QString> m_probe;
+    QFutureWatcher<Result> m_printing;
+};

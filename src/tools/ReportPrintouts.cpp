@@ -1,0 +1,259 @@
+#include "ReportPrintouts.h"
+
+#include "BillDocument.h"
+#include "BillPrinter.h"
+#include "DocumentPrinter.h"
+#include "OrderJournal.h"
+#include "Takings.h"
+#include "PrintWatch.h"
+#include "TakingsDocument.h"
+#include "Tool.h"
+
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QPagedPaintDevice>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+const QString printOption = QStringLiteral("print");
+const QString printerOption = QStringLiteral("printer");
+const QString pdfOption = QStringLiteral("pdf");
+const QString paperOption = QStringLiteral("paper");
+const QString unprintedOption = QStringLiteral("unprinted");
+const QString reprintOption = QStringLiteral("reprint");
+
+// A roll's printable width, as receipt printers print it.
+QPageLayout roll(qreal width, qreal side)
+{
+    return QPageLayout(QPageSize(QSizeF(width, 200), QPageSize::Millimeter), QPageLayout::Portrait,
+                       QMarginsF(side, 3, side, 3), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+ReportPrintouts::ReportPrintouts(const Tool &tool, const QCommandLineParser &parser)
+    : m_tool(tool), m_parser(parser)
+{
+}
+
+void ReportPrintouts::addOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {printOption, tr("Print the report on a printer: the one named after --print or by "
+                         "--printer, else the system's default printer.")},
+        {printerOption, tr("The printer (CUPS queue) to print on."), tr("NAME")},
+        {pdfOption, tr("Write the report into this PDF file."), tr("FILE")},
+        {paperOption, tr("The paper: a4, 80mm or 58mm (a roll). Default: the printer's own, "
+                         "A4 for a PDF."), tr("PAPER")},
+        {unprintedOption, tr("List the confirmed orders whose bill never printed.")},
+        {reprintOption, tr("Print the bill of this confirmed order again, marked as a copy, "
+                           "on --printer (default: the system's default printer) or into --pdf."),
+         tr("ORDER")},
+    });
+}
+
+QString ReportPrintouts::help()
+{
+    return tr(
+        "--print [PRINTER] and --pdf FILE put the report on paper, laid out as the bills\n"
+        "are: the period, the site, the confirmed orders and the takings, the discarded\n"
+        "and unfinished orders, each dish sold, and the takings by hour as bars. On a\n"
+        "printer the command waits until the print system says that the job printed\n"
+        "(exit status 0) or why it did not (1).\n"
+        "\n"
+        "--unprinted lists the period's confirmed orders whose bill never printed, with\n"
+        "why the last try failed. --reprint ORDER prints that order's bill again, marked\n"
+        "\"副本\" (copy), and records the print in the journal as the bill screen does.");
+}
+
+bool ReportPrintouts::isAsked() const
+{
+    return (m_parser.isSet(printOption) || m_parser.isSet(pdfOption)) && !isReprintAsked();
+}
+
+bool ReportPrintouts::isUnprintedAsked() const
+{
+    return m_parser.isSet(unprintedOption);
+}
+
+bool ReportPrintouts::isReprintAsked() const
+{
+    return m_parser.isSet(reprintOption);
+}
+
+bool ReportPrintouts::takesArguments() const
+{
+    return m_parser.isSet(printOption) && !m_parser.isSet(printerOption)
+        && m_parser.positionalArguments().size() == 1;
+}
+
+QString ReportPrintouts::usageProblem() const
+{
+    if (m_parser.isSet(printOption) && m_parser.isSet(pdfOption))
+        return tr("--print and --pdf each send the report somewhere of their own; give one");
+    if ((m_parser.isSet(printerOption) || m_parser.isSet(paperOption)) && !isAsked() && !isReprintAsked())
+        return tr("--printer and --paper go with --print, --pdf or --reprint");
+    if (isReprintAsked() && m_parser.isSet(printOption))
+        return tr("--reprint prints on --printer or into --pdf");
+    if (isReprintAsked() && m_parser.value(reprintOption).toLongLong() <= 0)
+        return tr("\"%1\" is no order's number").arg(m_parser.value(reprintOption));
+    if (isUnprintedAsked() && (isAsked() || isReprintAsked()))
+        return tr("--unprinted only lists; give it alone");
+    if (m_parser.isSet(pdfOption) && m_parser.value(pdfOption).isEmpty())
+        return tr("--pdf needs the name of a file");
+    if (m_parser.isSet(paperOption) && !pdfPaper(m_parser.value(paperOption)))
+        return tr("\"%1\" is no paper that the report knows; give a4, 80mm or 58mm")
+            .arg(m_parser.value(paperOption));
+    return QString();
+}
+
+std::optional<QPageLayout> ReportPrintouts::pdfPaper(const QString &name)
+{
+    const QString paper = name.toLower();
+    if (paper == QLatin1String("a4"))
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
+    if (paper == QLatin1String("80mm"))
+        return roll(80, 4);
+    if (paper == QLatin1String("58mm"))
+        return roll(58, 5);
+    return std::nullopt;
+}
+
+int ReportPrintouts::printTakings(const Takings &takings, const ReportPeriod &period,
+                                  const QString &site) const
+{
+    QString error;
+    const std::optional<PrintRequest> request = destination(&error);
+    if (!request)
+        return m_tool.fail(error);
+    const QDateTime now = QDateTime::currentDateTime();
+    DocumentPrinter printer(TakingsDocument::documentName(period),
+                            [&](const QPageLayout &page, QPagedPaintDevice *device) {
+                                return std::make_unique<TakingsDocument>(takings, period, site, now,
+                                                                         page, device);
+                            });
+    return send(printer, *request, tr("the report"));
+}
+
+std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
+{
+    const QString paper = m_parser.value(paperOption);
+    if (m_parser.isSet(pdfOption))
+        return PrintRequest::toFile(m_parser.value(pdfOption), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
+    const QByteArray server = PrintQueue::server();
+    const QString silence = PrintQueue::silence(server);
+    if (!silence.isEmpty()) {
+        *error = tr("the print system does not answer: %1").arg(silence);
+        return std::nullopt;
+    }
+    QString queue = m_parser.isSet(printerOption) ? m_parser.value(printerOption)
+                                                   : m_parser.positionalArguments().value(0);
+    if (queue.isEmpty())
+        queue = QPrinterInfo::defaultPrinterName();
+    if (queue.isEmpty()) {
+        *error = tr("there is no default printer; name one with --printer");
+        return std::nullopt;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+    if (info.isNull()) {
+        *error = tr("there is no printer %1").arg(queue);
+        return std::nullopt;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!paper.isEmpty()) {
+        const qreal width = pdfPaper(paper)->fullRect(QPageLayout::Millimeter).width();
+        for (const QPageSize &offered : info.supportedPageSizes()) {
+            if (qAbs(offered.size(QPageSize::Millimeter).width() - width) < 1) {
+                printer.setPageSize(offered);
+                break;
+            }
+        }
+    }
+    return PrintRequest::from(printer);
+}
+
+int ReportPrintouts::listUnprinted(const Takings &takings) const
+{
+    QString out = tr("Confirmed orders whose bill never printed:\n");
+    int count = 0;
+    for (const StoredOrder &order : takings.orders()) {
+        if (order.state != StoredOrder::State::Confirmed || !order.printedOn.isEmpty())
+            continue;
+        ++count;
+        out += tr("  Order %1, %2, table %3: %4 yuan").arg(order.id)
+                   .arg(order.openedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                   .arg(order.table).arg(order.total);
+        if (!order.printFailure.isEmpty())
+            out += tr("; last try: %1").arg(order.printFailure);
+        out += QLatin1Char('\n');
+    }
+    if (count == 0)
+        out += tr("  none\n");
+    return Tool::print(out) ? Tool::Done : Tool::Failed;
+}
+
+int ReportPrintouts::reprint(const JournalLocation &location) const
+{
+    OrderJournal journal(location);
+    if (!journal.isUsable())
+        return m_tool.fail(journal.problemText());
+    const qint64 id = m_parser.value(reprintOption).toLongLong();
+    QString error;
+    const std::optional<StoredOrder> order = journal.order(id, &error);
+    if (!order)
+        return m_tool.fail(error.isEmpty() ? tr("there is no order %1 in the journal").arg(id) : error);
+    if (order->state != StoredOrder::State::Confirmed)
+        return m_tool.fail(tr("order %1 was not confirmed, so it has no bill").arg(id));
+    const std::optional<PrintRequest> request = destination(&error);
+    if (!request)
+        return m_tool.fail(error);
+    const Bill bill = Bill::of(order->table, order->id, int(order->total), order->finishedAt.toLocalTime(),
+                               order->dishes);
+    DocumentPrinter printer(BillPrinter::documentName(bill), [&bill](const QPageLayout &page, QPagedPaintDevice *device) {
+        return std::make_unique<BillDocument>(bill, page, device, BillDocument::Print::Copy);
+    });
+    return send(printer, *request, tr("the bill of order %1").arg(id), &journal, id);
+}
+
+int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request, const QString &what,
+                          OrderJournal *journal, qint64 order) const
+{
+    const QString where = request.file.isEmpty() ? request.queue : request.file;
+    QString unrecorded;
+    const auto record = [&](const std::function<bool(QString *)> &write) {
+        if (journal && !write(&unrecorded))
+            m_tool.fail(tr("the print was not recorded in the journal: %1").arg(unrecorded));
+    };
+    if (!printer.print(request)) {
+        record([&](QString *error) { return journal->markPrintFailed(order, where, printer.error(), error); });
+        return m_tool.fail(tr("%1 was not printed: %2").arg(what, printer.error()));
+    }
+    if (printer.job() == 0) {
+        record([&](QString *error) { return journal->markPrinted(order, where, error); });
+        return Tool::say(tr("Wrote %1 to %2.").arg(what, request.file)) ? Tool::Done : Tool::Failed;
+    }
+    record([&](QString *error) { return journal->markSent(order, where, printer.job(), error); });
+
+    const QString queue = request.queue.section(QLatin1Char('/'), 0, 0);
+    QEventLoop loop;
+    auto *watch = new PrintWatch(request.queue, printer.job(), what, PrintWatch::defaultPatience,
+                                 &loop, request.server);
+    int status = Tool::Failed;
+    QObject::connect(watch, &PrintWatch::printed, &loop, [&] {
+        record([&](QString *error) { return journal->markPrinted(order, where, error); });
+        status = Tool::say(tr("Printed %1 on %2 (job %3).").arg(what, queue).arg(printer.job()))
+            ? Tool::Done : Tool::Failed;
+        loop.quit();
+    });
+    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const QString &why) {
+        record([&](QString *error) { return journal->markPrintFailed(order, where, why, error); });
+        m_tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
+                        .arg(what, queue).arg(printer.job()).arg(why));
+        loop.quit();
+    });
+    loop.exec();
+    return status;
+}
