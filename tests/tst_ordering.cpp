@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <climits>
@@ -111,6 +114,7 @@ private slots:
     void noSortMarkUntilSorted_data();
     void noSortMarkUntilSorted();
     void menuOfFewerTabs();
+    void unreadMenuTakesNoOrder();
     void selectionMarks_data();
     void selectionMarks();
     void languageChangeKeepsOrder();
@@ -305,6 +309,43 @@ void OrderingTest::menuOfFewerTabs()
         QCOMPARE(view->columnWidth(0), view->viewport()->width() - widthNeeded(view, 1));
         QVERIFY(view->columnWidth(0) < widthNeeded(view, 0));
     }
+}
+
+// A menu that cannot be read is not silently replaced by the delivered one,
+// whose prices are not the restaurant's: the screen says so and takes no
+// order, and the table screen opens no ordering screen.
+void OrderingTest::unreadMenuTakesNoOrder()
+{
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(OrderJournal::terminal().location().path);
+        QVERIFY(raw.open());
+        QSqlQuery drop(raw);
+        QVERIFY2(drop.exec(QStringLiteral("DROP TABLE quorin_menu_dish")),
+                 qPrintable(drop.lastError().text()));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    m_screen = newOrderScreen(2);
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
+    QTRY_VERIFY(m_screen->findChild<QMessageBox *>(QStringLiteral("menuNotice")));
+    QCOMPARE(m_screen->total->text(), QStringLiteral("0"));
+    QCOMPARE(m_screen->myMenu->topLevelItemCount(), 0);
+    QString error;
+    const std::optional<StoredOrder> recorded = OrderJournal::terminal().unfinishedOrder(2, &error);
+    QVERIFY(!recorded || recorded->dishes.isEmpty());
+
+    selectTable tables;
+    tables.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tables));
+    clickTable(&tables, 3);
+    QTRY_VERIFY(tables.findChild<QMessageBox *>(QStringLiteral("menuNotice")));
+    QVERIFY(tables.isVisible());
+    settle();
+    QCOMPARE(screensAlive<orderDishes>(), 1);
 }
 
 void OrderingTest::selectionMarks_data()

@@ -36,7 +36,12 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
     // The restaurant's menu as it stands now; a change made meanwhile shows
     // on the next ordering screen, never in the middle of an order.
     QString error;
-    m_menu = OrderJournal::terminal().menu(&error).value_or(Menu::delivered());
+    const std::optional<Menu> stored = OrderJournal::terminal().menu(&error);
+    m_menu = stored.value_or(Menu::delivered());
+    if (!stored) {
+        m_menuProblem = tr("读不到本店的菜单，所以现在不能点菜；请稍后再试，仍不行请找人检查点菜记录。");
+        m_menuProblemDetail = error + QLatin1Char('\n') + OrderJournal::terminal().detailText();
+    }
 
     textLabel5 = ScreenForm::place<QLabel>(this, "textLabel5", QRect(130, 20, 131, 41));
     textLabel5_2 = ScreenForm::place<QLabel>(this, "textLabel5_2", QRect(430, 20, 131, 41));
@@ -329,6 +334,10 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
 {
     if (!item || !m_order)
         return;
+    if (!hasRestaurantMenu()) {
+        warnMenuUnread(this);
+        return;
+    }
     QTreeWidget *list = item->treeWidget();
     const QString category = menu->tabText(menu->indexOf(list->parentWidget()));
     QString error;
@@ -344,6 +353,12 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
         warnNotRecorded(error);
         break;
     }
+}
+
+void orderDishes::warnMenuUnread(QWidget *screen)
+{
+    Notice::warn(screen, QStringLiteral("menuNotice"), screen->windowTitle(), m_menuProblem,
+                 m_menuProblemDetail.trimmed());
 }
 
 void orderDishes::showDish(const OrderedDish &dish)

@@ -51,6 +51,12 @@ public:
 
     // The order this screen takes and shows; restored rows appear at once.
     void setOrder(std::unique_ptr<Order> order);
+    // Whether the restaurant's own menu was read; when it was not, the
+    // screen takes no order and says why.
+    bool hasRestaurantMenu() const { return m_menuProblem.isEmpty(); }
+    // Tells the operator, over `screen` and under its title, why no order
+    // can be taken.
+    void warnMenuUnread(QWidget *screen);
     Order *order() const { return m_order.get(); }
     int table() const { return m_order ? m_order->table() : 0; }
 
@@ -100,6 +106,11 @@ private:
     void warnNotRecorded(const QString &error);
 
     Menu m_menu;
+    // Why the restaurant's menu could not be read; empty when it was. The
+    // screen then takes no order: the delivered menu's prices are not the
+    // restaurant's.
+    QString m_menuProblem;
+    QString m_menuProblemDetail;
     std::unique_ptr<Order> m_order;
     bool m_tableInCaption = false;
     // What the order list's columns need for the rows it has had.

@@ -133,6 +133,12 @@ void selectTable::takeOrder(int table)
         return;
     }
     auto *screen = new orderDishes;
+    if (!screen->hasRestaurantMenu()) {
+        // The order opened for it lets its table go with it.
+        screen->warnMenuUnread(this);
+        screen->deleteLater();
+        return;
+    }
     screen->setOrder(std::move(order));
     Handover::open(this, screen, [this] { show(); });
 }
