@@ -166,8 +166,9 @@ std::optional<StoredOrder> OrderReader::order(qint64 id, QString *error)
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return std::nullopt;
     QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
-                                 " utc_offset FROM quorin_order WHERE id = ?"));
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order WHERE site = (%1) AND id = ?")
+                      .arg(ownSite));
     query.addBindValue(id);
     if (!query.exec()) {
         m_connection.readFailed(query.lastError(), error);
