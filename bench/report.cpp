@@ -116,14 +116,14 @@ double sqliteFloor(const QString &path)
         return day.startOfDay().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
     };
     const QString query = QStringLiteral(
-        "WITH s AS MATERIALIZED (SELECT e.order_id AS id,"
+        "WITH s AS MATERIALIZED (SELECT e.site, e.order_id AS id,"
         "  max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
         "  max(e.kind = 'confirmed') AS confirmed, max(e.total) AS total"
-        " FROM quorin_order o JOIN quorin_event e ON e.order_id = o.id"
-        " WHERE o.opened_utc >= '%1' AND o.opened_utc < '%2' GROUP BY e.order_id)"
+        " FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
+        " WHERE o.opened_utc >= '%1' AND o.opened_utc < '%2' GROUP BY e.site, e.order_id)"
         " SELECT NULL, count(*), sum(total) FROM s WHERE confirmed"
         " UNION ALL SELECT e.dish_name, count(*), sum(e.dish_price) FROM s"
-        " JOIN quorin_event e ON e.order_id = s.id AND e.id > s.reset_id"
+        " JOIN quorin_event e ON e.site = s.site AND e.order_id = s.id AND e.id > s.reset_id"
         " WHERE s.confirmed AND e.kind = 'dish' GROUP BY e.dish_name;")
                               .arg(bound(reportedDay), bound(reportedDay.addDays(1)));
     return medianRun(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, query});

@@ -159,8 +159,10 @@ private slots:
     void ordersOfAPeriod();
     void sumsAgreeWithTheOrders_data() { engineRows(); }
     void sumsAgreeWithTheOrders();
-    void migratesFromTheFirstSchema_data() { engineRows(); }
-    void migratesFromTheFirstSchema();
+    void migratesFromOlderSchemas_data();
+    void migratesFromOlderSchemas();
+    void siteIsNamedOnce_data() { engineRows(); }
+    void siteIsNamedOnce();
     void menuIsSharedThroughTheJournal_data() { engineRows(); }
     void menuIsSharedThroughTheJournal();
     void tableBelongsToOneJournalAtATime_data() { engineRows(); }
@@ -629,13 +631,35 @@ void JournalTest::sumsAgreeWithTheOrders()
     QVERIFY(lines(summed).contains(QStringLiteral("米饭 2 7")));
 }
 
-void JournalTest::migratesFromTheFirstSchema()
+// The menu that each older fixture holds.
+enum class FixtureMenu { Delivered, OwnOfVersion2 };
+Q_DECLARE_METATYPE(FixtureMenu)
+
+void JournalTest::migratesFromOlderSchemas_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<FixtureMenu>("fixtureMenu");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        QTest::addRow("%s v1", engineName(engine)) << engine << QString("v1") << FixtureMenu::Delivered;
+        QTest::addRow("%s v2", engineName(engine)) << engine << QString("v2") << FixtureMenu::OwnOfVersion2;
+    }
+}
+
+void JournalTest::migratesFromOlderSchemas()
 {
     QFETCH(Engine, engine);
-    m_location = m_fixture.withFixture(engine, "v1", QFINDTESTDATA("data/journal"));
+    QFETCH(QString, fixture);
+    QFETCH(FixtureMenu, fixtureMenu);
+    m_location = m_fixture.withFixture(engine, fixture, QFINDTESTDATA("data/journal"));
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
     QCOMPARE(journal->storedVersion(), OrderJournal::schemaVersion);
+    Menu fixtureOwn = Menu::delivered();
+    if (fixtureMenu == FixtureMenu::OwnOfVersion2) {
+        fixtureOwn = Menu();
+        fixtureOwn.tabs[0] = {QStringLiteral("凉菜"), {{QStringLiteral("拍黄瓜"), 9}}};
+    }
 
     QString error;
     const QDateTime day(QDate(2026, 12, 15), QTime(0, 0), Qt::OffsetFromUTC, 8 * 3600);
@@ -648,7 +672,15 @@ void JournalTest::migratesFromTheFirstSchema()
     QCOMPARE(stored->at(0).openedAt, QDateTime(QDate(2026, 12, 15), QTime(19, 2, 3), Qt::OffsetFromUTC, 8 * 3600));
     QCOMPARE(stored->at(1).state, StoredOrder::State::Unfinished);
     QCOMPARE(journal->tablesWithUnfinishedOrders({3, 5}, &error), QSet<int> {5});
-    QCOMPARE(journal->menu(&error), Menu::delivered());
+    QCOMPARE(journal->menu(&error), fixtureOwn);
+    // The orders were taken by a lone restaurant, whose site has no name.
+    QCOMPARE(journal->site(&error), QString(""));
+    QCOMPARE(stored->at(1).site, QString(""));
+    const auto sites = journal->sites(&error);
+    QVERIFY2(sites, qPrintable(error));
+    QCOMPARE(sites->size(), 1);
+    QCOMPARE(sites->first().site, QString(""));
+    QCOMPARE(sites->first().latest, QDateTime(QDate(2026, 12, 15), QTime(11, 30, 5), Qt::UTC));
 
     // Once migrated, the new parts are written and read like the old.
     Menu menu = Menu::delivered();
@@ -656,6 +688,44 @@ void JournalTest::migratesFromTheFirstSchema()
     QVERIFY2(journal->replaceMenu(menu, &error), qPrintable(error));
     journal = openJournal();
     QCOMPARE(journal->menu(&error), menu);
+}
+
+// A site of a chain is named before it takes orders; its orders carry the
+// name, and a journal that holds another site's orders keeps its own.
+void JournalTest::siteIsNamedOnce()
+{
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
+    auto journal = openJournal();
+    auto otherTerminal = openJournal();
+    QString error;
+    for (const QString &bad : {QString(""), QString(" north"), QString("no\nrth"), QString(65, u'x')})
+        QVERIFY(!journal->setSite(bad, &error));
+    QVERIFY2(journal->setSite(QStringLiteral("北店"), &error), qPrintable(error));
+    QCOMPARE(otherTerminal->site(&error), QStringLiteral("北店"));
+
+    std::unique_ptr<JournalOrder> order = JournalOrder::take(*otherTerminal, 3, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+    apply(*order, Step::Confirm);
+    QVERIFY2(journal->setSite(QStringLiteral("北店"), &error), qPrintable(error));
+    QVERIFY(!journal->setSite(QStringLiteral("south"), &error));
+    QVERIFY2(error.contains(QStringLiteral("北店")), qPrintable(error));
+    QCOMPARE(journal->site(&error), QStringLiteral("北店"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto stored = journal->orders(now.addSecs(-60), now.addSecs(60), &error);
+    QVERIFY2(stored && stored->size() == 1, qPrintable(error));
+    QCOMPARE(stored->first().site, QStringLiteral("北店"));
+    QCOMPARE(stored->first().total, 3);
+
+    // A lone restaurant's journal with orders stays unnamed.
+    useFreshJournal(engine);
+    auto lone = openJournal();
+    order = JournalOrder::take(*lone, 4, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+    QVERIFY(!lone->setSite(QStringLiteral("north"), &error));
+    QCOMPARE(lone->site(&error), QString(""));
 }
 
 void JournalTest::menuIsSharedThroughTheJournal()

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <climits>
@@ -111,6 +114,7 @@ private slots:
     void noSortMarkUntilSorted_data();
     void noSortMarkUntilSorted();
     void menuOfFewerTabs();
+    void unreadMenuTakesNoOrder();
     void selectionMarks_data();
     void selectionMarks();
     void languageChangeKeepsOrder();
@@ -306,6 +310,36 @@ void OrderingTest::menuOfFewerTabs()
         QCOMPARE(view->columnWidth(0), view->viewport()->width() - widthNeeded(view, 1));
         QVERIFY(view->columnWidth(0) < widthNeeded(view, 0));
     }
+}
+
+// A menu that cannot be read is not silently replaced by the delivered one,
+// whose prices are not the restaurant's: the table screen says so, opens no
+// ordering screen and leaves the table free.
+void OrderingTest::unreadMenuTakesNoOrder()
+{
+    m_screen.reset();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(FreshJournal::current()->location().path);
+        QVERIFY(raw.open());
+        QSqlQuery drop(raw);
+        QVERIFY2(drop.exec(QStringLiteral("DROP TABLE quorin_menu_dish")),
+                 qPrintable(drop.lastError().text()));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    const std::unique_ptr<selectTable> tables = newTableScreen();
+    tables->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tables.get()));
+    clickTable(tables.get(), 3);
+    QTRY_VERIFY(tables->findChild<QMessageBox *>(QStringLiteral("journalNotice")));
+    QVERIFY(tables->isVisible());
+    settle();
+    QCOMPARE(screensAlive<orderDishes>(), 0);
+    QString error;
+    OrderJournal journal(FreshJournal::current()->location());
+    QVERIFY(!journal.unfinishedOrder(3, &error));
 }
 
 void OrderingTest::selectionMarks_data()

@@ -540,6 +540,11 @@ void ReportTest::refuses_data()
     QTest::newRow("an unknown option") << J::History << QStringList {"--week"} << 2 << "week";
     QTest::newRow("a journal without a name") << J::History << QStringList {"--journal", ""} << 2
                                               << "--journal needs the name of a file";
+    QTest::newRow("a password in a journal's address")
+        << J::History << QStringList {"--journal", "postgresql://quorin:secret@localhost/quorin"} << 2
+        << "without a password";
+    QTest::newRow("sites apart in CSV") << J::History << QStringList {"--by-site", "--csv"} << 2
+                                        << "--by-site is for the text report";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
 }
@@ -572,6 +577,8 @@ void ReportTest::refuses()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.startsWith("quorin-report: "), run.err.constData());
     QVERIFY2(QString::fromUtf8(run.err).contains(says), run.err.constData());
+    // A password given where none belongs is never repeated.
+    QVERIFY(!run.err.contains("secret"));
     if (status == 1)
         QVERIFY(QString::fromUtf8(run.err).contains(QDir::toNativeSeparators(path)));
     else

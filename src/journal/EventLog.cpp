@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+using JournalValues::ownSite;
 using JournalValues::text;
 using JournalValues::utcText;
 
@@ -33,9 +34,9 @@ std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName
         return std::nullopt;
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery &query = m_connection.statement(
-        QStringLiteral("INSERT INTO quorin_order (table_no, operator_name, terminal, opened_utc,"
-                       " utc_offset) VALUES (?, ?, %1, ?, ?) RETURNING id")
-            .arg(guardedText()));
+        QStringLiteral("INSERT INTO quorin_order (site, table_no, operator_name, terminal, opened_utc,"
+                       " utc_offset) VALUES ((%1), ?, ?, %2, ?, ?) RETURNING id")
+            .arg(ownSite, guardedText()));
     query.addBindValue(table);
     query.addBindValue(text(operatorName));
     query.addBindValue(QSysInfo::machineHostName());
@@ -58,9 +59,9 @@ bool EventLog::record(qint64 order, const char *kind, QString *error,
         return false;
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery &query = m_connection.statement(
-        QStringLiteral("INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset%1)"
-                       " VALUES (?, %2, ?, ?%3)")
-            .arg(QLatin1String(columns), guardedText(), QLatin1String(values)));
+        QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
+                       " VALUES ((%4), ?, %2, ?, ?%3)")
+            .arg(QLatin1String(columns), guardedText(), QLatin1String(values), ownSite));
     query.addBindValue(order);
     query.addBindValue(QLatin1String(kind));
     query.addBindValue(utcText(now));

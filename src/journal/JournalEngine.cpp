@@ -33,6 +33,8 @@ bool JournalEngine::isIntact(int version)
     QStringList tables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
     if (version >= 2)
         tables << QStringLiteral("quorin_menu_tab") << QStringLiteral("quorin_menu_dish");
+    if (version >= 3)
+        tables << QStringLiteral("quorin_site");
     QSqlQuery query(database());
     for (const QString &table : std::as_const(tables)) {
         if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table)))

@@ -39,6 +39,9 @@ public:
         bool ours = false;
         // Holds nothing at all, so a journal may be made in it.
         bool empty = false;
+        // Holds the orders and events that head office receives from the
+        // sites, without the rest of a journal: read, never written.
+        bool copy = false;
         int version = 0;
     };
 
@@ -78,6 +81,9 @@ public:
     virtual bool prepareForWriting() = 0;
     // The column type of an order's or event's number, given as it is stored.
     virtual QString identityColumn() const = 0;
+    // The statements that key orders and events by (site, id), on tables
+    // that have just gained their site.
+    virtual QStringList siteKeySteps() const = 0;
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends.
     virtual bool beginSchemaChange() = 0;

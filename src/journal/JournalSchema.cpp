@@ -13,6 +13,12 @@ bool JournalSchema::check(JournalEngine::Failure *why)
 {
     using Problem = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
+    // Head office's copy of the sites' orders is read as it is, whatever
+    // this program's version: replication, not Quorin, writes it.
+    if (schema && schema->copy && m_access == JournalAccess::ReadOnly) {
+        m_storedVersion = schema->version;
+        return true;
+    }
     if (!schema || !(schema->ours || schema->empty)) {
         // Held by another program's lock, the journal cannot be read yet;
         // that says nothing about what it is.
@@ -132,6 +138,22 @@ QStringList JournalSchema::steps(int from) const
                                 " name TEXT NOT NULL,"
                                 " price BIGINT NOT NULL,"
                                 " PRIMARY KEY (tab, position))");
+    }
+    if (from < 3) {
+        // Every order and event carries the site it was taken at, and is
+        // known by it and its number there: head office holds many sites'.
+        // The site's name is the journal's own, never sent to head office.
+        steps << QStringLiteral("CREATE TABLE quorin_site ("
+                                " one_row INTEGER PRIMARY KEY CHECK (one_row = 1),"
+                                " name TEXT NOT NULL)")
+              << QStringLiteral("INSERT INTO quorin_site (one_row, name) VALUES (1, '')")
+              << QStringLiteral("ALTER TABLE quorin_order ADD COLUMN site TEXT NOT NULL DEFAULT ''")
+              << QStringLiteral("ALTER TABLE quorin_event ADD COLUMN site TEXT NOT NULL DEFAULT ''")
+              << m_engine.siteKeySteps()
+              << QStringLiteral("DROP INDEX quorin_event_by_order")
+              << QStringLiteral("CREATE INDEX quorin_event_by_order ON quorin_event(site, order_id, id)")
+              << QStringLiteral("DROP INDEX quorin_order_by_table")
+              << QStringLiteral("CREATE INDEX quorin_order_by_table ON quorin_order(site, table_no, id)");
     }
     return steps;
 }

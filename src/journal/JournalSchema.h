@@ -10,7 +10,7 @@
 class JournalSchema
 {
 public:
-    static constexpr int version = 2;
+    static constexpr int version = 3;
 
     JournalSchema(JournalEngine &engine, JournalAccess access);
 

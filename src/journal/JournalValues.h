@@ -14,5 +14,7 @@ QString utcText(const QDateTime &time);
 QDateTime fromStored(const QVariant &utc, const QVariant &offset);
 // Qt binds a null text as SQL NULL; an empty text is what is meant.
 QString text(const QString &value);
+// The journal's own site, as a statement: what its terminals write under.
+inline const QString ownSite = QStringLiteral("SELECT name FROM quorin_site");
 
 } // namespace JournalValues

@@ -2,6 +2,7 @@
 
 #include "EventLog.h"
 #include "JournalConnection.h"
+#include "JournalSite.h"
 #include "MenuStore.h"
 #include "OrderReader.h"
 #include "TableClaims.h"
@@ -24,6 +25,7 @@ OrderJournal::OrderJournal(const JournalLocation &location, Access access)
     , m_events(std::make_unique<EventLog>(*m_connection))
     , m_reader(std::make_unique<OrderReader>(*m_connection))
     , m_menu(std::make_unique<MenuStore>(*m_connection))
+    , m_site(std::make_unique<JournalSite>(*m_connection))
 {
     m_connection->setOnReconnected([this] { m_claims->retake(); });
 }
@@ -31,6 +33,7 @@ OrderJournal::OrderJournal(const JournalLocation &location, Access access)
 // The parts go before the connection they use.
 OrderJournal::~OrderJournal()
 {
+    m_site.reset();
     m_menu.reset();
     m_reader.reset();
     m_events.reset();
@@ -174,6 +177,21 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
                                                        QString *error)
 {
     return m_reader->orders(from, to, error);
+}
+
+std::optional<QString> OrderJournal::site(QString *error)
+{
+    return m_site->name(error);
+}
+
+bool OrderJournal::setSite(const QString &name, QString *error)
+{
+    return m_site->setName(name, error);
+}
+
+std::optional<QList<SiteRows>> OrderJournal::sites(QString *error)
+{
+    return m_reader->sites(error);
 }
 
 std::optional<OrderSums> OrderJournal::sums(const QDateTime &from, const QDateTime &to,

@@ -20,6 +20,7 @@
 
 class EventLog;
 class JournalConnection;
+class JournalSite;
 class MenuStore;
 class OrderReader;
 class TableClaims;
@@ -111,6 +112,16 @@ public:
     // dish is not counted: a table opened and left with nothing on it.
     std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
+    // The site this journal's orders are taken at: unnamed (empty) until it
+    // is named, for a lone restaurant.
+    std::optional<QString> site(QString *error);
+    // Names the journal's site, for every terminal of the journal at once;
+    // refused, saying why, once it holds orders taken under another name.
+    bool setSite(const QString &name, QString *error);
+    // Each site the journal holds orders of, by name, with the time of its
+    // latest row: one for a site's journal, one per site at head office.
+    std::optional<QList<SiteRows>> sites(QString *error);
+
     // Reads every stored page, which takes as long as the journal is big:
     // opening it only looks at its tables. The faults found, in the engine's
     // own words, none when it is sound; nothing when it could not be
@@ -132,6 +143,7 @@ private:
     std::unique_ptr<EventLog> m_events;
     std::unique_ptr<OrderReader> m_reader;
     std::unique_ptr<MenuStore> m_menu;
+    std::unique_ptr<JournalSite> m_site;
     // The table of each order taken here, to name it when a step fails.
     QHash<qint64, int> m_tables;
 };

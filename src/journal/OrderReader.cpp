@@ -8,9 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <limits>
+#include <functional>
 
 using JournalValues::fromStored;
+using JournalValues::ownSite;
 using JournalValues::utcText;
 
 namespace {
@@ -36,30 +37,51 @@ OrderReader::OrderReader(JournalConnection &connection)
 QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok)
 {
     QList<StoredOrder> found;
-    QHash<qint64, qsizetype> byId;
+    // Each site numbers its orders from 1: an order is its site and number.
+    QHash<std::pair<QString, qint64>, qsizetype> byKey;
+    // Each site's lowest and highest order number.
+    QHash<QString, std::pair<qint64, qint64>> ranges;
     // The same few names and prices come back in every order: each order
     // shares one copy of each, which saves a long period most of its memory
     // and much of its time.
     QSet<QString> texts;
     auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
-    qint64 lowest = std::numeric_limits<qint64>::max();
-    qint64 highest = std::numeric_limits<qint64>::min();
     while (orderRows.next()) {
         StoredOrder order;
-        order.id = orderRows.value(0).toLongLong();
-        order.table = orderRows.value(1).toInt();
-        order.operatorName = shared(orderRows.value(2));
-        order.terminal = shared(orderRows.value(3));
-        order.openedAt = fromStored(orderRows.value(4), orderRows.value(5));
-        byId.insert(order.id, found.size());
-        lowest = qMin(lowest, order.id);
-        highest = qMax(highest, order.id);
+        order.site = shared(orderRows.value(0));
+        order.id = orderRows.value(1).toLongLong();
+        order.table = orderRows.value(2).toInt();
+        order.operatorName = shared(orderRows.value(3));
+        order.terminal = shared(orderRows.value(4));
+        order.openedAt = fromStored(orderRows.value(5), orderRows.value(6));
+        byKey.insert({order.site, order.id}, found.size());
+        auto range = ranges.find(order.site);
+        if (range == ranges.end())
+            range = ranges.insert(order.site, {order.id, order.id});
+        range->first = qMin(range->first, order.id);
+        range->second = qMax(range->second, order.id);
         found.append(std::move(order));
     }
     *ok = !orderRows.lastError().isValid() || m_connection.readFailed(orderRows.lastError(), error);
-    if (!*ok || found.isEmpty())
-        return found;
+    for (auto range = ranges.cbegin(); *ok && range != ranges.cend(); ++range)
+        *ok = addEvents(found, byKey, range.key(), range.value(), shared, error);
+    for (StoredOrder &order : found) {
+        if (order.state != StoredOrder::State::Confirmed) {
+            order.total = 0;
+            for (const OrderedDish &dish : std::as_const(order.dishes))
+                order.total += Price::fromText(dish.price);
+        }
+    }
+    return found;
+}
 
+// The events of one site's orders numbered from `range.first` to
+// `range.second`, each applied to its order in `found`.
+bool OrderReader::addEvents(QList<StoredOrder> &found,
+                             const QHash<std::pair<QString, qint64>, qsizetype> &byKey,
+                             const QString &site, std::pair<qint64, qint64> range,
+                             const std::function<QString(const QVariant &)> &shared, QString *error)
+{
     // A report reads hundreds of thousands of events: the kind comes as a
     // number (EventKind) and the time only where it is kept, which spares a
     // text each.
@@ -71,17 +93,16 @@ QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error,
                                   " WHEN 'printed' THEN 5 WHEN 'print_failed' THEN 6 ELSE 0 END,"
                                   " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
                                   " utc_offset, dish_name, dish_category, dish_price, total, printer"
-                                  " FROM quorin_event WHERE order_id BETWEEN ? AND ?"
+                                  " FROM quorin_event WHERE site = ? AND order_id BETWEEN ? AND ?"
                                   " ORDER BY order_id, id"));
-    events.addBindValue(lowest);
-    events.addBindValue(highest);
-    if (!events.exec()) {
-        *ok = m_connection.readFailed(events.lastError(), error);
-        return found;
-    }
+    events.addBindValue(site);
+    events.addBindValue(range.first);
+    events.addBindValue(range.second);
+    if (!events.exec())
+        return m_connection.readFailed(events.lastError(), error);
     while (events.next()) {
-        const auto at = byId.constFind(events.value(0).toLongLong());
-        if (at == byId.cend())
+        const auto at = byKey.constFind({site, events.value(0).toLongLong()});
+        if (at == byKey.cend())
             continue;
         StoredOrder &order = found[*at];
         switch (EventKind(events.value(1).toInt())) {
@@ -113,14 +134,7 @@ QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error,
             break;
         }
     }
-    for (StoredOrder &order : found) {
-        if (order.state != StoredOrder::State::Confirmed) {
-            order.total = 0;
-            for (const OrderedDish &dish : std::as_const(order.dishes))
-                order.total += Price::fromText(dish.price);
-        }
-    }
-    return found;
+    return !events.lastError().isValid() || m_connection.readFailed(events.lastError(), error);
 }
 
 std::optional<StoredOrder> OrderReader::unfinishedOrder(int table, QString *error)
@@ -130,9 +144,9 @@ std::optional<StoredOrder> OrderReader::unfinishedOrder(int table, QString *erro
     // A table's unfinished order is always its latest: opening the table
     // again takes that order up instead of starting another.
     QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
-                                 " utc_offset FROM quorin_order WHERE table_no = ?"
-                                 " ORDER BY id DESC LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order WHERE site = (%1) AND table_no = ?"
+                                 " ORDER BY id DESC LIMIT 1").arg(ownSite));
     query.addBindValue(table);
     error->clear();
     if (!query.exec()) {
@@ -152,8 +166,9 @@ std::optional<StoredOrder> OrderReader::order(qint64 id, QString *error)
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return std::nullopt;
     QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
-                                 " utc_offset FROM quorin_order WHERE id = ?"));
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                 " utc_offset FROM quorin_order WHERE site = (%1) AND id = ?")
+                      .arg(ownSite));
     query.addBindValue(id);
     if (!query.exec()) {
         m_connection.readFailed(query.lastError(), error);
@@ -177,17 +192,19 @@ QSet<int> OrderReader::tablesWithUnfinishedOrders(const QList<int> &tables, QStr
     // nothing on it lost nothing: its table stays as it is.
     QStringList latest;
     for (qsizetype i = 0; i < tables.size(); ++i)
-        latest << QStringLiteral("SELECT (SELECT max(id) FROM quorin_order"
-                                 " WHERE table_no = CAST(? AS INTEGER)) AS id");
+        latest << QStringLiteral("SELECT (SELECT max(id) FROM quorin_order WHERE site = s.name"
+                                 " AND table_no = CAST(? AS INTEGER)) AS id FROM quorin_site s");
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT o.table_no FROM quorin_order o WHERE o.id IN (%1)"
-                                 " AND NOT EXISTS (SELECT 1 FROM quorin_event e"
-                                 " WHERE e.order_id = o.id AND e.kind IN ('confirmed', 'discarded'))"
-                                 " AND EXISTS (SELECT 1 FROM quorin_event d WHERE d.order_id = o.id"
-                                 " AND d.kind = 'dish' AND d.id > COALESCE((SELECT max(r.id)"
-                                 " FROM quorin_event r WHERE r.order_id = o.id AND r.kind = 'reset'), 0))")
-                      .arg(latest.join(QStringLiteral(" UNION ALL "))));
+    query.prepare(QStringLiteral("SELECT o.table_no FROM quorin_order o"
+                                 " WHERE o.site = (%2) AND o.id IN (%1)"
+                                 " AND NOT EXISTS (SELECT 1 FROM quorin_event e WHERE e.site = o.site"
+                                 " AND e.order_id = o.id AND e.kind IN ('confirmed', 'discarded'))"
+                                 " AND EXISTS (SELECT 1 FROM quorin_event d WHERE d.site = o.site"
+                                 " AND d.order_id = o.id AND d.kind = 'dish'"
+                                 " AND d.id > COALESCE((SELECT max(r.id) FROM quorin_event r"
+                                 " WHERE r.site = o.site AND r.order_id = o.id AND r.kind = 'reset'), 0))")
+                      .arg(latest.join(QStringLiteral(" UNION ALL ")), ownSite));
     for (int table : tables)
         query.addBindValue(table);
     QSet<int> unfinished;
@@ -201,16 +218,16 @@ QSet<int> OrderReader::tablesWithUnfinishedOrders(const QList<int> &tables, QStr
 }
 
 std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, const QDateTime &to,
-                                                      QString *error)
+                                                       QString *error)
 {
     if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
         return std::nullopt;
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, table_no, operator_name, terminal, opened_utc,"
+    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
                                  " utc_offset FROM quorin_order"
                                  " WHERE opened_utc >= ? AND opened_utc < ?"
-                                 " ORDER BY opened_utc, id"));
+                                 " ORDER BY opened_utc, site, id"));
     query.addBindValue(boundText(from));
     query.addBindValue(boundText(to));
     if (!query.exec()) {
@@ -221,6 +238,39 @@ std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, con
     QList<StoredOrder> found = ordersFrom(query, error, &ok);
     if (!ok)
         return std::nullopt;
+    return found;
+}
+
+std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return std::nullopt;
+    // Each site's latest order and latest event are its highest numbers,
+    // found through the keys; the names of the sites by skipping from one
+    // to the next along the same key, however many orders each has.
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "WITH RECURSIVE named(site) AS ("
+            " SELECT min(site) FROM quorin_order"
+            " UNION ALL SELECT (SELECT min(o.site) FROM quorin_order o WHERE o.site > named.site)"
+            " FROM named WHERE named.site IS NOT NULL)"
+            " SELECT site,"
+            " (SELECT opened_utc FROM quorin_order o WHERE o.site = named.site ORDER BY id DESC LIMIT 1),"
+            " (SELECT at_utc FROM quorin_event e WHERE e.site = named.site ORDER BY id DESC LIMIT 1)"
+            " FROM named WHERE site IS NOT NULL ORDER BY site"))) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    QList<SiteRows> found;
+    while (query.next()) {
+        const QString latest = qMax(query.value(1).toString(), query.value(2).toString());
+        found.append({query.value(0).toString(), fromStored(latest, 0)});
+    }
+    if (query.lastError().isValid()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
     return found;
 }
 
@@ -238,23 +288,24 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "WITH ended AS MATERIALIZED ("
-        "  SELECT e.order_id,"
+        "  SELECT e.site, e.order_id,"
         "   max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
         "   max(CASE e.kind WHEN 'confirmed' THEN 2 * e.id + 1 WHEN 'discarded' THEN 2 * e.id + 2"
         "    ELSE 0 END) AS ending,"
         "   max(CASE WHEN e.kind = 'confirmed' THEN e.total END) AS total"
-        "  FROM quorin_order o JOIN quorin_event e ON e.order_id = o.id"
-        "  WHERE o.opened_utc >= ? AND o.opened_utc < ? GROUP BY e.order_id),"
+        "  FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
+        "  WHERE o.opened_utc >= ? AND o.opened_utc < ? GROUP BY e.site, e.order_id),"
         " states AS MATERIALIZED ("
-        "  SELECT order_id, reset_id, total,"
+        "  SELECT site, order_id, reset_id, total,"
         "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended),"
         " dishes AS MATERIALIZED ("
-        "  SELECT s.order_id, s.state, d.dish_name, CAST(d.dish_price AS BIGINT) AS price"
-        "  FROM states s JOIN quorin_event d ON d.order_id = s.order_id AND d.id > s.reset_id"
+        "  SELECT s.site, s.order_id, s.state, d.dish_name, CAST(d.dish_price AS BIGINT) AS price"
+        "  FROM states s JOIN quorin_event d ON d.site = s.site AND d.order_id = s.order_id"
+        "   AND d.id > s.reset_id"
         "  WHERE d.kind = 'dish')"
         " SELECT state, NULL, count(*), COALESCE(sum(total), 0) FROM states WHERE state = 1"
         "  GROUP BY state"
-        " UNION ALL SELECT state, NULL, count(DISTINCT order_id), sum(price) FROM dishes"
+        " UNION ALL SELECT state, NULL, count(DISTINCT site || '/' || order_id), sum(price) FROM dishes"
         "  WHERE state <> 1 GROUP BY state"
         " UNION ALL SELECT state, dish_name, count(*), sum(price) FROM dishes WHERE state = 1"
         "  GROUP BY state, dish_name"));

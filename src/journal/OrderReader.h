@@ -4,10 +4,12 @@
 #include "StoredOrder.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class JournalConnection;
@@ -29,11 +31,18 @@ public:
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
+    // Each site the journal holds orders of, by name, with the time of its
+    // latest row.
+    std::optional<QList<SiteRows>> sites(QString *error);
     // What the orders opened in [from, to) came to, summed by the database.
     std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
+    bool addEvents(QList<StoredOrder> &found,
+                   const QHash<std::pair<QString, qint64>, qsizetype> &byKey, const QString &site,
+                   std::pair<qint64, qint64> range,
+                   const std::function<QString(const QVariant &)> &shared, QString *error);
 
     JournalConnection &m_connection;
 };

@@ -212,13 +212,27 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
     const bool marked = query.value(0).toBool();
     schema.empty = !marked && query.value(1).toInt() == 0;
     if (!marked)
-        return schema;
+        return readCopy(schema);
     if (!query.exec(QStringLiteral("SELECT application, version FROM quorin_schema")))
         return std::nullopt;
     if (query.next()) {
         schema.ours = query.value(0).toString() == applicationMark;
         schema.version = query.value(1).toInt();
     }
+    return schema;
+}
+
+// Head office's database holds the sites' orders and events, which
+// replication keeps, and nothing else of a journal.
+std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
+{
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.columns"
+                                   " WHERE table_schema = current_schema() AND column_name = 'site'"
+                                   " AND table_name IN ('quorin_order', 'quorin_event')"))
+        || !query.next())
+        return std::nullopt;
+    schema.copy = query.value(0).toInt() == 2;
     return schema;
 }
 
@@ -247,6 +261,18 @@ bool PostgresEngine::mayCreateTables(QString *reason)
 QString PostgresEngine::identityColumn() const
 {
     return QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+}
+
+QStringList PostgresEngine::siteKeySteps() const
+{
+    // The sites number their orders and events alike; head office, which
+    // holds them all, tells them apart by their site.
+    return {QStringLiteral("ALTER TABLE quorin_event DROP CONSTRAINT quorin_event_order_id_fkey"),
+            QStringLiteral("ALTER TABLE quorin_order DROP CONSTRAINT quorin_order_pkey,"
+                           " ADD PRIMARY KEY (site, id)"),
+            QStringLiteral("ALTER TABLE quorin_event DROP CONSTRAINT quorin_event_pkey,"
+                           " ADD PRIMARY KEY (site, id),"
+                           " ADD FOREIGN KEY (site, order_id) REFERENCES quorin_order (site, id)")};
 }
 
 bool PostgresEngine::beginSchemaChange()

@@ -33,6 +33,7 @@ public:
     bool prepareForWriting() override;
     bool mayCreateTables(QString *reason) override;
     QString identityColumn() const override;
+    QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
@@ -45,6 +46,7 @@ public:
                                                        QString *error) override;
 
 private:
+    std::optional<Schema> readCopy(Schema schema);
     void endLostSession();
     void rememberSession();
     bool startKnocking();

@@ -189,6 +189,13 @@ QString SqliteEngine::identityColumn() const
     return QStringLiteral("INTEGER PRIMARY KEY");
 }
 
+QStringList SqliteEngine::siteKeySteps() const
+{
+    // A file is never replicated: its numbers are unique by themselves, and
+    // stay its keys.
+    return {QStringLiteral("CREATE UNIQUE INDEX quorin_order_by_site ON quorin_order(site, id)")};
+}
+
 bool SqliteEngine::beginSchemaChange()
 {
     // The write lock at once: another process that migrates first makes

@@ -21,6 +21,7 @@ public:
     std::optional<QStringList> integrityProblems() override;
     bool prepareForWriting() override;
     QString identityColumn() const override;
+    QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *detail) const override;

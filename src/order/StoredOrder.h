@@ -23,6 +23,9 @@ Q_DECLARE_TYPEINFO(OrderedDish, Q_RELOCATABLE_TYPE);
 struct StoredOrder {
     enum class State { Unfinished, Confirmed, Discarded };
 
+    // The site the order was taken at, and its number there: unnamed for a
+    // lone restaurant.
+    QString site;
     qint64 id = 0;
     int table = 0;
     QString operatorName;
@@ -41,3 +44,10 @@ struct StoredOrder {
     QString printFailure;
 };
 Q_DECLARE_TYPEINFO(StoredOrder, Q_RELOCATABLE_TYPE);
+
+// A site whose rows a journal holds, and when its latest row was written
+// there: a site that stopped sending to head office falls behind the others.
+struct SiteRows {
+    QString site;
+    QDateTime latest;
+};

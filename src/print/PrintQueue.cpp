@@ -1,5 +1,7 @@
 #include "PrintQueue.h"
 
+#include <QElapsedTimer>
+
 #include <cups/cups.h>
 
 #include <cerrno>
@@ -106,9 +108,11 @@ PrintQueue::Status PrintQueue::status() const
 
 QString PrintQueue::silence(const QByteArray &server)
 {
+    QElapsedTimer connecting;
+    connecting.start();
     PrintQueue system(QString(), server);
     if (!system.m_http)
-        return system.noAnswer();
+        return connecting.elapsed() < 1000 ? QString() : system.noAnswer();
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     Response response(cupsDoRequest(system.m_http.get(), request, "/"), &ippDelete);

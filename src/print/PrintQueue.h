@@ -44,8 +44,10 @@ public:
 
     QString name() const { return m_name; }
 
-    // Why the print system cannot be asked now (it is not there, or does not
-    // answer within seconds); empty when it answered.
+    // Why the print system cannot be asked now: it took the connection but
+    // does not answer within seconds, and would hold up whoever asks it.
+    // Empty when it answered, and when there is no print system at all,
+    // which Qt's print dialog learns at once too (it then offers a PDF file).
     static QString silence(const QByteArray &server);
 
     // Why a job sent now would not print: the queue is stopped, refuses

@@ -15,14 +15,23 @@ Takings::Takings(QList<StoredOrder> orders)
     });
     // A few names, counted over and over: each one's line found by a lookup.
     QHash<QString, qsizetype> lineOf;
+    QHash<QString, qsizetype> siteLineOf;
     for (const StoredOrder &order : std::as_const(m_orders)) {
         if (order.state == StoredOrder::State::Confirmed)
             countDishes(order, lineOf);
-        Sum &same = m_sums.byState[size_t(order.state)];
-        ++same.count;
-        same.amount += order.total;
+        auto siteLine = siteLineOf.constFind(order.site);
+        if (siteLine == siteLineOf.cend()) {
+            siteLine = siteLineOf.insert(order.site, m_bySite.size());
+            m_bySite.append({order.site, {}});
+        }
+        for (Sum *same : {&m_sums.byState[size_t(order.state)], &m_bySite[*siteLine].sums[size_t(order.state)]}) {
+            ++same->count;
+            same->amount += order.total;
+        }
     }
     sortDishes();
+    std::sort(m_bySite.begin(), m_bySite.end(),
+              [](const SiteSums &a, const SiteSums &b) { return a.site < b.site; });
 }
 
 Takings::Takings(OrderSums sums)

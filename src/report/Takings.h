@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 // What the orders of a period came to: the confirmed ones and their takings,
 // each dish they sold, and, apart from them, the orders discarded or never
 // finished, each with a dish on it. Amounts are whole yuan.
@@ -15,6 +17,11 @@ class Takings
 public:
     using Sum = OrderSums::Sum;
     using DishSold = OrderSums::DishSold;
+    // What one site's orders came to, by state.
+    struct SiteSums {
+        QString site;
+        std::array<Sum, 3> sums;
+    };
 
     // Sums the orders themselves, which it lists.
     explicit Takings(QList<StoredOrder> orders);
@@ -27,6 +34,9 @@ public:
     // The dishes of the confirmed orders by name, in the name order people
     // read.
     const QList<DishSold> &dishesSold() const { return m_sums.dishesSold; }
+    // Each site that took orders in the period, by name; none where the
+    // journal made the sums.
+    const QList<SiteSums> &bySite() const { return m_bySite; }
 
 private:
     void countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf);
@@ -34,4 +44,5 @@ private:
 
     QList<StoredOrder> m_orders;
     OrderSums m_sums;
+    QList<SiteSums> m_bySite;
 };

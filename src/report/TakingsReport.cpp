@@ -36,13 +36,13 @@ QString TakingsReport::periodText() const
     return tr("%1 to %2").arg(first, m_period.last.toString(Qt::ISODate));
 }
 
-QString TakingsReport::openedText(const StoredOrder &order, TimeShown shown) const
+QString TakingsReport::timeText(const QDateTime &time, TimeShown shown) const
 {
     // Written digit by digit: QDateTime::toString reads its format again for
     // each order, and that is most of a long report's time.
-    const QDateTime local = m_clock.toLocal(order.openedAt);
+    const QDateTime local = m_clock.toLocal(time);
     const QDate date = local.date();
-    const QTime time = local.time();
+    const QTime clock = local.time();
     QString text;
     text.reserve(19);
     if (shown != TimeShown::Time) {
@@ -53,12 +53,12 @@ QString TakingsReport::openedText(const StoredOrder &order, TimeShown shown) con
         appendDigits(text, date.day(), 2);
         text += QLatin1Char(' ');
     }
-    appendDigits(text, time.hour(), 2);
+    appendDigits(text, clock.hour(), 2);
     text += QLatin1Char(':');
-    appendDigits(text, time.minute(), 2);
+    appendDigits(text, clock.minute(), 2);
     if (shown == TimeShown::DateAndSeconds) {
         text += QLatin1Char(':');
-        appendDigits(text, time.second(), 2);
+        appendDigits(text, clock.second(), 2);
     }
     return text;
 }
@@ -81,6 +81,7 @@ QString TakingsReport::text(const QString &journal) const
     out += tr("Quorin takings for %1 (local time; an order counts on the day it was opened)\n")
                .arg(periodText());
     out += tr("Journal: %1\n\n").arg(journal);
+    appendSites(out);
     const Takings::Sum &confirmed = m_takings.sum(State::Confirmed);
     out += tr("Confirmed orders: %1\n").arg(confirmed.count);
     out += tr("Takings: %1 yuan\n").arg(confirmed.amount);
@@ -100,6 +101,47 @@ QString TakingsReport::text(const QString &journal) const
     return out;
 }
 
+QString TakingsReport::siteName(const QString &site)
+{
+    return site.isEmpty() ? tr("(unnamed)") : site;
+}
+
+QString TakingsReport::orderNumber(const StoredOrder &order)
+{
+    const QString number = QString::number(order.id);
+    return order.site.isEmpty() ? number : order.site + QLatin1Char('/') + number;
+}
+
+// A lone restaurant never names its site, and its report names none.
+void TakingsReport::appendSites(QString &out) const
+{
+    const bool named = std::any_of(m_sites.cbegin(), m_sites.cend(),
+                                   [](const SiteRows &rows) { return !rows.site.isEmpty(); });
+    if (named) {
+        out += tr("Sites, each with the time of its latest row:\n");
+        for (const SiteRows &rows : m_sites) {
+            out += QStringLiteral("  %1  %2\n")
+                       .arg(siteName(rows.site), timeText(rows.latest, TimeShown::DateAndSeconds));
+        }
+        out += QLatin1Char('\n');
+    }
+    if (!m_bySite)
+        return;
+    using State = StoredOrder::State;
+    out += tr("Takings by site:\n");
+    for (const Takings::SiteSums &site : m_takings.bySite()) {
+        const auto sum = [&site](State state) { return site.sums[size_t(state)]; };
+        out += tr("  %1: confirmed %2, %3 yuan; discarded %4, %5 yuan; unfinished %6, %7 yuan\n")
+                   .arg(siteName(site.site), QString::number(sum(State::Confirmed).count),
+                        QString::number(sum(State::Confirmed).amount),
+                        QString::number(sum(State::Discarded).count),
+                        QString::number(sum(State::Discarded).amount),
+                        QString::number(sum(State::Unfinished).count),
+                        QString::number(sum(State::Unfinished).amount));
+    }
+    out += QLatin1Char('\n');
+}
+
 void TakingsReport::appendOrders(QString &out, StoredOrder::State state) const
 {
     const TimeShown shown = m_period.isOneDay() ? TimeShown::Time : TimeShown::DateAndTime;
@@ -108,7 +150,7 @@ void TakingsReport::appendOrders(QString &out, StoredOrder::State state) const
     for (const StoredOrder &order : m_takings.orders()) {
         if (order.state != state)
             continue;
-        out += line.arg(QString::number(order.id), openedText(order, shown),
+        out += line.arg(orderNumber(order), openedText(order, shown),
                         QString::number(order.table), order.operatorName,
                         QString::number(order.total));
         out += QLatin1String("    ");
@@ -158,7 +200,7 @@ QString TakingsReport::csvOrders() const
     for (const StoredOrder &order : m_takings.orders()) {
         dishes.clear();
         appendDishNames(dishes, order);
-        Csv::appendLine(out, {QString::number(order.id), stateName(order.state),
+        Csv::appendLine(out, {orderNumber(order), stateName(order.state),
                               openedText(order, TimeShown::DateAndSeconds),
                               QString::number(order.table), order.operatorName, dishes,
                               QString::number(order.dishes.size()), QString::number(order.total)});

@@ -18,6 +18,11 @@ public:
 
     // `journal` names where the orders were read.
     QString text(const QString &journal) const;
+    // The sites whose rows the journal holds, which the text names (when
+    // one of them has a name) with the time of each one's latest row.
+    void setSites(const QList<SiteRows> &sites) { m_sites = sites; }
+    // Whether the text gives each site's orders apart.
+    void setBySite(bool bySite) { m_bySite = bySite; }
     // Each a CSV table of one kind of line, with a header line; see the
     // command's help.
     QString csvOrders() const;
@@ -28,7 +33,16 @@ private:
     QString periodText() const;
     // yyyy-MM-dd HH:mm:ss, yyyy-MM-dd HH:mm or HH:mm.
     enum class TimeShown { DateAndSeconds, DateAndTime, Time };
-    QString openedText(const StoredOrder &order, TimeShown shown) const;
+    QString timeText(const QDateTime &time, TimeShown shown) const;
+    QString openedText(const StoredOrder &order, TimeShown shown) const
+    {
+        return timeText(order.openedAt, shown);
+    }
+    void appendSites(QString &out) const;
+    static QString siteName(const QString &site);
+    // Its number, after its site's name where the site has one: each site
+    // numbers its orders from 1.
+    static QString orderNumber(const StoredOrder &order);
     void appendOrders(QString &out, StoredOrder::State state) const;
     void appendDishesSold(QString &out) const;
     // The state as the CSV tables name it, the same in every language.
@@ -38,6 +52,8 @@ private:
 
     const Takings &m_takings;
     ReportPeriod m_period;
+    QList<SiteRows> m_sites;
+    bool m_bySite = false;
     // A cache that the report fills as it writes.
     mutable LocalClock m_clock;
 };

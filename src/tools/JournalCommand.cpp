@@ -25,7 +25,8 @@ const QStringList serverOptions {hostOption, portOption, databaseOption, userOpt
 int JournalCommand::run(const QStringList &arguments)
 {
     Tool tool(QStringLiteral("quorin-journal"),
-              tr("show | check [FILE] | use-sqlite [FILE] | use-postgresql --host H [--port P] --database D --user U"),
+              tr("show | check [FILE] | use-sqlite [FILE] | use-postgresql --host H [--port P] --database D --user U"
+                 " | set-site NAME"),
               description());
     addOptions(tool.parser());
     if (const std::optional<int> ended = tool.parse(arguments))
@@ -50,6 +51,8 @@ int JournalCommand::run(const QStringList &arguments)
     }
     if (command == QLatin1String("use-postgresql") && words.size() == 1)
         return useServer(tool);
+    if (command == QLatin1String("set-site") && words.size() == 2 && !forServer)
+        return setSite(tool, words.at(1));
     if (words.isEmpty())
         return tool.usageError(tr("no command given"));
     if (forServer && command != QLatin1String("use-postgresql"))
@@ -68,14 +71,16 @@ QString JournalCommand::description()
               "  use-sqlite [FILE]    a SQLite file on this machine (by default %1)\n"
               "  use-postgresql       a PostgreSQL database that several terminals share:\n"
               "                       --host, --port, --database, --user; the password, if\n"
-              "                       one is needed, comes from ~/.pgpass, never from here")
+              "                       one is needed, comes from ~/.pgpass, never from here\n"
+              "  set-site NAME        name the site of a chain whose orders the journal keeps,\n"
+              "                       before the site takes its first order")
         .arg(JournalLocation::defaultFile().describe());
 }
 
 void JournalCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("show, check, use-sqlite or use-postgresql"));
+                                 tr("show, check, use-sqlite, use-postgresql or set-site"));
     parser.addPositionalArgument(QStringLiteral("file"), tr("check, use-sqlite: the journal's file"),
                                  QStringLiteral("[FILE]"));
     parser.addOptions({
@@ -98,7 +103,26 @@ int JournalCommand::show(const Tool &tool)
     QString found;
     const bool usable = checkJournal(journal, &found);
     Tool::say(tr("State: %1").arg(found));
+    QString error;
+    const std::optional<QString> site = journal.isUsable() ? journal.site(&error) : std::nullopt;
+    if (site)
+        Tool::say(tr("Site: %1").arg(site->isEmpty() ? tr("(unnamed: a lone restaurant)") : *site));
     return usable ? Tool::Done : Tool::Failed;
+}
+
+// Names the site of the terminal's journal, which is made or migrated first,
+// as Quorin does at its start.
+int JournalCommand::setSite(const Tool &tool, const QString &name)
+{
+    OrderJournal journal(JournalLocation::terminal());
+    if (!journal.isUsable())
+        return tool.fail(tr("%1; nothing was changed").arg(journal.problemText()));
+    QString error;
+    if (!journal.setSite(name, &error))
+        return tool.fail(tr("%1; nothing was changed").arg(error));
+    Tool::say(tr("The journal %1 now records the orders of site %2.")
+                  .arg(where(journal.location()), name));
+    return Tool::Done;
 }
 
 // Reads every page of the journal: done when it is sound; failed with each

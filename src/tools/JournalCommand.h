@@ -28,6 +28,7 @@ private:
     static int show(const Tool &tool);
     static int check(const Tool &tool, const JournalLocation &location);
     static int useServer(const Tool &tool);
+    static int setSite(const Tool &tool, const QString &name);
     static int use(const Tool &tool, const JournalLocation &location);
     static bool checkJournal(const OrderJournal &journal, QString *found);
     static QString where(const JournalLocation &location);

@@ -8,6 +8,10 @@
 #include "Tool.h"
 
 #include <QCommandLineParser>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +26,7 @@ const QString csvOption = QStringLiteral("csv");
 const QString csvDishesOption = QStringLiteral("csv-dishes");
 const QString csvTotalsOption = QStringLiteral("csv-totals");
 const QString journalOption = QStringLiteral("journal");
+const QString bySiteOption = QStringLiteral("by-site");
 
 } // namespace
 
@@ -36,8 +41,10 @@ void ReportCommand::addOptions(QCommandLineParser &parser)
         {csvDishesOption, tr("Write the dishes sold as a CSV table instead of text.")},
         {csvTotalsOption, tr("Write the number and amount of the orders in each state as a "
                              "CSV table instead of text.")},
-        {journalOption, tr("Read this journal file instead of the terminal's own."),
-         tr("FILE")},
+        {journalOption, tr("Read this journal instead of the terminal's own: a file, or "
+                           "postgresql://USER@HOST:PORT/DATABASE."),
+         tr("JOURNAL")},
+        {bySiteOption, tr("Give each site's orders and takings too (text only).")},
     });
 }
 
@@ -76,6 +83,14 @@ QString ReportCommand::description()
         "\n"
         "%2\n"
         "\n"
+        "A chain's head office, which receives every site's orders by PostgreSQL's\n"
+        "logical replication, reads them with --journal postgresql://USER@HOST/DATABASE\n"
+        "(a socket folder as ?host=/run/postgresql; the password, if one is needed,\n"
+        "from ~/.pgpass, never from the address). Where the journal's sites have\n"
+        "names, the report names each with the time of its latest row, so that a\n"
+        "site that stopped sending is seen; --by-site gives each site's confirmed,\n"
+        "discarded and unfinished orders apart.\n"
+        "\n"
         "Exit status: 0 when the report was written; 1 when the journal is missing,\n"
         "damaged, not a Quorin journal or from a newer Quorin, or the report could not\n"
         "be written; 2 for wrong arguments.")
@@ -107,27 +122,33 @@ int ReportCommand::run(const QStringList &arguments)
     if (!period)
         return tool.usageError(error);
 
-    if (parser.isSet(journalOption) && parser.value(journalOption).isEmpty())
-        return tool.usageError(tr("--journal needs the name of a file"));
-    const JournalLocation location = parser.isSet(journalOption)
-        ? JournalLocation::file(parser.value(journalOption))
-        : JournalLocation::terminal();
+    const bool csv = parser.isSet(csvOption) || parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption);
+    if (parser.isSet(bySiteOption) && csv)
+        return tool.usageError(tr("--by-site is for the text report, not a CSV table"));
+    std::optional<JournalLocation> location = JournalLocation::terminal();
+    if (parser.isSet(journalOption))
+        location = journalFrom(parser.value(journalOption), &error);
+    if (!location)
+        return tool.usageError(error);
     if (printouts.isReprintAsked())
-        return printouts.reprint(location);
-    OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+        return printouts.reprint(*location);
+    OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
     const std::optional<Takings> takings = read(journal, *period, listsOrders(parser));
-    if (!takings)
+    const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
+    if (!sites)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
-                             .arg(location.describe()));
+                             .arg(location->describe()));
     // The journal names no site yet: the printed report then shows none.
     if (printouts.isAsked())
         return printouts.printTakings(*takings, *period, QString());
     if (printouts.isUnprintedAsked())
         return printouts.listUnprinted(*takings);
-    const TakingsReport report(*takings, *period);
-    if (!Tool::print(output(parser, report, location)))
+    TakingsReport report(*takings, *period);
+    report.setSites(*sites);
+    report.setBySite(parser.isSet(bySiteOption));
+    if (!Tool::print(output(parser, report, *location)))
         return tool.fail(tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return Tool::Done;
 }
@@ -162,6 +183,41 @@ std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &
         return std::nullopt;
     }
     return ReportPeriod {*first, *last};
+}
+
+std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, QString *error)
+{
+    if (text.isEmpty()) {
+        *error = tr("--journal needs the name of a file or a postgresql:// address");
+        return std::nullopt;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    const bool server = url.scheme() == QLatin1String("postgresql") || url.scheme() == QLatin1String("postgres");
+    if (!server)
+        return JournalLocation::file(text);
+    const QUrlQuery query(url);
+    const QString database = url.path().mid(1);
+    const QString host = query.hasQueryItem(QStringLiteral("host"))
+        ? query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded)
+        : url.host();
+    const QStringList known {QStringLiteral("host"), QStringLiteral("port")};
+    const bool onlyKnown = std::all_of(query.queryItems().cbegin(), query.queryItems().cend(),
+                                       [&](const auto &item) { return known.contains(item.first); });
+    if (!url.isValid() || !url.password().isEmpty() || database.isEmpty() || database.contains(u'/')
+        || !onlyKnown) {
+        *error = tr("--journal %1 is not an address postgresql://USER@HOST:PORT/DATABASE without a "
+                    "password (the password belongs in ~/.pgpass)")
+                     .arg(url.toDisplayString(QUrl::RemovePassword));
+        return std::nullopt;
+    }
+    const int port = query.hasQueryItem(QStringLiteral("port"))
+        ? query.queryItemValue(QStringLiteral("port")).toInt()
+        : url.port(5432);
+    if (port < 1 || port > 65535) {
+        *error = tr("--journal %1: the port is not a number from 1 to 65535").arg(url.toDisplayString());
+        return std::nullopt;
+    }
+    return JournalLocation::server(host, port, database, url.userName());
 }
 
 bool ReportCommand::listsOrders(const QCommandLineParser &parser)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class OrderJournal;
+struct JournalLocation;
 class QCommandLineParser;
 class TakingsReport;
 struct JournalLocation;
@@ -34,6 +35,7 @@ private:
                           const JournalLocation &location);
     static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
+    static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
 };

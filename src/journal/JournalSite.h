@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <optional>
+
+class JournalConnection;
+
+// The site whose orders a journal keeps, a setting of the journal itself
+// that every terminal of it shares: unnamed for a lone restaurant; named
+// once for a site of a chain, before it takes its first order, since head
+// office tells the sites' orders apart by it.
+class JournalSite
+{
+    Q_DECLARE_TR_FUNCTIONS(JournalSite)
+
+public:
+    explicit JournalSite(JournalConnection &connection);
+
+    // Empty while the site has no name.
+    std::optional<QString> name(QString *error);
+    // Refused, saying why, once the journal holds orders taken under
+    // another name.
+    bool setName(const QString &name, QString *error);
+
+private:
+    JournalConnection &m_connection;
+};

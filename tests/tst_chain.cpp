@@ -1,0 +1,267 @@
+// A chain of restaurants: two sites, each with a PostgreSQL journal of its
+// own, and head office subscribed to both by logical replication. Head
+// office's report adds up to the sites' own reports, per site and for the
+// chain, also after a site was down and head office stopped receiving.
+
+#include "OrderJournal.h"
+#include "PgServer.h"
+#include "Replication.h"
+#include "Takings.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
+const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 类"), QStringLiteral("15")};
+
+// What the sites' terminals write; both number their orders from 1.
+const QStringList replicatedTables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
+
+JournalLocation journalAt(const PgServer &server)
+{
+    return JournalLocation::server(server.socketFolder(), server.port(), server.database(),
+                                   server.user());
+}
+
+// One confirmed order (rice and soup), one discarded (soup), one left
+// unfinished (rice), taken through the journal as the screens take them.
+void takeOrders(OrderJournal &journal, int table)
+{
+    QString error;
+    const std::optional<qint64> confirmed = journal.openOrder(table, QStringLiteral("张三"), &error);
+    QVERIFY2(confirmed, qPrintable(error));
+    QVERIFY2(journal.addDish(*confirmed, 0, rice, &error), qPrintable(error));
+    QVERIFY(journal.addDish(*confirmed, 1, soup, &error));
+    QVERIFY(journal.confirm(*confirmed, 18, &error));
+    const std::optional<qint64> discarded = journal.openOrder(table + 1, QStringLiteral("李四"), &error);
+    QVERIFY(discarded);
+    QVERIFY(journal.addDish(*discarded, 0, soup, &error));
+    QVERIFY(journal.discard(*discarded, &error));
+    const std::optional<qint64> unfinished = journal.openOrder(table + 2, QStringLiteral("李四"), &error);
+    QVERIFY(unfinished);
+    QVERIFY(journal.addDish(*unfinished, 0, rice, &error));
+}
+
+struct Report {
+    int exitCode = -1;
+    QString text;
+};
+
+Report report(const PgServer &server, const QStringList &options = {})
+{
+    QProcess tool;
+    tool.start(QStringLiteral(REPORT_TOOL),
+               QStringList {QStringLiteral("--journal"),
+                            QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
+                                .arg(server.user(), server.database(), server.socketFolder())
+                                .arg(server.port())}
+                   + options);
+    Report result;
+    if (tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = tool.exitCode();
+        result.text = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+    }
+    return result;
+}
+
+// The whole numbers that `pattern` captures in the report, or nothing.
+QList<qint64> numbers(const QString &text, const QString &pattern)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
+    QList<qint64> found;
+    for (int i = 1; i <= match.lastCapturedIndex(); ++i)
+        found << match.captured(i).toLongLong();
+    return found;
+}
+
+const QString chainTotals = QStringLiteral("^Confirmed orders: (\\d+)\\nTakings: (\\d+) yuan");
+
+} // namespace
+
+class ChainTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void headOfficeAddsUpTheSites();
+    void nothingLostOrCountedTwiceAfterAnOutage();
+    void cleanupTestCase();
+
+private:
+    void startServer(PgServer &server);
+    void waitForHeadOffice();
+    void compareReports();
+
+    PgServer m_north;
+    PgServer m_south;
+    PgServer m_head;
+    std::unique_ptr<OrderJournal> m_northJournal;
+    std::unique_ptr<OrderJournal> m_southJournal;
+};
+
+void ChainTest::startServer(PgServer &server)
+{
+    QVERIFY2(server.start(QCoreApplication::applicationPid(), PgServer::Wal::Logical),
+             qPrintable(server.error()));
+}
+
+void ChainTest::initTestCase()
+{
+    for (PgServer *server : {&m_north, &m_south, &m_head}) {
+        startServer(*server);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QString error;
+    m_northJournal = std::make_unique<OrderJournal>(journalAt(m_north));
+    m_southJournal = std::make_unique<OrderJournal>(journalAt(m_south));
+    QVERIFY2(m_northJournal->isUsable(), qPrintable(m_northJournal->problemText()));
+    QVERIFY2(m_southJournal->isUsable(), qPrintable(m_southJournal->problemText()));
+    QVERIFY2(m_northJournal->setSite(QStringLiteral("north"), &error), qPrintable(error));
+    QVERIFY2(m_southJournal->setSite(QStringLiteral("south"), &error), qPrintable(error));
+
+    // Head office's tables, as the README makes them: the published tables'
+    // definitions from a site, owned by the role that reads them.
+    QProcess dump;
+    dump.start(m_north.binDir() + QStringLiteral("/pg_dump"),
+               {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
+                QStringLiteral("--table=quorin_order"), QStringLiteral("--table=quorin_event"),
+                QStringLiteral("--host=") + m_north.socketFolder(),
+                QStringLiteral("--port=%1").arg(m_north.port()), QStringLiteral("--username=postgres"),
+                m_north.database()});
+    QVERIFY(dump.waitForFinished(60000));
+    QCOMPARE(dump.exitCode(), 0);
+    QProcess restore;
+    restore.start(m_head.binDir() + QStringLiteral("/psql"),
+                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                   QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("--host=") + m_head.socketFolder(),
+                   QStringLiteral("--port=%1").arg(m_head.port()),
+                   QStringLiteral("--username=") + m_head.user(), m_head.database()});
+    QVERIFY(restore.waitForStarted());
+    restore.write(dump.readAllStandardOutput());
+    restore.closeWriteChannel();
+    QVERIFY(restore.waitForFinished(60000));
+    QVERIFY2(restore.exitCode() == 0, restore.readAllStandardError().constData());
+}
+
+// Waits until head office holds every row of both sites.
+void ChainTest::waitForHeadOffice()
+{
+    QString error;
+    for (const auto &[server, site] : {std::pair {&m_north, "north"}, std::pair {&m_south, "south"}}) {
+        for (const QString &table : replicatedTables) {
+            const QString rows = QStringLiteral("SELECT count(*) || '/' || coalesce(max(id), 0) FROM %1").arg(table);
+            QVERIFY2(Replication::waitUntilSame(*server, rows, m_head,
+                                                rows + QStringLiteral(" WHERE site = '%1'").arg(QLatin1String(site)),
+                                                60000, &error),
+                     qPrintable(table + error));
+        }
+    }
+}
+
+// Head office's report against the sites' own: per site with --by-site, and
+// for the chain.
+void ChainTest::compareReports()
+{
+    const Report north = report(m_north, {QStringLiteral("--by-site")});
+    const Report south = report(m_south, {QStringLiteral("--by-site")});
+    const Report head = report(m_head, {QStringLiteral("--by-site")});
+    QCOMPARE(north.exitCode, 0);
+    QCOMPARE(south.exitCode, 0);
+    QVERIFY2(head.exitCode == 0, qPrintable(head.text));
+    const QList<qint64> northTotals = numbers(north.text, chainTotals);
+    const QList<qint64> southTotals = numbers(south.text, chainTotals);
+    const QList<qint64> headTotals = numbers(head.text, chainTotals);
+    QCOMPARE(northTotals.size(), 2);
+    QCOMPARE(southTotals.size(), 2);
+    QCOMPARE(headTotals, (QList<qint64> {northTotals[0] + southTotals[0], northTotals[1] + southTotals[1]}));
+    for (const auto &[site, own] : {std::pair {"north", &north}, std::pair {"south", &south}}) {
+        const QString line = QStringLiteral("^  %1: confirmed (\\d+), (\\d+) yuan;"
+                                            " discarded (\\d+), (\\d+) yuan; unfinished (\\d+), (\\d+) yuan$")
+                                 .arg(QLatin1String(site));
+        const QList<qint64> atHead = numbers(head.text, line);
+        const QList<qint64> atSite = numbers(own->text, line);
+        QCOMPARE(atHead.size(), 6);
+        QCOMPARE(atHead, atSite);
+        QCOMPARE(atHead.mid(0, 2), numbers(own->text, chainTotals));
+        // Each site is named with the time of its latest row.
+        QVERIFY2(head.text.contains(QRegularExpression(
+                     QStringLiteral("^  %1  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").arg(QLatin1String(site)),
+                     QRegularExpression::MultilineOption)),
+                 qPrintable(head.text));
+    }
+}
+
+void ChainTest::headOfficeAddsUpTheSites()
+{
+    takeOrders(*m_northJournal, 1);
+    takeOrders(*m_northJournal, 4);
+    takeOrders(*m_southJournal, 1);
+    QString error;
+    for (const auto &[server, site] : {std::pair {&m_north, "north"}, std::pair {&m_south, "south"}}) {
+        const QString name = QStringLiteral("quorin_%1").arg(QLatin1String(site));
+        QVERIFY2(Replication::publish(*server, name, replicatedTables, &error), qPrintable(error));
+        QVERIFY2(Replication::subscribe(m_head, name, *server, name, &error), qPrintable(error));
+    }
+    waitForHeadOffice();
+    compareReports();
+    // The events of one site's order 1 are never taken for the other's.
+    OrderJournal head(journalAt(m_head), OrderJournal::Access::ReadOnly);
+    QVERIFY2(head.isUsable(), qPrintable(head.problemText()));
+    const std::optional<QList<StoredOrder>> orders =
+        head.orders(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime().addDays(1), &error);
+    QVERIFY2(orders, qPrintable(error));
+    QCOMPARE(orders->size(), 9);
+    for (const StoredOrder &order : *orders) {
+        if (order.state == StoredOrder::State::Confirmed)
+            QCOMPARE(order.total, 18);
+    }
+}
+
+// The north site's server goes down and comes back; head office's
+// subscription to the south is off while the south takes orders, and the
+// report shows that the south's latest row is older than the south's own.
+void ChainTest::nothingLostOrCountedTwiceAfterAnOutage()
+{
+    QString error;
+    QVERIFY2(m_north.pause(), qPrintable(m_north.error()));
+    QVERIFY(Replication::superuser(m_head, QStringLiteral("ALTER SUBSCRIPTION quorin_south DISABLE"), &error));
+    takeOrders(*m_southJournal, 7);
+    QVERIFY2(m_north.resume(), qPrintable(m_north.error()));
+    m_northJournal = std::make_unique<OrderJournal>(journalAt(m_north));
+    takeOrders(*m_northJournal, 7);
+
+    OrderJournal head(journalAt(m_head), OrderJournal::Access::ReadOnly);
+    const std::optional<QList<SiteRows>> seen = head.sites(&error);
+    const std::optional<QList<SiteRows>> south = m_southJournal->sites(&error);
+    QVERIFY2(seen && south, qPrintable(error));
+    QCOMPARE(seen->size(), 2);
+    QCOMPARE(south->size(), 1);
+    QCOMPARE(seen->at(1).site, QStringLiteral("south"));
+    QVERIFY(seen->at(1).latest < south->first().latest);
+
+    QVERIFY(Replication::superuser(m_head, QStringLiteral("ALTER SUBSCRIPTION quorin_south ENABLE"), &error));
+    waitForHeadOffice();
+    compareReports();
+    const std::optional<QList<SiteRows>> caughtUp = head.sites(&error);
+    QVERIFY2(caughtUp, qPrintable(error));
+    QCOMPARE(caughtUp->at(1).latest, south->first().latest);
+}
+
+void ChainTest::cleanupTestCase()
+{
+    m_northJournal.reset();
+    m_southJournal.reset();
+    // The subscriptions go first: their slots are at the sites.
+    QString error;
+    Replication::superuser(m_head, QStringLiteral("DROP SUBSCRIPTION IF EXISTS quorin_north"), &error);
+    Replication::superuser(m_head, QStringLiteral("DROP SUBSCRIPTION IF EXISTS quorin_south"), &error);
+}
+
+QTEST_GUILESS_MAIN(ChainTest)
+#include "tst_chain.moc"
