@@ -64,7 +64,7 @@ void apply(JournalOrder &order, Step step)
         QVERIFY(order.confirm(&error));
         break;
     case Step::Print:
-        QVERIFY(order.markPrinted(QStringLiteral("PDF"), &error));
+        QVERIFY(order.markPrint(JournalOrder::PrintEvent::Printed, QStringLiteral("PDF"), 0, QString(), &error));
         break;
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));

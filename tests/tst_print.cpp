@@ -666,13 +666,16 @@ void PrintTest::billPrintIsRecorded()
     QFETCH(QString, queue);
     QFETCH(bool, printed);
     FreshJournal journal;
-    const qint64 id = confirmedOrder(OrderJournal::terminal(), 3, {kungPao});
+    const std::shared_ptr<Order> order = takeTable(journal.service(), 3).order;
+    QVERIFY(order);
+    QCOMPARE(order->add(kungPao), Order::Click::Taken);
+    order->confirm();
+    QTRY_VERIFY(order->isFinished());
+    const qint64 id = order->bill().orderId;
     QVERIFY(id > 0);
     QString error;
-    const std::optional<StoredOrder> confirmed = OrderJournal::terminal().order(id, &error);
-    QVERIFY2(confirmed, qPrintable(error));
-    BillScreen screen(Bill::of(confirmed->table, id, int(confirmed->total), confirmed->finishedAt,
-                               confirmed->dishes));
+    BillScreen screen(order->bill());
+    screen.setOrder(order);
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, queue, "80x200mm");
     QVERIFY(screen.printAndWait(&printer));

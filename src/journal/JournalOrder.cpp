@@ -121,13 +121,22 @@ bool JournalOrder::confirm(QString *error)
     return true;
 }
 
-bool JournalOrder::markPrinted(const QString &printer, QString *error)
+bool JournalOrder::markPrint(PrintEvent event, const QString &printer, int job, const QString &why,
+                             QString *error)
 {
     if (!m_journal) {
         *error = tr("点菜记录已经关闭，这一步没有记下。");
         return false;
     }
-    return m_journal->markPrinted(m_id, printer, error);
+    switch (event) {
+    case PrintEvent::Sent:
+        return m_journal->markSent(m_id, printer, job, error);
+    case PrintEvent::Printed:
+        return m_journal->markPrinted(m_id, printer, error);
+    case PrintEvent::Failed:
+        return m_journal->markPrintFailed(m_id, printer, why, error);
+    }
+    return false;
 }
 
 // Whether the next step may be recorded: the journal is there, this

@@ -47,7 +47,11 @@ public:
     bool reset(QString *error);
     bool discard(QString *error);
     bool confirm(QString *error);
-    bool markPrinted(const QString &printer, QString *error);
+    // What became of the confirmed order's bill: taken by the print system
+    // as job `job`, printed, or not printed because of `why`.
+    enum class PrintEvent { Sent, Printed, Failed };
+    bool markPrint(PrintEvent event, const QString &printer, int job, const QString &why,
+                   QString *error);
 
     // The confirmed order for its bill.
     const Bill &bill() const { return m_bill; }

@@ -101,8 +101,8 @@ JournalWorker::StepDone JournalWorker::step(int handle, const Step &step)
         if (done.recorded)
             done.bill = order.bill();
         break;
-    case Step::Kind::Printed:
-        done.recorded = order.markPrinted(step.printer, &error);
+    case Step::Kind::Print:
+        done.recorded = order.markPrint(step.print, step.printer, step.job, step.why, &error);
         break;
     }
     if (!done.recorded)

@@ -45,11 +45,15 @@ public:
     };
 
     struct Step {
-        enum class Kind { Add, Reset, Discard, Confirm, Printed };
+        enum class Kind { Add, Reset, Discard, Confirm, Print };
         Kind kind = Kind::Add;
         OrderedDish dish;
-        // Where the bill went, for Printed.
+        // For Print: what became of the bill, where it went, the print
+        // system's job and why it did not print.
+        JournalOrder::PrintEvent print = JournalOrder::PrintEvent::Printed;
         QString printer;
+        int job = 0;
+        QString why;
     };
 
     struct StepDone {

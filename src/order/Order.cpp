@@ -13,6 +13,24 @@ namespace {
 // it is recording.
 constexpr int slowAfterMs = 150;
 
+JournalWorker::Step stepOf(JournalWorker::Step::Kind kind)
+{
+    JournalWorker::Step step;
+    step.kind = kind;
+    return step;
+}
+
+JournalWorker::Step printStep(JournalOrder::PrintEvent event, const QString &printer, int job = 0,
+                              const QString &why = QString())
+{
+    JournalWorker::Step step = stepOf(JournalWorker::Step::Kind::Print);
+    step.print = event;
+    step.printer = printer;
+    step.job = job;
+    step.why = why;
+    return step;
+}
+
 } // namespace
 
 Order::Order(JournalService *service, int handle, int table, const QList<OrderedDish> &dishes,
@@ -50,7 +68,9 @@ Order::Click Order::add(const OrderedDish &dish)
         return Click::Ended;
     if (!Price::addTo(m_expectedTotal, Price::fromText(dish.price)))
         return Click::TooLarge;
-    ask({Step::Kind::Add, dish, QString()});
+    Step step = stepOf(Step::Kind::Add);
+    step.dish = dish;
+    ask(step);
     return Click::Taken;
 }
 
@@ -62,7 +82,7 @@ void Order::reset()
     if (m_dishes.isEmpty() && !isRecording())
         return takeUp({});
     m_expectedTotal = 0;
-    ask({Step::Kind::Reset, {}, QString()});
+    ask(stepOf(Step::Kind::Reset));
 }
 
 void Order::discard()
@@ -70,7 +90,7 @@ void Order::discard()
     if (m_ending || m_finished)
         return;
     m_ending = true;
-    ask({Step::Kind::Discard, {}, QString()});
+    ask(stepOf(Step::Kind::Discard));
 }
 
 void Order::confirm()
@@ -78,12 +98,22 @@ void Order::confirm()
     if (m_ending || m_finished)
         return;
     m_ending = true;
-    ask({Step::Kind::Confirm, {}, QString()});
+    ask(stepOf(Step::Kind::Confirm));
+}
+
+void Order::markSent(const QString &printer, int job)
+{
+    ask(printStep(JournalOrder::PrintEvent::Sent, printer, job));
 }
 
 void Order::markPrinted(const QString &printer)
 {
-    ask({Step::Kind::Printed, {}, printer});
+    ask(printStep(JournalOrder::PrintEvent::Printed, printer));
+}
+
+void Order::markPrintFailed(const QString &printer, const QString &why)
+{
+    ask(printStep(JournalOrder::PrintEvent::Failed, printer, 0, why));
 }
 
 void Order::ask(const Step &step)
@@ -138,7 +168,7 @@ void Order::done(const Step &step, const JournalWorker::StepDone &result)
     case Step::Kind::Confirm:
         m_finished = true;
         break;
-    case Step::Kind::Printed:
+    case Step::Kind::Print:
         break;
     }
     if (m_waiting.isEmpty())
@@ -150,7 +180,7 @@ void Order::done(const Step &step, const JournalWorker::StepDone &result)
         emit confirmed();
     } else if (step.kind == Step::Kind::Discard) {
         emit discarded();
-    } else if (step.kind == Step::Kind::Printed) {
+    } else if (step.kind == Step::Kind::Print) {
         emit printRecorded();
     }
 }

@@ -58,9 +58,12 @@ public:
     // Ends the order with its bill; confirmed() follows once recorded. A
     // second confirm while one is on its way does nothing.
     void confirm();
-    // Where the bill of the confirmed order went; printRecorded() or
-    // refused() follows.
+    // What became of the confirmed order's bill: the print system took it
+    // as `job`, it printed, or it did not print because of `why`.
+    // printRecorded() or refused() follows.
+    void markSent(const QString &printer, int job);
     void markPrinted(const QString &printer);
+    void markPrintFailed(const QString &printer, const QString &why);
 
     // The confirmed order for its bill.
     const Bill &bill() const { return m_bill; }
