@@ -375,8 +375,10 @@ void PrintTest::printedBillIsRecorded()
     const QString path = m_dir.filePath("recorded.pdf");
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
+    QSignalSpy recorded(order.get(), &Order::printRecorded);
     QVERIFY(screen.printAndWait(&printer));
     QVERIFY(notice(&screen, "printDone"));
+    QVERIFY(recorded.count() == 1 || recorded.wait());
     QString error;
     const auto stored = OrderJournal::terminal().orders(QDateTime::currentDateTime().addDays(-1),
                                                         QDateTime::currentDateTime().addDays(1), &error);

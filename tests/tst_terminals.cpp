@@ -286,6 +286,7 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     const JournalLocation location = fresh(engine);
     JournalService service(location);
     service.open();
+    QTRY_VERIFY(service.isOpened());
     OrderJournal here(location);
     OrderJournal other(location);
     QString error;
