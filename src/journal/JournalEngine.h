@@ -40,7 +40,8 @@ public:
         // Holds nothing at all, so a journal may be made in it.
         bool empty = false;
         // Holds the orders and events that head office receives from the
-        // sites, without the rest of a journal: read, never written.
+        // sites, without the rest of a journal: read, never written. Its
+        // version is that of the tables it was made with.
         bool copy = false;
         int version = 0;
     };
