@@ -791,10 +791,18 @@ void JournalTest::tableBelongsToOneJournalAtATime()
 
     const QHash<int, QString> seen = there->tablesInUseElsewhere(tables, &error);
     QCOMPARE(seen.keys(), QList<int> {3});
-    QVERIFY2(seen.value(3).contains(QSysInfo::machineHostName()), qPrintable(seen.value(3)));
+    // The screens name the other terminal by its host; the detail says which
+    // process holds the table.
+    QCOMPARE(seen.value(3), QSysInfo::machineHostName());
     QVERIFY(here->tablesInUseElsewhere(tables, &error).isEmpty());
     QVERIFY(!Order::take(*there, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("使用中") && error.contains(Tables::name(3)), qPrintable(error));
+    const QString detail = there->detailText();
+    QVERIFY2(detail.contains(QSysInfo::machineHostName()), qPrintable(detail));
+    if (engine == Engine::SQLite) {
+        QVERIFY2(detail.contains(QStringLiteral("process %1 ").arg(QCoreApplication::applicationPid())),
+                 qPrintable(detail));
+    }
     auto other = Order::take(*there, 4, QStringLiteral("chef"), &error);
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(here->tablesInUseElsewhere(tables, &error).keys(), QList<int> {4});
