@@ -163,6 +163,7 @@ private slots:
     void migratesFromOlderSchemas();
     void siteIsNamedOnce_data() { engineRows(); }
     void siteIsNamedOnce();
+    void namingTheSiteWaitsForAnOrderBeingTaken();
     void menuIsSharedThroughTheJournal_data() { engineRows(); }
     void menuIsSharedThroughTheJournal();
     void tableBelongsToOneJournalAtATime_data() { engineRows(); }
@@ -640,9 +641,20 @@ void JournalTest::migratesFromOlderSchemas_data()
     QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<FixtureMenu>("fixtureMenu");
+    // What order 1's bill print left: the job and why it did not print.
+    QTest::addColumn<qint64>("printJob");
+    QTest::addColumn<QString>("printFailure");
+    // The time of the fixture's latest row.
+    QTest::addColumn<QTime>("latest");
     for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
-        QTest::addRow("%s v1", engineName(engine)) << engine << QString("v1") << FixtureMenu::Delivered;
-        QTest::addRow("%s v2", engineName(engine)) << engine << QString("v2") << FixtureMenu::OwnOfVersion2;
+        QTest::addRow("%s v1", engineName(engine)) << engine << QString("v1") << FixtureMenu::Delivered
+                                                   << 0ll << QString() << QTime(11, 30, 5);
+        QTest::addRow("%s v2", engineName(engine)) << engine << QString("v2") << FixtureMenu::OwnOfVersion2
+                                                   << 0ll << QString() << QTime(11, 30, 5);
+        // Version 3 kept the job in the total's column and the reason in the
+        // dish name's.
+        QTest::addRow("%s v3", engineName(engine)) << engine << QString("v3") << FixtureMenu::OwnOfVersion2
+                                                   << 42ll << QString("Receipt: the printer is off") << QTime(11, 31, 12);
     }
 }
 
@@ -651,6 +663,9 @@ void JournalTest::migratesFromOlderSchemas()
     QFETCH(Engine, engine);
     QFETCH(QString, fixture);
     QFETCH(FixtureMenu, fixtureMenu);
+    QFETCH(qint64, printJob);
+    QFETCH(QString, printFailure);
+    QFETCH(QTime, latest);
     m_location = m_fixture.withFixture(engine, fixture, QFINDTESTDATA("data/journal"));
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
@@ -670,6 +685,10 @@ void JournalTest::migratesFromOlderSchemas()
     QCOMPARE(stored->at(0).total, 15);
     QCOMPARE(stored->at(0).dishes.size(), 2);
     QCOMPARE(stored->at(0).openedAt, QDateTime(QDate(2026, 12, 15), QTime(19, 2, 3), Qt::OffsetFromUTC, 8 * 3600));
+    QCOMPARE(stored->at(0).printJob, printJob);
+    QCOMPARE(stored->at(0).sentTo, printJob ? QString("Receipt") : QString());
+    QCOMPARE(stored->at(0).printFailure, printFailure);
+    QCOMPARE(stored->at(0).printedOn, QString());
     QCOMPARE(stored->at(1).state, StoredOrder::State::Unfinished);
     QCOMPARE(journal->tablesWithUnfinishedOrders({3, 5}, &error), QSet<int> {5});
     QCOMPARE(journal->menu(&error), fixtureOwn);
@@ -680,7 +699,7 @@ void JournalTest::migratesFromOlderSchemas()
     QVERIFY2(sites, qPrintable(error));
     QCOMPARE(sites->size(), 1);
     QCOMPARE(sites->first().site, QString(""));
-    QCOMPARE(sites->first().latest, QDateTime(QDate(2026, 12, 15), QTime(11, 30, 5), Qt::UTC));
+    QCOMPARE(sites->first().latest, QDateTime(QDate(2026, 12, 15), latest, Qt::UTC));
 
     // Once migrated, the new parts are written and read like the old.
     Menu menu = Menu::delivered();
@@ -726,6 +745,38 @@ void JournalTest::siteIsNamedOnce()
     apply(*order, Step::Rice);
     QVERIFY(!lone->setSite(QStringLiteral("north"), &error));
     QCOMPARE(lone->site(&error), QString(""));
+}
+
+// Another terminal is taking an order, unnamed, when the site is named on
+// PostgreSQL: the naming waits for it (and gives up after the lock's
+// timeout) instead of naming the site while an unnamed order goes in.
+void JournalTest::namingTheSiteWaitsForAnOrderBeingTaken()
+{
+    useFreshJournal(Engine::PostgreSQL);
+    auto journal = openJournal();
+    QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
+    {
+        QSqlDatabase taker = QSqlDatabase::addDatabase("QPSQL", "taker");
+        taker.setHostName(m_location.host);
+        taker.setPort(m_location.port);
+        taker.setDatabaseName(m_location.database);
+        taker.setUserName(m_location.user);
+        QVERIFY2(taker.open() && taker.transaction(), qPrintable(taker.lastError().text()));
+        QSqlQuery order(taker);
+        QVERIFY2(order.exec("INSERT INTO quorin_order (site, table_no, operator_name, terminal, opened_utc,"
+                            " utc_offset) VALUES ((SELECT name FROM quorin_site), 1, 'admin', 'till',"
+                            " '2026-12-15T11:02:03.000Z', 28800)"),
+                 qPrintable(order.lastError().text()));
+        QString error;
+        QVERIFY(!journal->setSite(QStringLiteral("north"), &error));
+        QCOMPARE(journal->lastStepProblem(), OrderJournal::Problem::HeldElsewhere);
+        QVERIFY(taker.commit());
+    }
+    QSqlDatabase::removeDatabase("taker");
+    QString error;
+    QCOMPARE(journal->site(&error), QString(""));
+    QVERIFY(!journal->setSite(QStringLiteral("north"), &error));
+    QVERIFY2(error.contains("unnamed site"), qPrintable(error));
 }
 
 void JournalTest::menuIsSharedThroughTheJournal()

@@ -226,13 +226,20 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
 // replication keeps, and nothing else of a journal.
 std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
 {
+    // Version 3 gave orders and events their site, version 4 a bill's
+    // print its job and reason.
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.columns"
-                                   " WHERE table_schema = current_schema() AND column_name = 'site'"
+    if (!query.exec(QStringLiteral("SELECT count(*) FILTER (WHERE column_name = 'site'),"
+                                   " count(*) FILTER (WHERE column_name IN ('job', 'reason')"
+                                   "  AND table_name = 'quorin_event')"
+                                   " FROM information_schema.columns"
+                                   " WHERE table_schema = current_schema()"
                                    " AND table_name IN ('quorin_order', 'quorin_event')"))
         || !query.next())
         return std::nullopt;
     schema.copy = query.value(0).toInt() == 2;
+    if (schema.copy)
+        schema.version = query.value(1).toInt() == 2 ? 4 : 3;
     return schema;
 }
 
@@ -286,6 +293,17 @@ bool PostgresEngine::beginSchemaChange()
     if (db.transaction() && query.exec())
         return true;
     db.rollback();
+    return false;
+}
+
+// Taking an order takes no advisory lock, only the table's own; the SQLite
+// file's write lock already holds every writer.
+bool PostgresEngine::holdNewOrders(QSqlError *failure)
+{
+    QSqlQuery query(database());
+    if (query.exec(QStringLiteral("LOCK TABLE quorin_order IN SHARE MODE")))
+        return true;
+    *failure = query.lastError();
     return false;
 }
 

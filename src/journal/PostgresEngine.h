@@ -35,6 +35,7 @@ public:
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
     bool beginSchemaChange() override;
+    bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
     QString versionGuard(int version) const override;

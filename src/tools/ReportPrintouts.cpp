@@ -7,6 +7,7 @@
 #include "Takings.h"
 #include "PrintWatch.h"
 #include "TakingsDocument.h"
+#include "TakingsReport.h"
 #include "Tool.h"
 
 #include <QCommandLineParser>
@@ -122,6 +123,21 @@ std::optional<QPageLayout> ReportPrintouts::pdfPaper(const QString &name)
     return std::nullopt;
 }
 
+QString ReportPrintouts::siteShown(OrderJournal &journal, const QList<SiteRows> &sites)
+{
+    // Head office's copy has no site of its own, only the sites' rows.
+    QString unread;
+    const std::optional<QString> own = journal.site(&unread);
+    if (own && !own->isEmpty())
+        return *own;
+    QStringList named;
+    for (const SiteRows &rows : sites) {
+        if (!rows.site.isEmpty())
+            named << rows.site;
+    }
+    return named.join(tr("、"));
+}
+
 int ReportPrintouts::printTakings(const Takings &takings, const ReportPeriod &period,
                                   const QString &site) const
 {
@@ -183,11 +199,13 @@ int ReportPrintouts::listUnprinted(const Takings &takings) const
         if (order.state != StoredOrder::State::Confirmed || !order.printedOn.isEmpty())
             continue;
         ++count;
-        out += tr("  Order %1, %2, table %3: %4 yuan").arg(order.id)
+        out += tr("  Order %1, %2, table %3: %4 yuan").arg(TakingsReport::orderNumber(order))
                    .arg(order.openedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                    .arg(order.table).arg(order.total);
         if (!order.printFailure.isEmpty())
             out += tr("; last try: %1").arg(order.printFailure);
+        else if (order.printJob > 0)
+            out += tr("; sent to %1 as job %2, never said to have printed").arg(order.sentTo).arg(order.printJob);
         out += QLatin1Char('\n');
     }
     if (count == 0)
