@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
@@ -43,6 +45,18 @@ void takeOrders(OrderJournal &journal, int table)
     const std::optional<qint64> unfinished = journal.openOrder(table + 2, QStringLiteral("李四"), &error);
     QVERIFY(unfinished);
     QVERIFY(journal.addDish(*unfinished, 0, rice, &error));
+}
+
+// The orders of yesterday, today and tomorrow in the journal at `server`.
+std::optional<QList<StoredOrder>> recentOrders(const PgServer &server, QString *error)
+{
+    OrderJournal journal(journalAt(server), OrderJournal::Access::ReadOnly);
+    if (!journal.isUsable()) {
+        *error = journal.problemText();
+        return std::nullopt;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    return journal.orders(now.addDays(-1), now.addDays(1), error);
 }
 
 struct Report {
@@ -78,6 +92,17 @@ QList<qint64> numbers(const QString &text, const QString &pattern)
     return found;
 }
 
+// The lines of a CSV table after its header, sorted; its header first.
+QStringList csvLines(const QString &text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return lines;
+    const QString header = lines.takeFirst();
+    lines.sort();
+    return QStringList {header} + lines;
+}
+
 const QString chainTotals = QStringLiteral("^Confirmed orders: (\\d+)\\nTakings: (\\d+) yuan");
 
 } // namespace
@@ -90,6 +115,7 @@ private slots:
     void initTestCase();
     void headOfficeAddsUpTheSites();
     void nothingLostOrCountedTwiceAfterAnOutage();
+    void aSiteUpgradedBeforeHeadOfficeLosesNothing();
     void cleanupTestCase();
 
 private:
@@ -180,6 +206,19 @@ void ChainTest::compareReports()
     QCOMPARE(northTotals.size(), 2);
     QCOMPARE(southTotals.size(), 2);
     QCOMPARE(headTotals, (QList<qint64> {northTotals[0] + southTotals[0], northTotals[1] + southTotals[1]}));
+    // Each CSV table by site: head office's lines are the sites' own.
+    for (const char *table : {"--csv", "--csv-dishes", "--csv-totals"}) {
+        const QStringList options {QLatin1String(table), QStringLiteral("--by-site")};
+        const QStringList northLines = csvLines(report(m_north, options).text);
+        const QStringList southLines = csvLines(report(m_south, options).text);
+        const QStringList headLines = csvLines(report(m_head, options).text);
+        QVERIFY2(northLines.size() > 1 && southLines.size() > 1, table);
+        QVERIFY2(northLines.first().contains(QRegularExpression(QStringLiteral("^\\x{feff}?site,(order|dish|state),"))),
+                 qPrintable(northLines.first()));
+        QStringList both = northLines.mid(1) + southLines.mid(1);
+        both.sort();
+        QCOMPARE(headLines, QStringList {northLines.first()} + both);
+    }
     for (const auto &[site, own] : {std::pair {"north", &north}, std::pair {"south", &south}}) {
         const QString line = QStringLiteral("^  %1: confirmed (\\d+), (\\d+) yuan;"
                                             " discarded (\\d+), (\\d+) yuan; unfinished (\\d+), (\\d+) yuan$")
@@ -211,10 +250,7 @@ void ChainTest::headOfficeAddsUpTheSites()
     waitForHeadOffice();
     compareReports();
     // The events of one site's order 1 are never taken for the other's.
-    OrderJournal head(journalAt(m_head), OrderJournal::Access::ReadOnly);
-    QVERIFY2(head.isUsable(), qPrintable(head.problemText()));
-    const std::optional<QList<StoredOrder>> orders =
-        head.orders(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime().addDays(1), &error);
+    const std::optional<QList<StoredOrder>> orders = recentOrders(m_head, &error);
     QVERIFY2(orders, qPrintable(error));
     QCOMPARE(orders->size(), 9);
     for (const StoredOrder &order : *orders) {
@@ -251,6 +287,45 @@ void ChainTest::nothingLostOrCountedTwiceAfterAnOutage()
     const std::optional<QList<SiteRows>> caughtUp = head.sites(&error);
     QVERIFY2(caughtUp, qPrintable(error));
     QCOMPARE(caughtUp->at(1).latest, south->first().latest);
+}
+
+// Head office's tables as an older Quorin had them, without the columns of
+// a bill's print; the north site runs this version and records a bill that
+// did not print. Head office's report says what is missing; once the columns
+// are added, as the README says, head office catches up by itself.
+void ChainTest::aSiteUpgradedBeforeHeadOfficeLosesNothing()
+{
+    QString error;
+    QVERIFY2(Replication::superuser(m_head, QStringLiteral("ALTER TABLE quorin_event DROP COLUMN job,"
+                                                           " DROP COLUMN reason"), &error),
+             qPrintable(error));
+    const Report older = report(m_head);
+    QCOMPARE(older.exitCode, 1);
+    QVERIFY2(older.text.contains(QStringLiteral("tables of an older Quorin; add the columns")),
+             qPrintable(older.text));
+
+    takeOrders(*m_northJournal, 10);
+    const std::optional<qint64> order = m_northJournal->openOrder(13, QStringLiteral("张三"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QVERIFY(m_northJournal->addDish(*order, 0, rice, &error));
+    QVERIFY(m_northJournal->confirm(*order, 3, &error));
+    QVERIFY(m_northJournal->markSent(*order, QStringLiteral("Receipt"), 5, &error));
+    QVERIFY2(m_northJournal->markPrintFailed(*order, QStringLiteral("Receipt"), QStringLiteral("out of paper"), &error),
+             qPrintable(error));
+
+    QVERIFY2(Replication::superuser(m_head, QStringLiteral("ALTER TABLE quorin_event ADD COLUMN job BIGINT,"
+                                                           " ADD COLUMN reason TEXT"), &error),
+             qPrintable(error));
+    waitForHeadOffice();
+    compareReports();
+    const std::optional<QList<StoredOrder>> orders = recentOrders(m_head, &error);
+    QVERIFY2(orders, qPrintable(error));
+    const auto printed = std::find_if(orders->cbegin(), orders->cend(), [&](const StoredOrder &stored) {
+        return stored.site == QLatin1String("north") && stored.id == *order;
+    });
+    QVERIFY(printed != orders->cend());
+    QCOMPARE(printed->printJob, qint64(5));
+    QCOMPARE(printed->printFailure, QStringLiteral("Receipt: out of paper"));
 }
 
 void ChainTest::cleanupTestCase()

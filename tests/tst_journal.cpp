@@ -698,9 +698,20 @@ void JournalTest::migratesFromOlderSchemas_data()
     QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<FixtureMenu>("fixtureMenu");
+    // What order 1's bill print left: the job and why it did not print.
+    QTest::addColumn<qint64>("printJob");
+    QTest::addColumn<QString>("printFailure");
+    // The time of the fixture's latest row.
+    QTest::addColumn<QTime>("latest");
     for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
-        QTest::addRow("%s v1", engineName(engine)) << engine << QString("v1") << FixtureMenu::Delivered;
-        QTest::addRow("%s v2", engineName(engine)) << engine << QString("v2") << FixtureMenu::OwnOfVersion2;
+        QTest::addRow("%s v1", engineName(engine)) << engine << QString("v1") << FixtureMenu::Delivered
+                                                   << 0ll << QString() << QTime(11, 30, 5);
+        QTest::addRow("%s v2", engineName(engine)) << engine << QString("v2") << FixtureMenu::OwnOfVersion2
+                                                   << 0ll << QString() << QTime(11, 30, 5);
+        // Version 3 kept the job in the total's column and the reason in the
+        // dish name's.
+        QTest::addRow("%s v3", engineName(engine)) << engine << QString("v3") << FixtureMenu::OwnOfVersion2
+                                                   << 42ll << QString("Receipt: the printer is off") << QTime(11, 31, 12);
     }
 }
 
@@ -709,6 +720,9 @@ void JournalTest::migratesFromOlderSchemas()
     QFETCH(Engine, engine);
     QFETCH(QString, fixture);
     QFETCH(FixtureMenu, fixtureMenu);
+    QFETCH(qint64, printJob);
+    QFETCH(QString, printFailure);
+    QFETCH(QTime, latest);
     m_location = m_fixture.withFixture(engine, fixture, QFINDTESTDATA("data/journal"));
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
@@ -728,6 +742,10 @@ void JournalTest::migratesFromOlderSchemas()
     QCOMPARE(stored->at(0).total, 15);
     QCOMPARE(stored->at(0).dishes.size(), 2);
     QCOMPARE(stored->at(0).openedAt, QDateTime(QDate(2026, 12, 15), QTime(19, 2, 3), Qt::OffsetFromUTC, 8 * 3600));
+    QCOMPARE(stored->at(0).printJob, printJob);
+    QCOMPARE(stored->at(0).sentTo, printJob ? QString("Receipt") : QString());
+    QCOMPARE(stored->at(0).printFailure, printFailure);
+    QCOMPARE(stored->at(0).printedOn, QString());
     QCOMPARE(stored->at(1).state, StoredOrder::State::Unfinished);
     QCOMPARE(journal->tablesWithUnfinishedOrders({3, 5}, &error), QSet<int> {5});
     QCOMPARE(journal->menu(&error), fixtureOwn);
@@ -738,7 +756,7 @@ void JournalTest::migratesFromOlderSchemas()
     QVERIFY2(sites, qPrintable(error));
     QCOMPARE(sites->size(), 1);
     QCOMPARE(sites->first().site, QString(""));
-    QCOMPARE(sites->first().latest, QDateTime(QDate(2026, 12, 15), QTime(11, 30, 5), Qt::UTC));
+    QCOMPARE(sites->first().latest, QDateTime(QDate(2026, 12, 15), latest, Qt::UTC));
 
     // Once migrated, the new parts are written and read like the old.
     Menu menu = Menu::delivered();
@@ -828,10 +846,18 @@ void JournalTest::tableBelongsToOneJournalAtATime()
 
     const QHash<int, QString> seen = there->tablesInUseElsewhere(tables, &error);
     QCOMPARE(seen.keys(), QList<int> {3});
-    QVERIFY2(seen.value(3).contains(QSysInfo::machineHostName()), qPrintable(seen.value(3)));
+    // The screens name the other terminal by its host; the detail says which
+    // process holds the table.
+    QCOMPARE(seen.value(3), QSysInfo::machineHostName());
     QVERIFY(here->tablesInUseElsewhere(tables, &error).isEmpty());
     QVERIFY(!Order::take(*there, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("使用中") && error.contains(Tables::name(3)), qPrintable(error));
+    const QString detail = there->detailText();
+    QVERIFY2(detail.contains(QSysInfo::machineHostName()), qPrintable(detail));
+    if (engine == Engine::SQLite) {
+        QVERIFY2(detail.contains(QStringLiteral("process %1 ").arg(QCoreApplication::applicationPid())),
+                 qPrintable(detail));
+    }
     auto other = Order::take(*there, 4, QStringLiteral("chef"), &error);
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(here->tablesInUseElsewhere(tables, &error).keys(), QList<int> {4});

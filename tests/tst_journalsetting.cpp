@@ -69,12 +69,16 @@ void writeOrders(const QString &path, int orders)
     QSqlDatabase::removeDatabase(QStringLiteral("orders"));
 }
 
+// What a journal holds before quorin-journal set-site names its site.
+enum class BeforeNaming { Nothing, NamedNorth, UnnamedOrders };
+
 // What lies where quorin-journal check looks.
 enum class Checked { Sound, DamagedPage, DamagedTables, NotAJournal };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Checked)
+Q_DECLARE_METATYPE(BeforeNaming)
 Q_DECLARE_METATYPE(JournalLocation)
 Q_DECLARE_METATYPE(JournalLocation::SettingProblem)
 
@@ -98,6 +102,9 @@ private slots:
     void toolSetsASqliteFile();
     void toolChecksEveryPage_data();
     void toolChecksEveryPage();
+    void toolNamesTheSiteOnce_data();
+    void toolNamesTheSiteOnce();
+    void twoTerminalsNameTheSiteAtOnce();
 
 private:
     QString settingPath() const { return SettingFile::defaultPath(); }
@@ -374,6 +381,90 @@ void JournalSettingTest::toolChecksEveryPage()
     QCOMPARE(run.status, status);
     QVERIFY2((status == 0 ? run.output : run.errors).contains(says), qPrintable(run.output + run.errors));
     QCOMPARE(fileContents(file), before);
+}
+
+void JournalSettingTest::toolNamesTheSiteOnce_data()
+{
+    QTest::addColumn<BeforeNaming>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("siteAfter");
+    using B = BeforeNaming;
+    QTest::newRow("a new journal") << B::Nothing << "north" << 0 << "now records the orders of site north"
+                                   << "north";
+    QTest::newRow("a name in Chinese") << B::Nothing << "北店" << 0 << "of site 北店" << "北店";
+    QTest::newRow("the same name again") << B::NamedNorth << "north" << 0 << "of site north" << "north";
+    QTest::newRow("another name") << B::NamedNorth << "south" << 1
+                                  << "already records the orders of site north, and a site is named once"
+                                  << "north";
+    QTest::newRow("a lone restaurant's journal with orders")
+        << B::UnnamedOrders << "north" << 1 << "holds orders of an unnamed site" << "";
+    const QString badName = "cannot name a site";
+    QTest::newRow("an empty name") << B::Nothing << "" << 2 << badName << "";
+    QTest::newRow("a blank in front") << B::Nothing << " north" << 2 << badName << "";
+    QTest::newRow("a line break") << B::Nothing << "no\nrth" << 2 << badName << "";
+    QTest::newRow("65 characters") << B::Nothing << QString(65, u'x') << 2 << badName << "";
+}
+
+// quorin-journal set-site on the terminal's journal: named once, and a
+// refused name changes nothing.
+void JournalSettingTest::toolNamesTheSiteOnce()
+{
+    QFETCH(BeforeNaming, before);
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QFETCH(QString, siteAfter);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orders.sqlite");
+    QCOMPARE(runTool({"use-sqlite", file}).status, 0);
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        QString error;
+        if (before == BeforeNaming::NamedNorth)
+            QVERIFY2(journal.setSite("north", &error), qPrintable(error));
+        if (before == BeforeNaming::UnnamedOrders)
+            QVERIFY2(journal.openOrder(1, "admin", &error), qPrintable(error));
+    }
+    const ToolRun run = runTool({"set-site", name});
+    QCOMPARE(run.status, status);
+    QVERIFY2((status == 0 ? run.output : run.errors).contains(says), qPrintable(run.output + run.errors));
+    if (status == 2)
+        QVERIFY2(run.errors.contains("usage: quorin-journal"), qPrintable(run.errors));
+    OrderJournal journal(JournalLocation::file(file), OrderJournal::Access::ReadOnly);
+    QString error;
+    QCOMPARE(journal.site(&error), siteAfter);
+}
+
+// Two terminals naming a new PostgreSQL journal's site at the same moment,
+// each making the journal's tables first: one names it, the other is told
+// the name and changes nothing.
+void JournalSettingTest::twoTerminalsNameTheSiteAtOnce()
+{
+    for (int round = 0; round < 3; ++round) {
+        const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+        QCOMPARE(runTool({"use-postgresql", "--host", location.host, "--port", QString::number(location.port),
+                          "--database", location.database, "--user", location.user})
+                     .status,
+                 0);
+        QProcess north;
+        QProcess south;
+        north.start(tool, {"set-site", "north"});
+        south.start(tool, {"set-site", "south"});
+        QVERIFY(north.waitForFinished(30000) && south.waitForFinished(30000));
+        const QString northSaid = QString::fromUtf8(north.readAllStandardOutput() + north.readAllStandardError());
+        const QString southSaid = QString::fromUtf8(south.readAllStandardOutput() + south.readAllStandardError());
+        QVERIFY2(north.exitCode() + south.exitCode() == 1, qPrintable(northSaid + southSaid));
+        const QString winner = north.exitCode() == 0 ? "north" : "south";
+        const QString refused = north.exitCode() == 0 ? southSaid : northSaid;
+        QVERIFY2(refused.contains(QString("already records the orders of site %1").arg(winner)),
+                 qPrintable(refused));
+        OrderJournal journal(location, OrderJournal::Access::ReadOnly);
+        QString error;
+        QCOMPARE(journal.site(&error), winner);
+    }
 }
 
 QTEST_MAIN(JournalSettingTest)

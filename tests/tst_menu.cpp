@@ -26,8 +26,8 @@ private slots:
     void missingTabsStayEmpty();
     void badFiles_data();
     void badFiles();
-    void directionControls_data();
-    void directionControls();
+    void misleadingCharacters_data();
+    void misleadingCharacters();
     void sizeBound();
     void roundTrip_data();
     void roundTrip();
@@ -149,33 +149,48 @@ void MenuTest::badFiles()
 
 enum class Field { Title, Name };
 Q_DECLARE_METATYPE(Field)
+// What a character does to the text that holds it.
+enum class Effect { TurnsDirection, CannotBeSeen };
+Q_DECLARE_METATYPE(Effect)
 
-void MenuTest::directionControls_data()
+void MenuTest::misleadingCharacters_data()
 {
     QTest::addColumn<Field>("field");
-    QTest::addColumn<QChar>("control");
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<Effect>("effect");
     const char16_t controls[] = {0x061c, 0x200e, 0x200f, 0x202a, 0x202b, 0x202c,
                                  0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069};
-    for (const char16_t control : controls)
-        QTest::addRow("U+%04X in a dish name", unsigned(control)) << Field::Name << QChar(control);
-    QTest::newRow("U+202E in a tab title") << Field::Title << QChar(0x202e);
+    for (const char16_t control : controls) {
+        QTest::addRow("U+%04X in a dish name", unsigned(control))
+            << Field::Name << QChar(control) << Effect::TurnsDirection;
+    }
+    QTest::newRow("U+202E in a tab title") << Field::Title << QChar(0x202e) << Effect::TurnsDirection;
+    const char16_t unseen[] = {0x200b, 0x200c, 0x200d, 0x2060, 0xfeff};
+    for (const char16_t character : unseen) {
+        QTest::addRow("U+%04X in a dish name", unsigned(character))
+            << Field::Name << QChar(character) << Effect::CannotBeSeen;
+    }
+    QTest::newRow("U+200B in a tab title") << Field::Title << QChar(0x200b) << Effect::CannotBeSeen;
 }
 
 // A character that turns the text around would show a name backwards on
-// the screen and on the bill.
-void MenuTest::directionControls()
+// the screen and on the bill; one of no width makes two names look alike.
+void MenuTest::misleadingCharacters()
 {
     QFETCH(Field, field);
-    QFETCH(QChar, control);
+    QFETCH(QChar, character);
+    QFETCH(Effect, effect);
     QString title = QString::fromUtf8("炒菜类");
     QString name = QString::fromUtf8("蒸饺");
-    (field == Field::Title ? title : name).insert(1, control);
+    (field == Field::Title ? title : name).insert(1, character);
     const QByteArray bytes = ("tab,dish,price\r\n炒菜类,米饭,3\r\n" + title + u',' + name + ",3\r\n").toUtf8();
-    const QString code = QStringLiteral("U+%1").arg(uint(control.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    const QString code = QStringLiteral("U+%1").arg(uint(character.unicode()), 4, 16, QLatin1Char('0')).toUpper();
     QString error;
     QVERIFY(!Menu::fromCsv(bytes, &error));
-    QCOMPARE(error, QStringLiteral("line 3: the %1 holds %2, which turns the direction of the text")
-                        .arg(field == Field::Title ? "tab title" : "dish name", code));
+    QCOMPARE(error, QStringLiteral("line 3: the %1 holds %2, %3")
+                        .arg(field == Field::Title ? "tab title" : "dish name", code,
+                             effect == Effect::TurnsDirection ? "which turns the direction of the text"
+                                                              : "which cannot be seen"));
 }
 
 void MenuTest::sizeBound()

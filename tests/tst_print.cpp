@@ -678,6 +678,9 @@ void PrintTest::billPrintIsRecorded()
     const auto stored = [&] { return *OrderJournal::terminal().order(id, &error); };
     QTRY_VERIFY_WITH_TIMEOUT(!stored().printedOn.isEmpty() || !stored().printFailure.isEmpty(), 30000);
     QCOMPARE(stored().printedOn, printed ? queue : QString());
+    // CUPS took each of them: the job it was given is kept, whatever became of it.
+    QCOMPARE(stored().sentTo, queue);
+    QVERIFY(stored().printJob > 0);
     if (!printed)
         QVERIFY2(stored().printFailure.startsWith(queue + ": ") && stored().printFailure.size() > queue.size() + 10,
                  qPrintable(stored().printFailure));
@@ -709,11 +712,17 @@ void PrintTest::reprintIsMarkedAsCopy()
     QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", "999", "--pdf", pdf}), 1);
 }
 
+// Whether the journal of a closing report names its site.
+enum class ReportSite { Unnamed, Named };
+Q_DECLARE_METATYPE(ReportSite)
+
 void PrintTest::closingReport_data()
 {
     QTest::addColumn<QString>("paper");
-    QTest::newRow("A4") << "a4";
-    QTest::newRow("58 mm roll") << "58mm";
+    QTest::addColumn<ReportSite>("site");
+    QTest::newRow("A4, a lone restaurant") << "a4" << ReportSite::Unnamed;
+    QTest::newRow("58 mm roll, a site of a chain") << "58mm" << ReportSite::Named;
+    QTest::newRow("A4, a site of a chain") << "a4" << ReportSite::Named;
 }
 
 // The day's takings on paper, read back: every figure, and the text within
@@ -721,16 +730,20 @@ void PrintTest::closingReport_data()
 void PrintTest::closingReport()
 {
     QFETCH(QString, paper);
-    const QString file = m_dir.filePath("report-" + paper + ".sqlite");
+    QFETCH(ReportSite, site);
+    const QString name = paper + (site == ReportSite::Named ? "-named" : "");
+    const QString file = m_dir.filePath("report-" + name + ".sqlite");
     {
         OrderJournal journal(JournalLocation::file(file));
+        QString error;
+        if (site == ReportSite::Named)
+            QVERIFY2(journal.setSite(QString::fromUtf8("北店"), &error), qPrintable(error));
         QVERIFY(confirmedOrder(journal, 1, {kungPao, tofu}) > 0);
         QVERIFY(confirmedOrder(journal, 2, {kungPao}) > 0);
-        QString error;
         std::unique_ptr<Order> left = Order::take(journal, 4, "admin", &error);
         QVERIFY(left && left->add(tofu, &error) == Order::Added::Yes && left->discard(&error));
     }
-    const QString pdf = m_dir.filePath("report-" + paper + ".pdf");
+    const QString pdf = m_dir.filePath("report-" + name + ".pdf");
     QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--pdf", pdf, "--paper", paper}), 0);
 
     const QString text = pdfText(pdf);
@@ -740,6 +753,11 @@ void PrintTest::closingReport()
                                 QString::fromUtf8("未完成的订单：0 单，0 元"), QString::fromUtf8("宫保鸡丁 2 24"),
                                 QString::fromUtf8("家长豆腐 1 8"), hour})
         QVERIFY2(text.contains(line), qPrintable(line + " in: " + text));
+    // A lone restaurant's site has no name, and its report no line for it.
+    if (site == ReportSite::Named)
+        QVERIFY2(text.contains(QString::fromUtf8("门店：北店")), qPrintable(text));
+    else
+        QVERIFY2(!text.contains(QString::fromUtf8("门店")), qPrintable(text));
     const QPageLayout layout = *ReportPrintouts::pdfPaper(paper);
     const QSizeF page = pdfPageSize(pdf);
     QCOMPARE(qRound(page.width()), qRound(layout.fullRect(QPageLayout::Point).width()));

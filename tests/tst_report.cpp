@@ -20,6 +20,7 @@
 #include <QTimeZone>
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -231,6 +232,9 @@ private slots:
     void takings();
     void csvReadsBack();
     void spreadsheetKeepsFormulasAsText();
+    void csvBySite_data();
+    void csvBySite();
+    void listsUnprintedBills();
     void textNamesEachOrder();
     void timesFollowTheZonesOffsets();
     void refuses_data();
@@ -448,6 +452,75 @@ void ReportTest::spreadsheetKeepsFormulasAsText()
     }
 }
 
+void ReportTest::csvBySite_data()
+{
+    QTest::addColumn<QString>("table");
+    for (const char *table : {"--csv", "--csv-dishes", "--csv-totals"})
+        QTest::newRow(table) << QString(table);
+}
+
+// Each CSV table with --by-site: the same lines behind a site column, here
+// the lone restaurant's unnamed site. (Head office's sites: tst_chain.)
+void ReportTest::csvBySite()
+{
+    QFETCH(QString, table);
+    const Run plain = report({"--day", "2020-03-10", table});
+    const Run bySite = report({"--day", "2020-03-10", table, "--by-site"});
+    QCOMPARE(plain.status, 0);
+    QVERIFY2(bySite.status == 0, bySite.err.constData());
+    const std::optional<QList<QStringList>> plainLines = parseCsv(plain.out);
+    const std::optional<QList<QStringList>> siteLines = parseCsv(bySite.out);
+    QVERIFY(plainLines && siteLines);
+    QVERIFY(plainLines->size() > 1);
+    QCOMPARE(siteLines->size(), plainLines->size());
+    QCOMPARE(siteLines->first(), QStringList {"site"} + plainLines->first());
+    for (qsizetype i = 1; i < plainLines->size(); ++i)
+        QCOMPARE(siteLines->at(i), QStringList {""} + plainLines->at(i));
+}
+
+// What became of each bill, as the bill screen records it, and which the
+// list of bills never printed names, with what it knows of the last try.
+void ReportTest::listsUnprintedBills()
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Quorin/orders.sqlite"));
+    {
+        OrderJournal journal(JournalLocation::file(path));
+        QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
+        QString error;
+        const QString receipt = QStringLiteral("Receipt");
+        const QList<std::function<bool(qint64)>> bills {
+            [&](qint64 order) {
+                return journal.markSent(order, receipt, 7, &error) && journal.markPrinted(order, receipt, &error);
+            },
+            [&](qint64 order) {
+                return journal.markSent(order, receipt, 8, &error)
+                    && journal.markPrintFailed(order, receipt, QStringLiteral("out of paper"), &error);
+            },
+            [&](qint64 order) { return journal.markSent(order, receipt, 9, &error); },
+            [&](qint64) { return true; },
+            [&](qint64 order) {
+                return journal.markPrintFailed(order, receipt, QStringLiteral("refused"), &error)
+                    && journal.markSent(order, receipt, 11, &error) && journal.markPrinted(order, receipt, &error);
+            },
+        };
+        for (int table = 1; table <= bills.size(); ++table) {
+            const std::optional<qint64> order = journal.openOrder(table, QStringLiteral("admin"), &error);
+            QVERIFY2(order && journal.addDish(*order, 0, rice, &error) && journal.confirm(*order, 3, &error),
+                     qPrintable(error));
+            QVERIFY2(bills.at(table - 1)(*order), qPrintable(error));
+        }
+    }
+    const Run run = report({"--unprinted", "--journal", path});
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QString said = QString::fromUtf8(run.out);
+    QCOMPARE(said.count(QStringLiteral("  Order ")), 3);
+    for (const QString &line : {QStringLiteral(", table 2: 3 yuan; last try: Receipt: out of paper\n"),
+                                QStringLiteral(", table 3: 3 yuan; sent to Receipt as job 9, never said to have printed\n"),
+                                QStringLiteral(", table 4: 3 yuan\n")})
+        QVERIFY2(said.contains(line), qPrintable(said));
+}
+
 void ReportTest::textNamesEachOrder()
 {
     const Run day = report({"--day", "2020-03-10"});
@@ -516,8 +589,14 @@ void ReportTest::refuses_data()
     QTest::newRow("from a newer Quorin") << J::Newer << QStringList {} << 1 << "newer Quorin";
     QTest::newRow("a backup from an older Quorin") << J::Older << QStringList {} << 1 << "an older Quorin";
     QTest::newRow("a folder in its place") << J::Folder << QStringList {} << 1 << "cannot open";
-    QTest::newRow("a day that is not")
-        << J::History << QStringList {"--day", "2020-02-30"} << 2 << "\"2020-02-30\" is not a date";
+    // Written as a date, yet no day: said so, not that it is written wrong.
+    QTest::newRow("a day past the month's end")
+        << J::History << QStringList {"--day", "2020-02-30"} << 2 << "there is no day 2020-02-30 in the calendar";
+    QTest::newRow("a leap day in a common year")
+        << J::History << QStringList {"--day", "2026-02-29"} << 2 << "there is no day 2026-02-29 in the calendar";
+    QTest::newRow("the end of a range that is no day")
+        << J::History << QStringList {"--from", "2026-02-01", "--to", "2026-02-29"} << 2
+        << "there is no day 2026-02-29";
     QTest::newRow("a day in another form")
         << J::History << QStringList {"--day", "10.03.2020"} << 2 << "is not a date";
     QTest::newRow("a day and a range") << J::History
@@ -543,8 +622,6 @@ void ReportTest::refuses_data()
     QTest::newRow("a password in a journal's address")
         << J::History << QStringList {"--journal", "postgresql://quorin:secret@localhost/quorin"} << 2
         << "without a password";
-    QTest::newRow("sites apart in CSV") << J::History << QStringList {"--by-site", "--csv"} << 2
-                                        << "--by-site is for the text report";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
 }

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QThread>
 
 #include <atomic>
@@ -185,10 +186,14 @@ void TerminalsTest::killedTerminalLetsItsTableGo()
     QString error;
     const QHash<int, QString> inUse = second.tablesInUseElsewhere(allTables, &error);
     QCOMPARE(inUse.keys(), QList<int> {3});
-    if (engine == Engine::SQLite)
-        QVERIFY2(inUse.value(3).contains(QString::number(first.processId())), qPrintable(inUse.value(3)));
     QVERIFY(!Order::take(second, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("使用中"), qPrintable(error));
+    // The screens say no more than the terminal; the detail names its process.
+    QCOMPARE(inUse.value(3), QSysInfo::machineHostName());
+    if (engine == Engine::SQLite) {
+        QVERIFY2(second.detailText().contains(QStringLiteral("process %1 ").arg(first.processId())),
+                 qPrintable(second.detailText()));
+    }
 
     first.kill();
     QVERIFY(first.waitForFinished());
@@ -298,7 +303,7 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     // Another terminal takes table 3: the mark follows by itself.
     QVERIFY2(other.claimTable(3, &error), qPrintable(error));
     const QString holder = OrderJournal::terminal().tablesInUseElsewhere({3}, &error).value(3);
-    QVERIFY(!holder.isEmpty());
+    QCOMPARE(holder, QSysInfo::machineHostName());
     QTRY_COMPARE(three->property("inUseElsewhere").toString(), holder);
     QCOMPARE(three->toolTip(), QStringLiteral("在 %1 使用中").arg(holder));
     QCOMPARE(three->accessibleDescription(), three->toolTip());
@@ -310,6 +315,7 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
     QVERIFY(notice);
     QVERIFY2(notice->text().contains("使用中"), qPrintable(notice->text()));
+    QVERIFY2(notice->detailedText().contains(QSysInfo::machineHostName()), qPrintable(notice->detailedText()));
     QCOMPARE(screensAlive<orderDishes>(), 0);
     QVERIFY(tables.isVisible());
     notice->close();

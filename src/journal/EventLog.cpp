@@ -106,7 +106,6 @@ bool EventLog::confirm(qint64 order, qint64 total, QString *error)
     return recorded;
 }
 
-// The job's number is kept where a confirmed order keeps its total.
 bool EventLog::markSent(qint64 order, const QString &printer, int job, QString *error)
 {
     return record(
@@ -115,7 +114,7 @@ bool EventLog::markSent(qint64 order, const QString &printer, int job, QString *
             query.addBindValue(text(printer));
             query.addBindValue(job);
         },
-        ", printer, total", ", ?, ?");
+        ", printer, job", ", ?, ?");
 }
 
 bool EventLog::markPrinted(qint64 order, const QString &printer, QString *error)
@@ -125,8 +124,6 @@ bool EventLog::markPrinted(qint64 order, const QString &printer, QString *error)
         ", printer", ", ?");
 }
 
-// Why it did not print is kept in the event's one free text column, which
-// a dish uses for its name.
 bool EventLog::markPrintFailed(qint64 order, const QString &printer, const QString &why,
                                QString *error)
 {
@@ -136,5 +133,5 @@ bool EventLog::markPrintFailed(qint64 order, const QString &printer, const QStri
             query.addBindValue(text(printer));
             query.addBindValue(text(why));
         },
-        ", printer, dish_name", ", ?, ?");
+        ", printer, reason", ", ?, ?");
 }

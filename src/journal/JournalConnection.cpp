@@ -175,7 +175,7 @@ std::optional<QStringList> JournalConnection::integrityProblems(QString *error)
 {
     // The pages of a journal of another version can be checked all the same.
     if (m_problem != Problem::None && m_problem != Problem::Damaged && m_problem != Problem::Newer
-        && m_problem != Problem::Older) {
+        && m_problem != Problem::Older && m_problem != Problem::OlderCopy) {
         *error = problemText();
         return std::nullopt;
     }

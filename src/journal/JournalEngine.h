@@ -40,7 +40,8 @@ public:
         // Holds nothing at all, so a journal may be made in it.
         bool empty = false;
         // Holds the orders and events that head office receives from the
-        // sites, without the rest of a journal: read, never written.
+        // sites, without the rest of a journal: read, never written. Its
+        // version is that of the tables it was made with.
         bool copy = false;
         int version = 0;
     };
@@ -116,10 +117,11 @@ public:
     virtual bool isBusy(const QSqlError &error) const = 0;
 
     // Claims `table` for this terminal in one step; when another terminal
-    // holds it, says which in `holder`.
+    // holds it, says which in `holder`, in full for whoever repairs it.
     virtual Lock lockTable(int table, QString *holder, QString *error) = 0;
     virtual void unlockTable(int table) = 0;
-    // Of `tables`, those another terminal holds, each with where it is held.
+    // Of `tables`, those another terminal holds, each with where it is held
+    // in words for the screens (the terminal's host).
     virtual std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
                                                                QString *error) = 0;
 

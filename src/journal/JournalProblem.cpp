@@ -22,6 +22,8 @@ QString JournalProblem::text(Kind kind, int table)
         return tr("点菜记录来自更新版本的程序，这个版本不会改动它。请更新这台终端的程序。");
     case Kind::Older:
         return tr("点菜记录是旧版本的。请先在它上面启动一次点菜程序，再读取它。");
+    case Kind::OlderCopy:
+        return tr("总部的点菜记录副本是旧版本的表。请先按说明给它加上新版本的列，再读取它。");
     case Kind::BadSetting:
         return tr("这台终端的点菜记录设置有误，暂时无法点菜。请用 quorin-journal 命令重新设置，详情见“Show Details”。");
     case Kind::Unreachable:
@@ -80,6 +82,11 @@ QString JournalProblem::englishText(Kind kind, const JournalLocation &location,
     case Kind::Older:
         return tr("the order journal %1 was written by an older Quorin; start Quorin on it once, "
                   "or read it with that version")
+            .arg(where);
+    case Kind::OlderCopy:
+        return tr("%1 holds head office's copy of the sites' orders in the tables of an older "
+                  "Quorin; add the columns that this one reads (the README says how, under "
+                  "\"A chain of restaurants\"), then read it again")
             .arg(where);
     case Kind::BadSetting:
         return tr("the [journal] group of %1 is wrong; quorin-journal show says what, and "

@@ -26,6 +26,9 @@ public:
         Newer,
         // Only read, and of an older version than this program writes.
         Older,
+        // Head office's copy of the sites' orders, whose tables lack the
+        // columns of this version.
+        OlderCopy,
         // The terminal's setting names no usable journal.
         BadSetting,
         // The server cannot be reached (now); it is tried again.

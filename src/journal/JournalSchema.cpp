@@ -13,11 +13,14 @@ bool JournalSchema::check(JournalEngine::Failure *why)
 {
     using Problem = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
-    // Head office's copy of the sites' orders is read as it is, whatever
-    // this program's version: replication, not Quorin, writes it.
+    // Head office's copy of the sites' orders is read as it is, never
+    // migrated (replication, not Quorin, writes it), once it has the
+    // columns that this version reads.
     if (schema && schema->copy && m_access == JournalAccess::ReadOnly) {
         m_storedVersion = schema->version;
-        return true;
+        if (schema->version < version)
+            *why = {Problem::OlderCopy, QString()};
+        return schema->version >= version;
     }
     if (!schema || !(schema->ours || schema->empty)) {
         // Held by another program's lock, the journal cannot be read yet;
@@ -154,6 +157,17 @@ QStringList JournalSchema::steps(int from) const
               << QStringLiteral("CREATE INDEX quorin_event_by_order ON quorin_event(site, order_id, id)")
               << QStringLiteral("DROP INDEX quorin_order_by_table")
               << QStringLiteral("CREATE INDEX quorin_order_by_table ON quorin_order(site, table_no, id)");
+    }
+    if (from < 4) {
+        // A bill's print job and why it did not print get columns of their
+        // own, out of a confirmed order's total and a dish's name. Head
+        // office, which replication does not tell of new columns, adds them
+        // first (see the README).
+        steps << QStringLiteral("ALTER TABLE quorin_event ADD COLUMN job BIGINT")
+              << QStringLiteral("ALTER TABLE quorin_event ADD COLUMN reason TEXT")
+              << QStringLiteral("UPDATE quorin_event SET job = total, total = NULL WHERE kind = 'sent'")
+              << QStringLiteral("UPDATE quorin_event SET reason = dish_name, dish_name = NULL"
+                                " WHERE kind = 'print_failed'");
     }
     return steps;
 }

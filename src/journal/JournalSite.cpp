@@ -28,41 +28,60 @@ std::optional<QString> JournalSite::name(QString *error)
     return query.value(0).toString();
 }
 
+QString JournalSite::nameProblem(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    const bool printable = std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isPrint(); });
+    if (trimmed.isEmpty() || trimmed.size() > 64 || trimmed != name || !printable)
+        return tr("\"%1\" cannot name a site: a site's name is 1 to 64 visible characters, "
+                  "without a blank at either end").arg(name);
+    return QString();
+}
+
 bool JournalSite::setName(const QString &name, QString *error)
 {
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return false;
-    const QString trimmed = name.trimmed();
-    const bool printable = std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isPrint(); });
-    if (trimmed.isEmpty() || trimmed.size() > 64 || trimmed != name || !printable) {
-        *error = tr("“%1”不能作为分店名：分店名是 1 到 64 个可见字符，前后没有空格。").arg(name);
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
-    // Under the schema's lock, which a terminal taking its first order
-    // elsewhere cannot slip past on SQLite; the journal's site is set up
-    // before its terminals take orders.
+    // Under the schema's lock, which another terminal naming the site, or
+    // taking its first order on SQLite, waits for; the journal's site is
+    // set up before its terminals take orders.
     if (!m_connection.engine().beginSchemaChange())
         return m_connection.writeFailed(m_connection.database().lastError(), error);
     QSqlDatabase db = m_connection.database();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT site FROM quorin_order WHERE site <> ? LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT s.name, (SELECT o.site FROM quorin_order o WHERE o.site <> ? LIMIT 1)"
+                                 " FROM quorin_site s"));
     query.addBindValue(name);
-    if (!query.exec()) {
+    if (!query.exec() || !query.next()) {
         const QSqlError failure = query.lastError();
         db.rollback();
         return m_connection.writeFailed(failure, error);
     }
-    if (query.next()) {
-        const QString other = query.value(0).toString();
+    const QString named = query.value(0).toString();
+    const bool othersOrders = !query.value(1).isNull();
+    const QString other = query.value(1).toString();
+    query.finish();
+    if (named == name) {
         db.rollback();
-        *error = other.isEmpty()
-            ? tr("点菜记录 %1 里已有未命名分店的点菜，不能再命名分店；请给这家分店一个新的点菜记录。")
-                  .arg(m_connection.location().describe())
-            : tr("点菜记录 %1 里已有分店“%2”的点菜，不能改成“%3”。")
-                  .arg(m_connection.location().describe(), other, name);
+        return true;
+    }
+    if (!named.isEmpty() || othersOrders) {
+        db.rollback();
+        const QString journal = m_connection.location().describe();
+        if (!named.isEmpty())
+            *error = tr("the journal %1 already records the orders of site %2, and a site is named once")
+                         .arg(journal, named);
+        else if (other.isEmpty())
+            *error = tr("the journal %1 holds orders of an unnamed site (a lone restaurant); give the site a "
+                        "journal of its own").arg(journal);
+        else
+            *error = tr("the journal %1 holds orders of site %2").arg(journal, other);
         return false;
     }
-    query.finish();
     query.prepare(QStringLiteral("UPDATE quorin_site SET name = ?"));
     query.addBindValue(name);
     if (query.exec() && db.commit())

@@ -18,10 +18,14 @@ class JournalSite
 public:
     explicit JournalSite(JournalConnection &connection);
 
+    // Why `name` cannot name a site; empty when it can.
+    static QString nameProblem(const QString &name);
+
     // Empty while the site has no name.
     std::optional<QString> name(QString *error);
-    // Refused, saying why, once the journal holds orders taken under
-    // another name.
+    // Names the site once: refused, saying why, once it has another name or
+    // the journal holds orders taken unnamed. Two terminals naming it at
+    // once name it one after the other, and the second is refused.
     bool setName(const QString &name, QString *error);
 
 private:

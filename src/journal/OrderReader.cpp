@@ -18,7 +18,7 @@ using JournalValues::utcText;
 namespace {
 
 // An event's kind as the query that reads orders back numbers it.
-enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed, PrintFailed };
+enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed, PrintFailed, Sent };
 
 // A bound of a period as kept times compare with it. They have four-digit
 // years, and compare as text: a later bound would sort before them all.
@@ -131,9 +131,11 @@ bool OrderReader::addEvents(QList<StoredOrder> &found,
     events.prepare(QStringLiteral("SELECT order_id,"
                                   " CASE kind WHEN 'dish' THEN 1 WHEN 'reset' THEN 2"
                                   " WHEN 'confirmed' THEN 3 WHEN 'discarded' THEN 4"
-                                  " WHEN 'printed' THEN 5 WHEN 'print_failed' THEN 6 ELSE 0 END,"
+                                  " WHEN 'printed' THEN 5 WHEN 'print_failed' THEN 6 WHEN 'sent' THEN 7"
+                                  " ELSE 0 END,"
                                   " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
-                                  " utc_offset, dish_name, dish_category, dish_price, total, printer"
+                                  " utc_offset, dish_name, dish_category, dish_price, total, printer,"
+                                  " job, reason"
                                   " FROM quorin_event WHERE site = ? AND order_id BETWEEN ? AND ?"
                                   " ORDER BY order_id, id"));
     events.addBindValue(site);
@@ -171,7 +173,12 @@ bool OrderReader::addEvents(QList<StoredOrder> &found,
             break;
         case EventKind::PrintFailed:
             order.printFailure = QStringLiteral("%1: %2").arg(events.value(8).toString(),
-                                                              events.value(4).toString());
+                                                              events.value(10).toString());
+            break;
+        case EventKind::Sent:
+            order.sentTo = shared(events.value(8));
+            order.printJob = events.value(9).toLongLong();
+            order.printFailure.clear();
             break;
         }
     }

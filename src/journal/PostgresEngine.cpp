@@ -226,13 +226,20 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
 // replication keeps, and nothing else of a journal.
 std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
 {
+    // Version 3 gave orders and events their site, version 4 a bill's
+    // print its job and reason.
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.columns"
-                                   " WHERE table_schema = current_schema() AND column_name = 'site'"
+    if (!query.exec(QStringLiteral("SELECT count(*) FILTER (WHERE column_name = 'site'),"
+                                   " count(*) FILTER (WHERE column_name IN ('job', 'reason')"
+                                   "  AND table_name = 'quorin_event')"
+                                   " FROM information_schema.columns"
+                                   " WHERE table_schema = current_schema()"
                                    " AND table_name IN ('quorin_order', 'quorin_event')"))
         || !query.next())
         return std::nullopt;
     schema.copy = query.value(0).toInt() == 2;
+    if (schema.copy)
+        schema.version = query.value(1).toInt() == 2 ? 4 : 3;
     return schema;
 }
 
@@ -351,10 +358,14 @@ JournalEngine::Lock PostgresEngine::lockTable(int table, QString *holder, QStrin
     if (query.value(0).toBool())
         return Lock::Taken;
     QString ignored;
-    const auto held = lockedElsewhere({table}, &ignored);
-    *holder = held ? held->value(table) : QString();
-    if (holder->isEmpty())
-        *holder = tr("另一台终端");
+    const auto held = sessionsHolding({table}, &ignored);
+    if (!held || !held->contains(table)) {
+        *holder = tr("table %1 is locked by another session").arg(table);
+    } else {
+        const Session session = held->value(table);
+        *holder = tr("table %1 is locked by \"%2\" (server process %3)")
+                      .arg(QString::number(table), session.application, session.pid);
+    }
     return Lock::HeldElsewhere;
 }
 
@@ -371,10 +382,22 @@ void PostgresEngine::unlockTable(int table)
 std::optional<QHash<int, QString>> PostgresEngine::lockedElsewhere(const QList<int> &tables,
                                                                    QString *error)
 {
+    const std::optional<QHash<int, Session>> sessions = sessionsHolding(tables, error);
+    if (!sessions)
+        return std::nullopt;
+    QHash<int, QString> held;
+    for (auto session = sessions->cbegin(); session != sessions->cend(); ++session)
+        held.insert(session.key(), holderName(session->application));
+    return held;
+}
+
+std::optional<QHash<int, PostgresEngine::Session>>
+PostgresEngine::sessionsHolding(const QList<int> &tables, QString *error)
+{
     // One look at the server's lock table for all of them.
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT l.objid::integer, a.application_name"
+    query.prepare(QStringLiteral("SELECT l.objid::integer, a.application_name, a.pid"
                                  " FROM pg_catalog.pg_locks l"
                                  " JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
                                  " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2"
@@ -387,11 +410,11 @@ std::optional<QHash<int, QString>> PostgresEngine::lockedElsewhere(const QList<i
         *error = query.lastError().text().trimmed();
         return std::nullopt;
     }
-    QHash<int, QString> held;
+    QHash<int, Session> held;
     while (query.next()) {
         const int table = query.value(0).toInt();
         if (tables.contains(table))
-            held.insert(table, holderName(query.value(1).toString()));
+            held.insert(table, {query.value(1).toString(), query.value(2).toString()});
     }
     return held;
 }

@@ -48,6 +48,12 @@ public:
                                                        QString *error) override;
 
 private:
+    // A server session that holds a table's claim.
+    struct Session {
+        QString application;
+        QString pid;
+    };
+    std::optional<QHash<int, Session>> sessionsHolding(const QList<int> &tables, QString *error);
     std::optional<Schema> readCopy(Schema schema);
     void endLostSession();
     void rememberSession();

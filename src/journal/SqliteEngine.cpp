@@ -312,16 +312,31 @@ QString SqliteEngine::lockFile(int table) const
     return m_location.path + QStringLiteral(".table-%1.lock").arg(table);
 }
 
-// The host and process that hold a lock file, as its holder wrote them.
-QString SqliteEngine::readHolder(int fd) const
+// The host and process that hold a lock file, as its holder wrote them;
+// empty where it wrote nothing readable.
+SqliteEngine::Holder SqliteEngine::readHolder(int fd)
 {
     char buffer[256] = {};
     const ssize_t length = ::pread(fd, buffer, sizeof buffer - 1, 0);
     const QStringList lines =
         QString::fromUtf8(buffer, length > 0 ? length : 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.size() < 2)
-        return tr("这台机器上的另一个点菜程序");
-    return tr("%1（进程 %2）").arg(lines.at(0), lines.at(1));
+        return {};
+    return {lines.at(0), lines.at(1)};
+}
+
+// Where the screens say a table is held: the terminal's host, as staff name it.
+QString SqliteEngine::holderName(const Holder &holder)
+{
+    return holder.host.isEmpty() ? tr("这台机器上的另一个点菜程序") : holder.host;
+}
+
+// The same for whoever repairs the terminal: the process and its lock file.
+QString SqliteEngine::holderDetail(int table, const Holder &holder) const
+{
+    if (holder.host.isEmpty())
+        return tr("%1 is locked by a process that did not write its name").arg(lockFile(table));
+    return tr("%1 is locked by process %2 on %3").arg(lockFile(table), holder.process, holder.host);
 }
 
 JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString *error)
@@ -336,7 +351,7 @@ JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString 
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const bool held = errno == EAGAIN || errno == EACCES;
         if (held)
-            *holder = readHolder(fd);
+            *holder = holderDetail(table, readHolder(fd));
         else
             *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
         ::close(fd);
@@ -371,7 +386,7 @@ std::optional<QHash<int, QString>> SqliteEngine::lockedElsewhere(const QList<int
         // Only asks: taking the lock, even briefly, could refuse a claim.
         struct flock lock = wholeFile();
         if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK)
-            held.insert(table, readHolder(fd));
+            held.insert(table, holderName(readHolder(fd)));
         ::close(fd);
     }
     return held;

@@ -39,7 +39,13 @@ public:
 private:
     bool createFile(Failure *why);
     QString lockFile(int table) const;
-    QString readHolder(int fd) const;
+    struct Holder {
+        QString host;
+        QString process;
+    };
+    static Holder readHolder(int fd);
+    static QString holderName(const Holder &holder);
+    QString holderDetail(int table, const Holder &holder) const;
     static bool isOpenAsNamed(const QString &path);
 
     // The file opened, to notice when it is replaced under us.

@@ -61,22 +61,40 @@ bool hasControl(const QString &text)
     return false;
 }
 
-// The first character that turns the direction of the text around it (a
-// name with one reads backwards on the screen and on the bill), or none.
-std::optional<QChar> directionControl(const QString &text)
+// Characters that turn the direction of the text around them: a name with
+// one reads backwards on the screen and on the bill.
+bool turnsDirection(char16_t u)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
-            || (u >= 0x2066 && u <= 0x2069))
-            return c;
-    }
-    return std::nullopt;
+    return u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+        || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Characters of no width: two names that differ by one look alike.
+bool cannotBeSeen(char16_t u)
+{
+    return u == 0x200b || u == 0x200c || u == 0x200d || u == 0x2060 || u == 0xfeff;
 }
 
 QString codePoint(QChar c)
 {
     return QStringLiteral("U+%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Why a tab title or dish name (`field`) would not show as it reads, or
+// nothing: a line break or other control character, or a character that
+// turns its direction or cannot be seen.
+QString unreadable(const QString &text, const QString &field)
+{
+    if (hasControl(text))
+        return Menu::tr("the %1 holds a line break or another control character").arg(field);
+    for (const QChar c : text) {
+        if (turnsDirection(c.unicode()))
+            return Menu::tr("the %1 holds %2, which turns the direction of the text")
+                .arg(field, codePoint(c));
+        if (cannotBeSeen(c.unicode()))
+            return Menu::tr("the %1 holds %2, which cannot be seen").arg(field, codePoint(c));
+    }
+    return {};
 }
 
 // Reads a price: digits 0-9 only, at most Menu::MaxPrice.
@@ -152,11 +170,8 @@ QString MenuReading::enterTab(const QString &title, int line)
 {
     if (isBlank(title))
         return Menu::tr("the tab title is empty");
-    if (hasControl(title))
-        return Menu::tr("the tab title holds a line break or another control character");
-    if (const std::optional<QChar> c = directionControl(title))
-        return Menu::tr("the tab title holds %1, which turns the direction of the text")
-            .arg(codePoint(*c));
+    if (const QString wrong = unreadable(title, Menu::tr("tab title")); !wrong.isEmpty())
+        return wrong;
     if (m_tab >= 0 && m_menu.tabs[m_tab].title == title)
         return {};
     for (int tab = 0; tab < m_tab; ++tab) {
@@ -177,11 +192,8 @@ QString MenuReading::checkName(const QString &name) const
 {
     if (isBlank(name))
         return Menu::tr("the dish name is empty");
-    if (hasControl(name))
-        return Menu::tr("the dish name holds a line break or another control character");
-    if (const std::optional<QChar> c = directionControl(name))
-        return Menu::tr("the dish name holds %1, which turns the direction of the text")
-            .arg(codePoint(*c));
+    if (const QString wrong = unreadable(name, Menu::tr("dish name")); !wrong.isEmpty())
+        return wrong;
     const auto listed = m_dishLines[m_tab].constFind(name);
     if (listed != m_dishLines[m_tab].cend())
         return Menu::tr("dish %1 is listed twice in tab %2 (first at line %3)")

@@ -19,9 +19,10 @@
 // - at most MaxCsvBytes; a byte order mark first is skipped, LF or CRLF end a
 //   line, empty lines are skipped; the header is exact;
 // - titles and names are taken as they are, blanks included, and compared
-//   exactly; neither may be blank or hold a control character (a line break)
-//   or a character that turns the direction of the text (U+061C, U+200E,
-//   U+200F, U+202A-U+202E, U+2066-U+2069);
+//   exactly; neither may be blank or hold a control character (a line break),
+//   a character that turns the direction of the text (U+061C, U+200E,
+//   U+200F, U+202A-U+202E, U+2066-U+2069) or one of no width (U+200B-U+200D,
+//   U+2060, U+FEFF);
 // - the tabs are filled in the order their titles first appear, and a tab's
 //   dishes come together; a tab the file does not name stays empty, with an
 //   empty title (so an empty tab between others moves to the end);

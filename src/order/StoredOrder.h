@@ -39,9 +39,13 @@ struct StoredOrder {
     QDateTime finishedAt;
     // Where its bill was printed last; empty when it was not.
     QString printedOn;
-    // Where and why its bill last failed to print, when it has not printed
-    // since.
+    // Where and why its bill last failed to print, when it has not been
+    // printed or sent since.
     QString printFailure;
+    // Where its bill was last handed to the print system, and that job's
+    // number there; 0 when it never was.
+    QString sentTo;
+    qint64 printJob = 0;
 };
 Q_DECLARE_TYPEINFO(StoredOrder, Q_RELOCATABLE_TYPE);
 

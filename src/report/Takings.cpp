@@ -40,6 +40,14 @@ Takings::Takings(OrderSums sums)
     sortDishes();
 }
 
+Takings Takings::ofSite(const QString &site) const
+{
+    QList<StoredOrder> orders;
+    std::copy_if(m_orders.cbegin(), m_orders.cend(), std::back_inserter(orders),
+                 [&site](const StoredOrder &order) { return order.site == site; });
+    return Takings(std::move(orders));
+}
+
 void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf)
 {
     for (const OrderedDish &dish : order.dishes) {

@@ -37,6 +37,8 @@ public:
     // Each site that took orders in the period, by name; none where the
     // journal made the sums.
     const QList<SiteSums> &bySite() const { return m_bySite; }
+    // What the orders of one site came to, where the orders are listed.
+    Takings ofSite(const QString &site) const;
 
 private:
     void countDishes(const StoredOrder &order, QHash<QString, qsizetype> &lineOf);

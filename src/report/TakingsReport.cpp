@@ -187,45 +187,81 @@ void TakingsReport::appendDishesSold(QString &out) const
     }
 }
 
+void TakingsReport::appendCsvHeader(QString &out, std::initializer_list<QStringView> names) const
+{
+    out += Csv::byteOrderMark;
+    // The names of a file format, the same in every language: spreadsheets
+    // and scripts look them up.
+    appendCsvLine(out, QStringLiteral("site"), names);
+}
+
+void TakingsReport::appendCsvLine(QString &out, const QString &site,
+                                  std::initializer_list<QStringView> fields) const
+{
+    if (!m_bySite) {
+        Csv::appendLine(out, fields);
+        return;
+    }
+    QStringList line {site};
+    for (QStringView field : fields)
+        line << field.toString();
+    out += Csv::line(line);
+}
+
 QString TakingsReport::csvOrders() const
 {
     QString out;
     out.reserve(m_takings.orders().size() * 100 + 1024);
-    out += Csv::byteOrderMark;
-    // The names of a file format, the same in every language: spreadsheets
-    // and scripts look them up.
-    Csv::appendLine(out, {u"order", u"state", u"opened", u"table", u"operator", u"dishes", u"count",
+    appendCsvHeader(out, {u"order", u"state", u"opened", u"table", u"operator", u"dishes", u"count",
                           u"amount"});
     QString dishes;
     for (const StoredOrder &order : m_takings.orders()) {
         dishes.clear();
         appendDishNames(dishes, order);
-        Csv::appendLine(out, {orderNumber(order), stateName(order.state),
-                              openedText(order, TimeShown::DateAndSeconds),
-                              QString::number(order.table), order.operatorName, dishes,
-                              QString::number(order.dishes.size()), QString::number(order.total)});
+        // With a column of its own, the site is not repeated in the number.
+        appendCsvLine(out, order.site,
+                      {m_bySite ? QString::number(order.id) : orderNumber(order), stateName(order.state),
+                       openedText(order, TimeShown::DateAndSeconds), QString::number(order.table),
+                       order.operatorName, dishes, QString::number(order.dishes.size()),
+                       QString::number(order.total)});
     }
     return out;
 }
 
 QString TakingsReport::csvDishes() const
 {
-    QString out = Csv::byteOrderMark;
-    Csv::appendLine(out, {u"dish", u"count", u"amount"});
-    for (const Takings::DishSold &dish : m_takings.dishesSold())
-        Csv::appendLine(out, {dish.name, QString::number(dish.count), QString::number(dish.amount)});
+    QString out;
+    appendCsvHeader(out, {u"dish", u"count", u"amount"});
+    const auto appendDishes = [&](const QString &site, const Takings &takings) {
+        for (const Takings::DishSold &dish : takings.dishesSold())
+            appendCsvLine(out, site, {dish.name, QString::number(dish.count), QString::number(dish.amount)});
+    };
+    if (!m_bySite) {
+        appendDishes(QString(), m_takings);
+        return out;
+    }
+    for (const Takings::SiteSums &site : m_takings.bySite())
+        appendDishes(site.site, m_takings.ofSite(site.site));
     return out;
 }
 
 QString TakingsReport::csvTotals() const
 {
     using State = StoredOrder::State;
-    QString out = Csv::byteOrderMark;
-    Csv::appendLine(out, {u"state", u"count", u"amount"});
-    for (const State state : {State::Confirmed, State::Discarded, State::Unfinished}) {
-        const Takings::Sum &sum = m_takings.sum(state);
-        Csv::appendLine(out, {stateName(state), QString::number(sum.count), QString::number(sum.amount)});
+    QString out;
+    appendCsvHeader(out, {u"state", u"count", u"amount"});
+    const auto appendSums = [&](const QString &site, const auto &sumOf) {
+        for (const State state : {State::Confirmed, State::Discarded, State::Unfinished}) {
+            const Takings::Sum &sum = sumOf(state);
+            appendCsvLine(out, site, {stateName(state), QString::number(sum.count), QString::number(sum.amount)});
+        }
+    };
+    if (!m_bySite) {
+        appendSums(QString(), [this](State state) { return m_takings.sum(state); });
+        return out;
     }
+    for (const Takings::SiteSums &site : m_takings.bySite())
+        appendSums(site.site, [&site](State state) { return site.sums[size_t(state)]; });
     return out;
 }
 

@@ -21,7 +21,8 @@ public:
     // The sites whose rows the journal holds, which the text names (when
     // one of them has a name) with the time of each one's latest row.
     void setSites(const QList<SiteRows> &sites) { m_sites = sites; }
-    // Whether the text gives each site's orders apart.
+    // Whether the text gives each site's orders apart, and the CSV tables
+    // a site column in front.
     void setBySite(bool bySite) { m_bySite = bySite; }
     // Each a CSV table of one kind of line, with a header line; see the
     // command's help.
@@ -43,6 +44,9 @@ private:
     // Its number, after its site's name where the site has one: each site
     // numbers its orders from 1.
     static QString orderNumber(const StoredOrder &order);
+    // The CSV's header line, after the site's column when the table has one.
+    void appendCsvHeader(QString &out, std::initializer_list<QStringView> names) const;
+    void appendCsvLine(QString &out, const QString &site, std::initializer_list<QStringView> fields) const;
     void appendOrders(QString &out, StoredOrder::State state) const;
     void appendDishesSold(QString &out) const;
     // The state as the CSV tables name it, the same in every language.

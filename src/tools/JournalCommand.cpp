@@ -1,6 +1,7 @@
 #include "JournalCommand.h"
 
 #include "JournalLocation.h"
+#include "JournalSite.h"
 #include "OperatorCredentials.h"
 #include "OrderJournal.h"
 #include "SettingFile.h"
@@ -73,7 +74,9 @@ QString JournalCommand::description()
               "                       --host, --port, --database, --user; the password, if\n"
               "                       one is needed, comes from ~/.pgpass, never from here\n"
               "  set-site NAME        name the site of a chain whose orders the journal keeps,\n"
-              "                       before the site takes its first order")
+              "                       once, before the site takes its first order: 1 to 64\n"
+              "                       visible characters; naming it again with the same name\n"
+              "                       changes nothing, another name is refused")
         .arg(JournalLocation::defaultFile().describe());
 }
 
@@ -114,9 +117,11 @@ int JournalCommand::show(const Tool &tool)
 // as Quorin does at its start.
 int JournalCommand::setSite(const Tool &tool, const QString &name)
 {
+    if (const QString problem = JournalSite::nameProblem(name); !problem.isEmpty())
+        return tool.usageError(problem);
     OrderJournal journal(JournalLocation::terminal());
     if (!journal.isUsable())
-        return tool.fail(tr("%1; nothing was changed").arg(journal.problemText()));
+        return tool.fail(tr("%1; nothing was changed").arg(journal.englishProblemText()));
     QString error;
     if (!journal.setSite(name, &error))
         return tool.fail(tr("%1; nothing was changed").arg(error));

@@ -8,6 +8,7 @@
 #include "Tool.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -44,7 +45,8 @@ void ReportCommand::addOptions(QCommandLineParser &parser)
         {journalOption, tr("Read this journal instead of the terminal's own: a file, or "
                            "postgresql://USER@HOST:PORT/DATABASE."),
          tr("JOURNAL")},
-        {bySiteOption, tr("Give each site's orders and takings too (text only).")},
+        {bySiteOption, tr("Give each site's orders and takings too; a CSV table gets a site "
+                          "column in front.")},
     });
 }
 
@@ -77,6 +79,9 @@ QString ReportCommand::description()
         "  --csv-totals: state,count,amount\n"
         "    confirmed, discarded and unfinished: the number of such orders and their\n"
         "    amount; the confirmed amount is the takings.\n"
+        "With --by-site each table has a column site in front, its lines grouped by\n"
+        "site for --csv-dishes and --csv-totals (an unnamed site is an empty field),\n"
+        "and --csv's order is the site's own number.\n"
         "A field that a spreadsheet would take for a formula (it starts with =, +, -,\n"
         "@, a tab or a carriage return) or that starts with an apostrophe is written\n"
         "after an apostrophe, so that it stays text.\n"
@@ -122,9 +127,6 @@ int ReportCommand::run(const QStringList &arguments)
     if (!period)
         return tool.usageError(error);
 
-    const bool csv = parser.isSet(csvOption) || parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption);
-    if (parser.isSet(bySiteOption) && csv)
-        return tool.usageError(tr("--by-site is for the text report, not a CSV table"));
     std::optional<JournalLocation> location = JournalLocation::terminal();
     if (parser.isSet(journalOption))
         location = journalFrom(parser.value(journalOption), &error);
@@ -140,9 +142,8 @@ int ReportCommand::run(const QStringList &arguments)
     if (!sites)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
                              .arg(location->describe()));
-    // The journal names no site yet: the printed report then shows none.
     if (printouts.isAsked())
-        return printouts.printTakings(*takings, *period, QString());
+        return printouts.printTakings(*takings, *period, ReportPrintouts::siteShown(journal, *sites));
     if (printouts.isUnprintedAsked())
         return printouts.listUnprinted(*takings);
     TakingsReport report(*takings, *period);
@@ -225,7 +226,8 @@ ReportCommand::Reading ReportCommand::reading(const QCommandLineParser &parser,
 {
     if (printouts.isAsked() || printouts.isUnprintedAsked())
         return Reading::WholeOrders;
-    if (parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption))
+    // Each site's sums are made from its orders.
+    if ((parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption)) && !parser.isSet(bySiteOption))
         return Reading::Sums;
     return Reading::Listing;
 }
@@ -281,6 +283,13 @@ std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error
     const QDate first(2000, 1, 1);
     const QDate last(9999, 12, 31);
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    // Written right, yet no day: the 30th of February, or the 29th in a
+    // common year.
+    static const QRegularExpression written(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!date.isValid() && written.match(text).hasMatch()) {
+        *error = tr("there is no day %1 in the calendar").arg(text);
+        return std::nullopt;
+    }
     if (!date.isValid()) {
         *error = tr("\"%1\" is not a date written YYYY-MM-DD").arg(text);
         return std::nullopt;

@@ -122,6 +122,21 @@ std::optional<QPageLayout> ReportPrintouts::pdfPaper(const QString &name)
     return std::nullopt;
 }
 
+QString ReportPrintouts::siteShown(OrderJournal &journal, const QList<SiteRows> &sites)
+{
+    // Head office's copy has no site of its own, only the sites' rows.
+    QString unread;
+    const std::optional<QString> own = journal.site(&unread);
+    if (own && !own->isEmpty())
+        return *own;
+    QStringList named;
+    for (const SiteRows &rows : sites) {
+        if (!rows.site.isEmpty())
+            named << rows.site;
+    }
+    return named.join(tr("、"));
+}
+
 int ReportPrintouts::printTakings(const Takings &takings, const ReportPeriod &period,
                                   const QString &site) const
 {
@@ -188,6 +203,8 @@ int ReportPrintouts::listUnprinted(const Takings &takings) const
                    .arg(order.table).arg(order.total);
         if (!order.printFailure.isEmpty())
             out += tr("; last try: %1").arg(order.printFailure);
+        else if (order.printJob > 0)
+            out += tr("; sent to %1 as job %2, never said to have printed").arg(order.sentTo).arg(order.printJob);
         out += QLatin1Char('\n');
     }
     if (count == 0)

@@ -3,6 +3,7 @@
 #include "JournalLocation.h"
 #include "PrintRequest.h"
 #include "ReportPeriod.h"
+#include "StoredOrder.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     // Why the printout options do not go together; empty when they do.
     QString usageProblem() const;
 
+    // The site a printed report names: the journal's own, or at head office
+    // each named site it holds rows of; empty for a lone restaurant, whose
+    // report names none.
+    static QString siteShown(OrderJournal &journal, const QList<SiteRows> &sites);
     // Prints the takings; returns the exit status.
     int printTakings(const Takings &takings, const ReportPeriod &period, const QString &site) const;
 
