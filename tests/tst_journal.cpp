@@ -184,6 +184,7 @@ private slots:
     void migratesFromOlderSchemas();
     void siteIsNamedOnce_data() { engineRows(); }
     void siteIsNamedOnce();
+    void namingTheSiteWaitsForAnOrderBeingTaken();
     void menuIsSharedThroughTheJournal_data() { engineRows(); }
     void menuIsSharedThroughTheJournal();
     void tableBelongsToOneJournalAtATime_data() { engineRows(); }
@@ -802,6 +803,38 @@ void JournalTest::siteIsNamedOnce()
     apply(*order, Step::Rice);
     QVERIFY(!lone->setSite(QStringLiteral("north"), &error));
     QCOMPARE(lone->site(&error), QString(""));
+}
+
+// Another terminal is taking an order, unnamed, when the site is named on
+// PostgreSQL: the naming waits for it (and gives up after the lock's
+// timeout) instead of naming the site while an unnamed order goes in.
+void JournalTest::namingTheSiteWaitsForAnOrderBeingTaken()
+{
+    useFreshJournal(Engine::PostgreSQL);
+    auto journal = openJournal();
+    QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
+    {
+        QSqlDatabase taker = QSqlDatabase::addDatabase("QPSQL", "taker");
+        taker.setHostName(m_location.host);
+        taker.setPort(m_location.port);
+        taker.setDatabaseName(m_location.database);
+        taker.setUserName(m_location.user);
+        QVERIFY2(taker.open() && taker.transaction(), qPrintable(taker.lastError().text()));
+        QSqlQuery order(taker);
+        QVERIFY2(order.exec("INSERT INTO quorin_order (site, table_no, operator_name, terminal, opened_utc,"
+                            " utc_offset) VALUES ((SELECT name FROM quorin_site), 1, 'admin', 'till',"
+                            " '2026-12-15T11:02:03.000Z', 28800)"),
+                 qPrintable(order.lastError().text()));
+        QString error;
+        QVERIFY(!journal->setSite(QStringLiteral("north"), &error));
+        QCOMPARE(journal->lastStepProblem(), OrderJournal::Problem::HeldElsewhere);
+        QVERIFY(taker.commit());
+    }
+    QSqlDatabase::removeDatabase("taker");
+    QString error;
+    QCOMPARE(journal->site(&error), QString(""));
+    QVERIFY(!journal->setSite(QStringLiteral("north"), &error));
+    QVERIFY2(error.contains("unnamed site"), qPrintable(error));
 }
 
 void JournalTest::menuIsSharedThroughTheJournal()

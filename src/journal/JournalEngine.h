@@ -97,6 +97,9 @@ public:
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends.
     virtual bool beginSchemaChange() = 0;
+    // Within that transaction: no terminal adds an order until it ends, and
+    // one that waited reads what the transaction changed. `failure` says why not.
+    virtual bool holdNewOrders(QSqlError *) { return true; }
     // The statements that mark the schema as ours at `version`, coming from
     // `from` (0: nothing yet).
     virtual QStringList markSchema(int from, int version) const = 0;

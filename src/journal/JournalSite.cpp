@@ -46,12 +46,16 @@ bool JournalSite::setName(const QString &name, QString *error)
         *error = problem;
         return false;
     }
-    // Under the schema's lock, which another terminal naming the site, or
-    // taking its first order on SQLite, waits for; the journal's site is
-    // set up before its terminals take orders.
+    // Under the schema's lock, which another terminal naming the site waits
+    // for, and with new orders held: one taken meanwhile would be taken
+    // unnamed, after the check that there is none.
     if (!m_connection.engine().beginSchemaChange())
         return m_connection.writeFailed(m_connection.database().lastError(), error);
     QSqlDatabase db = m_connection.database();
+    if (QSqlError failure; !m_connection.engine().holdNewOrders(&failure)) {
+        db.rollback();
+        return m_connection.writeFailed(failure, error);
+    }
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT s.name, (SELECT o.site FROM quorin_order o WHERE o.site <> ? LIMIT 1)"
                                  " FROM quorin_site s"));

@@ -307,6 +307,17 @@ bool PostgresEngine::beginSchemaChange()
     return false;
 }
 
+// Taking an order takes no advisory lock, only the table's own; the SQLite
+// file's write lock already holds every writer.
+bool PostgresEngine::holdNewOrders(QSqlError *failure)
+{
+    QSqlQuery query(database());
+    if (query.exec(QStringLiteral("LOCK TABLE quorin_order IN SHARE MODE")))
+        return true;
+    *failure = query.lastError();
+    return false;
+}
+
 QStringList PostgresEngine::markSchema(int from, int version) const
 {
     if (from > 0)

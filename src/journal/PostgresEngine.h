@@ -37,6 +37,7 @@ public:
     QString joinedInOrder(const QString &value, const QString &order) const override;
     QString newestFirst() const override;
     bool beginSchemaChange() override;
+    bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
     QString versionGuard(int version) const override;
