@@ -488,6 +488,8 @@ void ReportTest::listsUnprintedBills()
         OrderJournal journal(JournalLocation::file(path));
         QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
         QString error;
+        // A site of a chain: each order is named with its site.
+        QVERIFY2(journal.setSite(QStringLiteral("north"), &error), qPrintable(error));
         const QString receipt = QStringLiteral("Receipt");
         const QList<std::function<bool(qint64)>> bills {
             [&](qint64 order) {
@@ -515,6 +517,7 @@ void ReportTest::listsUnprintedBills()
     QVERIFY2(run.status == 0, run.err.constData());
     const QString said = QString::fromUtf8(run.out);
     QCOMPARE(said.count(QStringLiteral("  Order ")), 3);
+    QCOMPARE(said.count(QStringLiteral("  Order north/")), 3);
     for (const QString &line : {QStringLiteral(", table 2: 3 yuan; last try: Receipt: out of paper\n"),
                                 QStringLiteral(", table 3: 3 yuan; sent to Receipt as job 9, never said to have printed\n"),
                                 QStringLiteral(", table 4: 3 yuan\n")})

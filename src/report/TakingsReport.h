@@ -30,6 +30,10 @@ public:
     QString csvDishes() const;
     QString csvTotals() const;
 
+    // An order's number, after its site's name where the site has one: each
+    // site numbers its orders from 1.
+    static QString orderNumber(const StoredOrder &order);
+
 private:
     QString periodText() const;
     // yyyy-MM-dd HH:mm:ss, yyyy-MM-dd HH:mm or HH:mm.
@@ -41,9 +45,6 @@ private:
     }
     void appendSites(QString &out) const;
     static QString siteName(const QString &site);
-    // Its number, after its site's name where the site has one: each site
-    // numbers its orders from 1.
-    static QString orderNumber(const StoredOrder &order);
     // The CSV's header line, after the site's column when the table has one.
     void appendCsvHeader(QString &out, std::initializer_list<QStringView> names) const;
     void appendCsvLine(QString &out, const QString &site, std::initializer_list<QStringView> fields) const;

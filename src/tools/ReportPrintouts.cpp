@@ -7,6 +7,7 @@
 #include "Takings.h"
 #include "PrintWatch.h"
 #include "TakingsDocument.h"
+#include "TakingsReport.h"
 #include "Tool.h"
 
 #include <QCommandLineParser>
@@ -198,7 +199,7 @@ int ReportPrintouts::listUnprinted(const Takings &takings) const
         if (order.state != StoredOrder::State::Confirmed || !order.printedOn.isEmpty())
             continue;
         ++count;
-        out += tr("  Order %1, %2, table %3: %4 yuan").arg(order.id)
+        out += tr("  Order %1, %2, table %3: %4 yuan").arg(TakingsReport::orderNumber(order))
                    .arg(order.openedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                    .arg(order.table).arg(order.total);
         if (!order.printFailure.isEmpty())
