@@ -8,6 +8,7 @@
 #include "Replication.h"
 #include "Takings.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -116,6 +117,7 @@ private slots:
     void headOfficeAddsUpTheSites();
     void nothingLostOrCountedTwiceAfterAnOutage();
     void aSiteUpgradedBeforeHeadOfficeLosesNothing();
+    void aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver();
     void cleanupTestCase();
 
 private:
@@ -126,6 +128,8 @@ private:
     PgServer m_north;
     PgServer m_south;
     PgServer m_head;
+    // A site still at schema version 3 when head office is upgraded.
+    PgServer m_east;
     std::unique_ptr<OrderJournal> m_northJournal;
     std::unique_ptr<OrderJournal> m_southJournal;
 };
@@ -328,6 +332,44 @@ void ChainTest::aSiteUpgradedBeforeHeadOfficeLosesNothing()
     QCOMPARE(printed->printFailure, QStringLiteral("Receipt: out of paper"));
 }
 
+// A site whose journal is of version 3 (tests/data/journal/v3.sql, a lone
+// restaurant's unnamed site with a bill sent and not printed) joins head
+// office, which has the new columns already; the site's first start of this
+// version migrates its journal, and what the migration moved into the new
+// columns reaches head office too.
+void ChainTest::aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver()
+{
+    startServer(m_east);
+    if (QTest::currentTestFailed())
+        return;
+    QFile fixture(QFINDTESTDATA("data/journal/v3.sql"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    {
+        QSqlDatabase db = m_east.addDatabase(QStringLiteral("east"), PgServer::Route::Socket);
+        QSqlQuery load(db);
+        QVERIFY2(db.open() && load.exec(QString::fromUtf8(fixture.readAll())), qPrintable(load.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("east"));
+    QString error;
+    QVERIFY2(Replication::publish(m_east, QStringLiteral("quorin_east"), replicatedTables, &error), qPrintable(error));
+    QVERIFY2(Replication::subscribe(m_head, QStringLiteral("quorin_east"), m_east, QStringLiteral("quorin_east"), &error),
+             qPrintable(error));
+    const QString prints = QStringLiteral("SELECT count(*) || '/' || coalesce(max(job), 0) || '/' || coalesce(max(reason), '')"
+                                          " || '/' || coalesce(max(total), 0) FROM quorin_event");
+    const QString eastAtHead = prints + QStringLiteral(" WHERE site = ''");
+    const QString rows = QStringLiteral("SELECT count(*) FROM quorin_event");
+    QVERIFY2(Replication::waitUntilSame(m_east, rows, m_head, rows + QStringLiteral(" WHERE site = ''"), 60000, &error),
+             qPrintable(error));
+    // Version 3 kept the job in the total's column.
+    QCOMPARE(Replication::superuserValue(m_head, eastAtHead, &error).toString(), QStringLiteral("6/0//42"));
+
+    OrderJournal east(journalAt(m_east));
+    QVERIFY2(east.isUsable(), qPrintable(east.problemText()));
+    QCOMPARE(east.storedVersion(), OrderJournal::schemaVersion);
+    QVERIFY2(Replication::waitUntilSame(m_east, prints, m_head, eastAtHead, 60000, &error), qPrintable(error));
+    QCOMPARE(Replication::superuserValue(m_head, eastAtHead, &error).toString(), QStringLiteral("6/42/the printer is off/15"));
+}
+
 void ChainTest::cleanupTestCase()
 {
     m_northJournal.reset();
@@ -336,6 +378,7 @@ void ChainTest::cleanupTestCase()
     QString error;
     Replication::superuser(m_head, QStringLiteral("DROP SUBSCRIPTION IF EXISTS quorin_north"), &error);
     Replication::superuser(m_head, QStringLiteral("DROP SUBSCRIPTION IF EXISTS quorin_south"), &error);
+    Replication::superuser(m_head, QStringLiteral("DROP SUBSCRIPTION IF EXISTS quorin_east"), &error);
 }
 
 QTEST_GUILESS_MAIN(ChainTest)

@@ -8,6 +8,7 @@
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Takings.h"
+#include "TakingsReport.h"
 #include "Sockets.h"
 #include "Tables.h"
 
@@ -34,8 +35,11 @@ const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 �
 
 // The menu's price of rice, changed during service.
 const OrderedDish dearerRice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("4")};
+// A name and price holding the character that the database puts between
+// the dishes it joins, as only a journal written by other means could.
+const OrderedDish separated {QStringLiteral("酸\u001f辣汤"), QStringLiteral("汤 类"), QStringLiteral("9\u001f")};
 
-enum class Step { Rice, KungPao, Soup, DearerRice, Reset, Discard, Confirm, Print };
+enum class Step { Rice, KungPao, Soup, DearerRice, Separated, Reset, Discard, Confirm, Print };
 using Steps = QList<Step>;
 
 void apply(JournalOrder &order, Step step)
@@ -54,6 +58,9 @@ void apply(JournalOrder &order, Step step)
     case Step::DearerRice:
         QCOMPARE(order.add(dearerRice, &error), JournalOrder::Added::Yes);
         break;
+    case Step::Separated:
+        QCOMPARE(order.add(separated, &error), JournalOrder::Added::Yes);
+        break;
     case Step::Reset:
         QVERIFY(order.reset(&error));
         break;
@@ -68,6 +75,18 @@ void apply(JournalOrder &order, Step step)
         break;
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+// Each order taken at its table, through its steps.
+void takeOrders(OrderJournal &journal, const QList<QPair<int, Steps>> &orders)
+{
+    QString error;
+    for (const auto &[table, steps] : orders) {
+        auto order = JournalOrder::take(journal, table, QStringLiteral("admin"), &error);
+        QVERIFY2(order, qPrintable(error));
+        for (Step step : steps)
+            apply(*order, step);
+    }
 }
 
 QByteArray digest(const QString &path)
@@ -159,6 +178,8 @@ private slots:
     void ordersOfAPeriod();
     void sumsAgreeWithTheOrders_data() { engineRows(); }
     void sumsAgreeWithTheOrders();
+    void listingAgreesWithTheOrders_data() { engineRows(); }
+    void listingAgreesWithTheOrders();
     void migratesFromOlderSchemas_data();
     void migratesFromOlderSchemas();
     void siteIsNamedOnce_data() { engineRows(); }
@@ -597,13 +618,8 @@ void JournalTest::sumsAgreeWithTheOrders()
         {1, {S::KungPao, S::Soup, S::DearerRice, S::Confirm}},
         {2, {}},
     };
+    takeOrders(*journal, orders);
     QString error;
-    for (const auto &[table, steps] : orders) {
-        auto order = JournalOrder::take(*journal, table, QStringLiteral("admin"), &error);
-        QVERIFY2(order, qPrintable(error));
-        for (Step step : steps)
-            apply(*order, step);
-    }
 
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
@@ -630,6 +646,45 @@ void JournalTest::sumsAgreeWithTheOrders()
     QCOMPARE(lines(summed), lines(replayed));
     QCOMPARE(lines(summed).size(), 3);
     QVERIFY(lines(summed).contains(QStringLiteral("米饭 2 7")));
+}
+
+// The orders as a report lists them, each summed up by the database,
+// against the same orders read back event by event: the same report.
+void JournalTest::listingAgreesWithTheOrders()
+{
+    QFETCH(Engine, engine);
+    useFreshJournal(engine);
+    auto journal = openJournal();
+    using S = Step;
+    const QList<QPair<int, Steps>> orders {
+        {1, {S::Soup, S::KungPao, S::Reset, S::Rice, S::Confirm, S::Print}},
+        {2, {S::Soup, S::Discard}},
+        {3, {S::Rice, S::Separated, S::DearerRice}},
+        {4, {S::Discard}},
+        {5, {S::Soup, S::Reset, S::KungPao, S::Reset, S::Separated, S::Soup, S::Discard}},
+        {6, {S::Confirm}},
+        {1, {S::KungPao, S::Soup, S::DearerRice, S::Confirm}},
+        {2, {}},
+        {4, {S::Soup, S::Reset}},
+    };
+    takeOrders(*journal, orders);
+    QString error;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(listed, qPrintable(error));
+    const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(stored, qPrintable(error));
+    const Takings fromListing(*listed);
+    const Takings replayed(*stored);
+    QCOMPARE(fromListing.orders().size(), 6);
+    const ReportPeriod period {now.date(), now.date()};
+    const TakingsReport listingReport(fromListing, period);
+    const TakingsReport replayedReport(replayed, period);
+    QCOMPARE(listingReport.text(QString()), replayedReport.text(QString()));
+    QCOMPARE(listingReport.csvOrders(), replayedReport.csvOrders());
+    QCOMPARE(listingReport.csvDishes(), replayedReport.csvDishes());
+    QVERIFY(listingReport.csvOrders().contains(separated.name + QStringLiteral("; 西湖牛肉羹")));
 }
 
 // The menu that each older fixture holds.

@@ -179,6 +179,12 @@ std::optional<QList<StoredOrder>> OrderJournal::orders(const QDateTime &from, co
     return m_reader->orders(from, to, error);
 }
 
+std::optional<QList<StoredOrder>> OrderJournal::listed(const QDateTime &from, const QDateTime &to,
+                                                       QString *error)
+{
+    return m_reader->listed(from, to, error);
+}
+
 std::optional<QString> OrderJournal::site(QString *error)
 {
     return m_site->name(error);

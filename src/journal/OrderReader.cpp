@@ -1,6 +1,7 @@
 #include "OrderReader.h"
 
 #include "JournalConnection.h"
+#include "JournalEngine.h"
 #include "JournalValues.h"
 #include "Price.h"
 
@@ -25,6 +26,46 @@ QString boundText(const QDateTime &time)
 {
     const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
     return utcText(qMin(time, latest));
+}
+
+// What is on an order, as the database joined its dishes' names and
+// prices.
+struct JoinedDishes {
+    QString names;
+    QString prices;
+
+    bool operator==(const JoinedDishes &other) const
+    {
+        return names == other.names && prices == other.prices;
+    }
+};
+
+size_t qHash(const JoinedDishes &dishes, size_t seed = 0)
+{
+    return qHashMulti(seed, dishes.names, dishes.prices);
+}
+
+// The dishes themselves, and what they come to.
+struct SplitDishes {
+    QList<OrderedDish> dishes;
+    qint64 amount = 0;
+};
+
+SplitDishes split(const JoinedDishes &joined, const std::function<QString(QStringView)> &shared)
+{
+    constexpr QChar separator(0x1f);
+    SplitDishes found;
+    if (joined.names.isNull())
+        return found;
+    const QList<QStringView> names = QStringView(joined.names).split(separator);
+    const QList<QStringView> prices = QStringView(joined.prices).split(separator);
+    if (prices.size() != names.size())
+        return found;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        found.dishes.append({shared(names.at(i)), QString(), shared(prices.at(i))});
+        found.amount += Price::fromText(found.dishes.last().price);
+    }
+    return found;
 }
 
 } // namespace
@@ -224,28 +265,137 @@ QSet<int> OrderReader::tablesWithUnfinishedOrders(const QList<int> &tables, QStr
     return unfinished;
 }
 
+bool OrderReader::readPeriod(QSqlQuery &query, const QString &statement,
+                             std::pair<QDateTime, QDateTime> period, QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
+        return false;
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    query.addBindValue(boundText(period.first));
+    query.addBindValue(boundText(period.second));
+    return query.exec() || m_connection.readFailed(query.lastError(), error);
+}
+
 std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, const QDateTime &to,
                                                        QString *error)
 {
-    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
-        return std::nullopt;
     QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
-                                 " utc_offset FROM quorin_order"
-                                 " WHERE opened_utc >= ? AND opened_utc < ?"
-                                 " ORDER BY opened_utc, site, id"));
-    query.addBindValue(boundText(from));
-    query.addBindValue(boundText(to));
-    if (!query.exec()) {
-        m_connection.readFailed(query.lastError(), error);
+    if (!readPeriod(query,
+                    QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                   " utc_offset FROM quorin_order"
+                                   " WHERE opened_utc >= ? AND opened_utc < ?"
+                                   " ORDER BY opened_utc, site, id"),
+                    {from, to}, error))
         return std::nullopt;
-    }
     bool ok = false;
     QList<StoredOrder> found = ordersFrom(query, error, &ok);
     if (!ok)
         return std::nullopt;
     return found;
+}
+
+// One pass over the period's orders through the index by time, and over
+// each one's events through the index by order, which brings them in the
+// order they were written: what each order came to, and its dishes' names
+// and prices, each list joined by the database. An order whose dishes were
+// reset has those after its last reset read again; there are few.
+QString OrderReader::listingStatement() const
+{
+    const JournalEngine &engine = m_connection.engine();
+    const QString lastReset = QStringLiteral(
+        "(SELECT max(r.id) FROM quorin_event r WHERE r.site = o.site AND r.order_id = o.id"
+        " AND r.kind = 'reset')");
+    const QString afterReset = QStringLiteral(
+        "FROM quorin_event d WHERE d.site = o.site AND d.order_id = o.id AND d.id > %1"
+        " AND d.kind = 'dish'").arg(lastReset);
+    const auto live = [&](const char *column) {
+        return QStringLiteral("CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0 THEN %1"
+                              " ELSE (SELECT %2 FROM (SELECT d.id AS n, d.%3 AS x %4 ORDER BY d.id) d) END")
+            .arg(engine.joinedInOrder(QStringLiteral("CASE WHEN e.kind = 'dish' THEN e.%1 END")
+                                          .arg(QLatin1String(column)),
+                                      QStringLiteral("e.id")),
+                 engine.joinedInOrder(QStringLiteral("d.x"), QStringLiteral("d.n")),
+                 QLatin1String(column), afterReset);
+    };
+    return QStringLiteral(
+               "SELECT o.site, o.id, o.table_no, o.operator_name, o.opened_utc, o.utc_offset,"
+               " max(CASE e.kind WHEN 'confirmed' THEN 2 * e.id + 1"
+               "  WHEN 'discarded' THEN 2 * e.id + 2 END) % 2,"
+               " max(CASE WHEN e.kind = 'confirmed' THEN e.total END),"
+               " CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0"
+               "  THEN count(CASE WHEN e.kind = 'dish' THEN 1 END) ELSE (SELECT count(*) %1) END,"
+               " %2, %3"
+               " FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
+               " WHERE o.opened_utc >= ? AND o.opened_utc < ?"
+               " GROUP BY o.opened_utc, o.site, o.id, o.table_no, o.operator_name, o.utc_offset"
+               " ORDER BY o.opened_utc, o.site, o.id")
+        .arg(afterReset, live("dish_name"), live("dish_price"));
+}
+
+std::optional<QList<StoredOrder>> OrderReader::listed(const QDateTime &from, const QDateTime &to,
+                                                       QString *error)
+{
+    QSqlQuery query(m_connection.database());
+    if (!readPeriod(query, listingStatement(), {from, to}, error))
+        return std::nullopt;
+    QList<StoredOrder> found;
+    // Each order shares one copy of each name and price, and orders of the
+    // same dishes share one list of them.
+    QSet<QString> texts;
+    const auto shared = [&texts](QStringView text) { return *texts.insert(text.toString()); };
+    QHash<JoinedDishes, SplitDishes> lists;
+    // Orders whose dishes the joined texts do not give back one for one: a
+    // text that holds the separator itself.
+    QList<qsizetype> unclear;
+    while (query.next()) {
+        StoredOrder order;
+        order.site = shared(query.value(0).toString());
+        order.id = query.value(1).toLongLong();
+        order.table = query.value(2).toInt();
+        order.operatorName = shared(query.value(3).toString());
+        order.openedAt = fromStored(query.value(4), query.value(5));
+        if (!query.value(6).isNull())
+            order.state = query.value(6).toInt() == 1 ? StoredOrder::State::Confirmed : StoredOrder::State::Discarded;
+        const JoinedDishes joined {query.value(9).toString(), query.value(10).toString()};
+        auto list = lists.constFind(joined);
+        if (list == lists.cend())
+            list = lists.insert(joined, split(joined, shared));
+        order.dishes = list->dishes;
+        order.total = order.state == StoredOrder::State::Confirmed ? query.value(7).toLongLong()
+                                                                   : list->amount;
+        if (order.dishes.size() != query.value(8).toLongLong())
+            unclear.append(found.size());
+        found.append(std::move(order));
+    }
+    if (query.lastError().isValid()) {
+        m_connection.readFailed(query.lastError(), error);
+        return std::nullopt;
+    }
+    if (!replay(found, unclear, error))
+        return std::nullopt;
+    return found;
+}
+
+bool OrderReader::replay(QList<StoredOrder> &found, const QList<qsizetype> &unclear, QString *error)
+{
+    for (const qsizetype at : unclear) {
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
+                                     " utc_offset FROM quorin_order WHERE site = ? AND id = ?"));
+        query.addBindValue(found.at(at).site);
+        query.addBindValue(found.at(at).id);
+        if (!query.exec())
+            return m_connection.readFailed(query.lastError(), error);
+        bool ok = false;
+        const QList<StoredOrder> again = ordersFrom(query, error, &ok);
+        if (!ok)
+            return false;
+        if (!again.isEmpty())
+            found[at] = again.first();
+    }
+    return true;
 }
 
 std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
@@ -264,8 +414,8 @@ std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
             " FROM named WHERE named.site IS NOT NULL)"
             " SELECT site,"
             " (SELECT opened_utc FROM quorin_order o WHERE o.site = named.site ORDER BY id DESC LIMIT 1),"
-            " (SELECT at_utc FROM quorin_event e WHERE e.site = named.site ORDER BY id DESC LIMIT 1)"
-            " FROM named WHERE site IS NOT NULL ORDER BY site"))) {
+            " (SELECT at_utc FROM quorin_event e %1 WHERE e.site = named.site ORDER BY id DESC LIMIT 1)"
+            " FROM named WHERE site IS NOT NULL ORDER BY site").arg(m_connection.engine().newestFirst()))) {
         m_connection.readFailed(query.lastError(), error);
         return std::nullopt;
     }
@@ -284,16 +434,13 @@ std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
 std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTime &to,
                                           QString *error)
 {
-    if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
-        return std::nullopt;
     // Each order of the period once, through the index by time: its last
     // reset, how it ended (the later of its confirmation and its discarding;
     // 0 unfinished, 1 confirmed, 2 discarded, as StoredOrder::State) and its
     // confirmed total; then the dishes that followed its last reset. The
     // sums, by state and by dish, are grouped from these two.
     QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
+    const QString statement = QStringLiteral(
         "WITH ended AS MATERIALIZED ("
         "  SELECT e.site, e.order_id,"
         "   max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
@@ -315,13 +462,9 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         " UNION ALL SELECT state, NULL, count(DISTINCT site || '/' || order_id), sum(price) FROM dishes"
         "  WHERE state <> 1 GROUP BY state"
         " UNION ALL SELECT state, dish_name, count(*), sum(price) FROM dishes WHERE state = 1"
-        "  GROUP BY state, dish_name"));
-    query.addBindValue(boundText(from));
-    query.addBindValue(boundText(to));
-    if (!query.exec()) {
-        m_connection.readFailed(query.lastError(), error);
+        "  GROUP BY state, dish_name");
+    if (!readPeriod(query, statement, {from, to}, error))
         return std::nullopt;
-    }
     OrderSums sums;
     while (query.next()) {
         const int state = query.value(0).toInt();

@@ -31,6 +31,12 @@ public:
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
+    // The same orders as a report lists them, each summed up from its events
+    // by the database in one pass: what is on it now, its state and its
+    // total. The terminal, the dishes' tabs, when each order ended and where
+    // its bill printed are not read.
+    std::optional<QList<StoredOrder>> listed(const QDateTime &from, const QDateTime &to,
+                                             QString *error);
     // Each site the journal holds orders of, by name, with the time of its
     // latest row.
     std::optional<QList<SiteRows>> sites(QString *error);
@@ -38,6 +44,13 @@ public:
     std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
+    // Runs `statement` over the orders opened in [period.first,
+    // period.second), the two bounds its parameters.
+    bool readPeriod(QSqlQuery &query, const QString &statement,
+                    std::pair<QDateTime, QDateTime> period, QString *error);
+    QString listingStatement() const;
+    // Reads again, event by event, the orders of `found` at `unclear`.
+    bool replay(QList<StoredOrder> &found, const QList<qsizetype> &unclear, QString *error);
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
     bool addEvents(QList<StoredOrder> &found,
                    const QHash<std::pair<QString, qint64>, qsizetype> &byKey, const QString &site,

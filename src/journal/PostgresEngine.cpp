@@ -282,6 +282,17 @@ QStringList PostgresEngine::siteKeySteps() const
                            " ADD FOREIGN KEY (site, order_id) REFERENCES quorin_order (site, id)")};
 }
 
+QString PostgresEngine::joinedInOrder(const QString &value, const QString &order) const
+{
+    return QStringLiteral("string_agg(%1, chr(31) ORDER BY %2)").arg(value, order);
+}
+
+QString PostgresEngine::newestFirst() const
+{
+    // Its key by site and number finds it at once.
+    return QString();
+}
+
 bool PostgresEngine::beginSchemaChange()
 {
     // Until the transaction ends; a terminal that starts meanwhile waits

@@ -196,6 +196,20 @@ QStringList SqliteEngine::siteKeySteps() const
     return {QStringLiteral("CREATE UNIQUE INDEX quorin_order_by_site ON quorin_order(site, id)")};
 }
 
+QString SqliteEngine::joinedInOrder(const QString &value, const QString &order) const
+{
+    // This engine's group_concat takes the rows in the order they come.
+    Q_UNUSED(order);
+    return QStringLiteral("group_concat(%1, char(31))").arg(value);
+}
+
+QString SqliteEngine::newestFirst() const
+{
+    // A file holds one site's rows, and its index by site would bring them
+    // all to be sorted.
+    return QStringLiteral("NOT INDEXED");
+}
+
 bool SqliteEngine::beginSchemaChange()
 {
     // The write lock at once: another process that migrates first makes

@@ -22,6 +22,8 @@ public:
     bool prepareForWriting() override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
+    QString joinedInOrder(const QString &value, const QString &order) const override;
+    QString newestFirst() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *detail) const override;

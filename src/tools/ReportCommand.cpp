@@ -137,7 +137,7 @@ int ReportCommand::run(const QStringList &arguments)
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
-    const std::optional<Takings> takings = read(journal, *period, listsOrders(parser));
+    const std::optional<Takings> takings = read(journal, *period, reading(parser, printouts));
     const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
     if (!sites)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
@@ -221,22 +221,34 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
     return JournalLocation::server(host, port, database, url.userName());
 }
 
-// Each site's sums are made from its orders.
-bool ReportCommand::listsOrders(const QCommandLineParser &parser)
+ReportCommand::Reading ReportCommand::reading(const QCommandLineParser &parser,
+                                              const ReportPrintouts &printouts)
 {
-    return (!parser.isSet(csvDishesOption) && !parser.isSet(csvTotalsOption)) || parser.isSet(bySiteOption);
+    if (printouts.isAsked() || printouts.isUnprintedAsked())
+        return Reading::WholeOrders;
+    // Each site's sums are made from its orders.
+    if ((parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption)) && !parser.isSet(bySiteOption))
+        return Reading::Sums;
+    return Reading::Listing;
 }
 
-// Where no order is listed, the journal sums them without reading them out.
 std::optional<Takings> ReportCommand::read(OrderJournal &journal, const ReportPeriod &period,
-                                           bool listed)
+                                           Reading reading)
 {
     QString error;
-    if (!listed) {
+    std::optional<QList<StoredOrder>> orders;
+    switch (reading) {
+    case Reading::Sums: {
         std::optional<OrderSums> sums = journal.sums(period.start(), period.end(), &error);
         return sums ? std::optional(Takings(std::move(*sums))) : std::nullopt;
     }
-    std::optional<QList<StoredOrder>> orders = journal.orders(period.start(), period.end(), &error);
+    case Reading::Listing:
+        orders = journal.listed(period.start(), period.end(), &error);
+        break;
+    case Reading::WholeOrders:
+        orders = journal.orders(period.start(), period.end(), &error);
+        break;
+    }
     return orders ? std::optional(Takings(std::move(*orders))) : std::nullopt;
 }
 

@@ -11,8 +11,8 @@
 class OrderJournal;
 struct JournalLocation;
 class QCommandLineParser;
+class ReportPrintouts;
 class TakingsReport;
-struct JournalLocation;
 
 // quorin-report: the takings of a day or a range of days, read from the
 // order journal without changing it, as text or as CSV.
@@ -28,9 +28,12 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
-    static bool listsOrders(const QCommandLineParser &parser);
+    // How much of the orders the output needs: their sums only, each as a
+    // report lists it, or each whole, with when it ended and its bill.
+    enum class Reading { Sums, Listing, WholeOrders };
+    static Reading reading(const QCommandLineParser &parser, const ReportPrintouts &printouts);
     static std::optional<Takings> read(OrderJournal &journal, const ReportPeriod &period,
-                                       bool listed);
+                                       Reading reading);
     static QString output(const QCommandLineParser &parser, const TakingsReport &report,
                           const JournalLocation &location);
     static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
