@@ -4,6 +4,7 @@
 // the dish recorded in the journal, on an ordering screen already showing
 // its order.
 
+#include "Order.h"
 #include "orderDishes.h"
 
 #include <QApplication>
@@ -13,6 +14,14 @@
 
 #include <algorithm>
 #include <vector>
+
+// Runs the event loop until the journal has answered every change the
+// screen's order asked for.
+inline void waitRecorded(orderDishes &screen)
+{
+    while (screen.order() && screen.order()->isRecording())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // Median time, in ms, of `samples` clicks on the first dish of `screen`. Each
 // click's row is taken out of the list again, so that the list keeps its
@@ -31,7 +40,7 @@ inline double medianClickCost(orderDishes &screen, int samples)
         QElapsedTimer timer;
         timer.start();
         QTest::mouseClick(screen.listDish->viewport(), Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
+        waitRecorded(screen);
         times.push_back(timer.nsecsElapsed() / 1e6);
         if (screen.myMenu->topLevelItemCount() != rows + 1)
             qFatal("the click did not order");

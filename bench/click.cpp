@@ -4,7 +4,8 @@
 
 #include "BenchRow.h"
 #include "ClickCost.h"
-#include "OrderJournal.h"
+#include "JournalService.h"
+#include "Screens.h"
 #include "orderDishes.h"
 
 #include <QApplication>
@@ -20,35 +21,38 @@
 namespace {
 
 // Median time, in ms, of `samples` clicks with `rows` rows in the order.
-double clickCost(int table, int rows, int samples)
+double clickCost(JournalService &journal, int table, int rows, int samples)
 {
     orderDishes screen;
-    QString error;
-    screen.setOrder(Order::take(OrderJournal::terminal(), table, QStringLiteral("bench"), &error));
-    if (!screen.order())
-        qFatal("no order: %s", qPrintable(error));
+    const JournalService::Taking taking = takeTable(&journal, table);
+    if (!taking.order)
+        qFatal("no order: %s", qPrintable(taking.why.text));
+    screen.setMenu(taking.menu);
+    screen.setOrder(taking.order);
     QTreeWidgetItem *dish = screen.listDish->topLevelItem(0);
     for (int i = 0; i < rows; ++i)
         screen.dishClicked(dish);
+    waitRecorded(screen);
     return medianClickCost(screen, samples);
 }
 
 // Median time from the click on "确认点菜" to the bill shown, with the
 // confirmation on disk.
-double confirmCost(int samples)
+double confirmCost(JournalService &journal, int samples)
 {
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
         auto *screen = new orderDishes;
-        QString error;
-        screen->setOrder(Order::take(OrderJournal::terminal(), 1, QStringLiteral("bench"), &error));
+        const JournalService::Taking taking = takeTable(&journal, 1);
+        screen->setMenu(taking.menu);
+        screen->setOrder(taking.order);
         screen->show();
         screen->dishClicked(screen->listDish->topLevelItem(0));
-        QCoreApplication::processEvents();
+        waitRecorded(*screen);
         QElapsedTimer timer;
         timer.start();
         QTest::mouseClick(screen->orderBtn, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        waitRecorded(*screen);
         times.push_back(timer.nsecsElapsed() / 1e6);
         if (!screen->order()->isFinished())
             qFatal("the order was not confirmed");
@@ -65,11 +69,13 @@ double confirmCost(int samples)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    JournalService journal(JournalLocation::terminal());
+    journal.open();
     double atTen = 0;
     double atMost = 0;
     int table = 1;
     for (int rows : {10, 100, 1000, 10000}) {
-        const double cost = clickCost(table++, rows, 101);
+        const double cost = clickCost(journal, table++, rows, 101);
         if (rows == 10)
             atTen = cost;
         atMost = cost;
@@ -78,6 +84,6 @@ int main(int argc, char **argv)
     }
     benchRow("click growth 10 000 / 10 rows", atMost / atTen, "x", QString(), "<= 3",
              yesNo(atMost / atTen <= 3));
-    benchRow("confirm, with its durable write", confirmCost(51), "ms", QString(), "-", "-");
+    benchRow("confirm, with its durable write", confirmCost(journal, 51), "ms", QString(), "-", "-");
     return 0;
 }

@@ -24,11 +24,11 @@ size_t heapInUse()
 void wholeOrder(selectTable &tables, int round)
 {
     tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(round % 6 + 1))->click();
-    orderDishes *order = shownScreen<orderDishes>();
+    orderDishes *order = waitForScreen<orderDishes>();
     for (int dish = 0; dish < 3; ++dish)
         order->snakeClicked(order->listSnake->topLevelItem(dish));
     order->orderBtn->click();
-    shownScreen<endOrder>()->reject();
+    waitForScreen<endOrder>()->reject();
     settle();
 }
 
@@ -48,6 +48,7 @@ int main(int argc, char **argv)
         const size_t before = heapInUse();
         for (int i = 0; i < 10000; ++i)
             screen.dishClicked(screen.listDish->topLevelItem(i % 3));
+        waitUntil([&screen] { return !screen.order()->isRecording(); });
         settle();
         const double perRow = double(heapInUse() - before) / 10000;
         benchRow("heap per order row at 10 000 rows", perRow, "bytes", QString(), "-", "-");
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     settle();
 
     selectTable tables;
+    tables.setJournal(journal.service());
     tables.show();
     if (!QTest::qWaitForWindowExposed(&tables))
         qFatal("the screen was not shown");

@@ -10,8 +10,10 @@
 #include "BenchRow.h"
 #include "ClickCost.h"
 #include "JournalFixture.h"
-#include "Order.h"
+#include "JournalOrder.h"
+#include "JournalService.h"
 #include "OrderJournal.h"
+#include "Screens.h"
 #include "orderDishes.h"
 
 #include <QApplication>
@@ -41,17 +43,19 @@ const OrderedDish dish {QStringLiteral("米饭"), QStringLiteral("主食类"), Q
 // the list again, so that the list keeps `rows` rows.
 double clickCost(const JournalLocation &location, int rows, int samples)
 {
-    OrderJournal journal(location);
-    QString error;
-    std::unique_ptr<Order> order = Order::take(journal, 1, QStringLiteral("bench"), &error);
-    for (int i = 0; order && i < rows; ++i) {
-        if (order->add(dish, &error) != Order::Added::Yes)
-            order.reset();
-    }
-    if (!order)
-        qFatal("the order could not be filled: %s", qPrintable(error));
+    JournalService journal(location);
+    journal.open();
+    const JournalService::Taking taking = takeTable(&journal, 1);
+    if (!taking.order)
+        qFatal("no order: %s", qPrintable(taking.why.text));
     orderDishes screen;
-    screen.setOrder(std::move(order));
+    screen.setMenu(taking.menu);
+    screen.setOrder(taking.order);
+    for (int i = 0; i < rows; ++i)
+        taking.order->add(dish);
+    waitRecorded(screen);
+    if (taking.order->dishes().size() != rows)
+        qFatal("the order could not be filled");
     return medianClickCost(screen, samples);
 }
 

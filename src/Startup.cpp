@@ -1,15 +1,14 @@
 #include "Startup.h"
 
+#include "JournalService.h"
 #include "LostWindows.h"
 #include "Notice.h"
-#include "OrderJournal.h"
 #include "login.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -81,6 +80,29 @@ void watchDisplay(QApplication &app, LostWindows &lostWindows)
     passMessageOn = qInstallMessageHandler(onMessage);
 }
 
+// Opens the journal once the login screen is painted: the operator sees the
+// screen first, and the journal's thread does not compete with its paint.
+class OpenAfterFirstPaint : public QObject
+{
+public:
+    explicit OpenAfterFirstPaint(JournalService *journal)
+        : m_journal(journal)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(m_journal, &JournalService::open, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    JournalService *m_journal;
+};
+
 } // namespace
 
 int Startup::run(QApplication &app, Journal journal)
@@ -98,21 +120,27 @@ int Startup::run(QApplication &app, Journal journal)
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
+    JournalService orders(JournalLocation::terminal());
+    OpenAfterFirstPaint opener(&orders);
     login screen;
+    screen.setJournal(&orders);
     QObject::connect(&screen, &QDialog::rejected, &app, &QCoreApplication::quit);
+    // A journal that cannot take orders is said on the login screen, before
+    // anyone logs in.
+    QObject::connect(&orders, &JournalService::opened, &screen, [&screen, &orders] {
+        if (!orders.isUsable() && screen.isVisible())
+            Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
+                         orders.problem().text, orders.problem().detail);
+    });
+    if (journal == Journal::OpenAtStart)
+        screen.installEventFilter(&opener);
     screen.show();
-    if (journal == Journal::OpenAtStart) {
-        // Once the login screen is up: a journal that cannot take orders is
-        // said there, before anyone logs in.
-        QTimer::singleShot(0, &screen, [&screen] {
-            const OrderJournal &orders = OrderJournal::terminal();
-            if (!orders.isUsable())
-                Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
-                             orders.problemText(), orders.detailText());
-        });
-    }
     eventLoopRunning = true;
     const int status = app.exec();
     eventLoopRunning = false;
+    // Every order is in the journal already; a journal that does not answer
+    // (a server stopped) is not waited for.
+    if (!orders.stop())
+        ::_exit(status);
     return status;
 }

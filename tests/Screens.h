@@ -1,19 +1,19 @@
 #pragma once
 
 // Helpers the widget tests share: finding screens the way the operator
-// sees them, clicking rows of a list and table buttons with the mouse, and a
-// journal of a test's own.
-
-#include "OrderJournal.h"
-#include "orderDishes.h"
 // sees them, clicking rows of a list, dishes and table buttons with the
-// mouse, and taking a whole order.
+// mouse, taking a whole order, and a journal of a test's own.
 
+#include "JournalService.h"
+#include "Order.h"
+#include "OrderJournal.h"
 #include "endorder.h"
 #include "orderDishes.h"
 #include "selectTable.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
@@ -23,7 +23,22 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+
+// Runs the event loop until `done`, or for at most ten seconds; unlike
+// QTRY_VERIFY it goes on as soon as the journal's answer is in.
+inline bool waitUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(10000);
+    // Wakes the loop now and then, should no answer come.
+    QTimer wake;
+    wake.start(50);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
 
 template <typename Screen>
 Screen *shownScreen()
@@ -43,6 +58,15 @@ int screensAlive()
     for (QWidget *widget : QApplication::topLevelWidgets())
         alive += qobject_cast<Screen *>(widget) != nullptr;
     return alive;
+}
+
+// The screen of that class that is shown, once the journal has answered
+// what opens it; null when none is shown within a few seconds.
+template <typename Screen>
+Screen *waitForScreen()
+{
+    waitUntil([] { return shownScreen<Screen>() != nullptr; });
+    return shownScreen<Screen>();
 }
 
 // Runs deferred deletions, as the event loop does between two clicks.
@@ -74,30 +98,97 @@ inline void clickTable(QWidget *tables, int table)
 // that no order is left over from an earlier test or run. It lives in memory
 // where it can, since the screens' tests click thousands of times and the
 // journal's own tests see to its durability.
+// The journal opens on its own thread, as the program's does; the one made
+// last is the tests' current journal.
 class FreshJournal
 {
 public:
-    FreshJournal()
+    // In a folder of its own, or in `file` when one is given.
+    explicit FreshJournal(const QString &file = QString())
         : m_folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                        ? QStringLiteral("/dev/shm/quorin-test-XXXXXX")
                        : QDir::tempPath() + QStringLiteral("/quorin-test-XXXXXX"))
+        , m_file(file.isEmpty() ? m_folder.filePath(QStringLiteral("orders.sqlite")) : file)
+        , m_service(location())
     {
-        OrderJournal::setTerminal(std::make_unique<OrderJournal>(
-            JournalLocation::file(m_folder.filePath(QStringLiteral("orders.sqlite")))));
+        m_service.open();
+        waitUntil([this] { return m_service.isOpened(); });
+        current() = this;
+        // Where the bill screen records what became of a print.
+        OrderJournal::setTerminal(std::make_unique<OrderJournal>(location()));
     }
-    ~FreshJournal() { OrderJournal::setTerminal(nullptr); }
+    ~FreshJournal()
+    {
+        OrderJournal::setTerminal(nullptr);
+        current() = nullptr;
+    }
+
+    JournalLocation location() const { return JournalLocation::file(m_file); }
+    JournalService *service() { return &m_service; }
+
+    static FreshJournal *&current()
+    {
+        static FreshJournal *journal = nullptr;
+        return journal;
+    }
 
 private:
     QTemporaryDir m_folder;
+    QString m_file;
+    JournalService m_service;
 };
 
-// An ordering screen with a new order for `table` in the terminal's journal.
+// The order for `table` and its menu, as the table screen takes them from
+// `journal`; no order when the journal does not answer within seconds.
+inline JournalService::Taking takeTable(JournalService *journal, int table)
+{
+    QObject context;
+    std::optional<JournalService::Taking> taken;
+    journal->take(table, QStringLiteral("admin"), &context,
+                  [&taken](const JournalService::Taking &taking) { taken = taking; });
+    waitUntil([&taken] { return taken.has_value(); });
+    return taken.value_or(JournalService::Taking {});
+}
+
+// An ordering screen with a new order for `table` in the current journal.
 inline std::unique_ptr<orderDishes> newOrderScreen(int table = 1)
 {
     auto screen = std::make_unique<orderDishes>();
-    QString error;
-    screen->setOrder(Order::take(OrderJournal::terminal(), table, QStringLiteral("admin"), &error));
+    const JournalService::Taking taking = takeTable(FreshJournal::current()->service(), table);
+    if (taking.order) {
+        screen->setMenu(taking.menu);
+        screen->setOrder(taking.order);
+    }
     return screen;
+}
+
+// A table screen whose tables open orders in the current journal.
+inline std::unique_ptr<selectTable> newTableScreen()
+{
+    auto screen = std::make_unique<selectTable>();
+    screen->setJournal(FreshJournal::current()->service());
+    return screen;
+}
+
+// Waits until the journal has answered everything asked of it before, and
+// the answers have been taken in.
+inline void settleJournal()
+{
+    QObject context;
+    bool answered = false;
+    FreshJournal::current()->service()->ask<int>(
+        &context, [](JournalWorker &) { return 0; }, [&answered](int) { answered = true; });
+    waitUntil([&answered] { return answered; });
+    QCoreApplication::processEvents();
+    if (auto *screen = shownScreen<orderDishes>(); screen && screen->order())
+        waitUntil([screen] { return !screen->order()->isRecording(); });
+}
+
+// Waits until everything the screen's order asked of the journal is answered.
+inline void waitRecorded(orderDishes *screen)
+{
+    QVERIFY(screen->order());
+    QVERIFY(waitUntil([screen] { return !screen->order()->isRecording(); }));
 }
 
 // A click on the dish `name`, after bringing its tab to the front as the
@@ -109,6 +200,8 @@ inline void orderByMouse(orderDishes *screen, const QString &name)
         if (QTreeWidgetItem *item = itemNamed(list, name)) {
             screen->menu->setCurrentIndex(i);
             clickRow(list, item);
+            if (screen->order())
+                waitRecorded(screen);
             return;
         }
     }
@@ -145,7 +238,7 @@ inline void serveTable(selectTable *tables, int table, const QStringList &dishes
                        Leave exit)
 {
     clickTable(tables, table);
-    orderDishes *order = shownScreen<orderDishes>();
+    orderDishes *order = waitForScreen<orderDishes>();
     QVERIFY(order);
     QCOMPARE(order->myMenu->topLevelItemCount(), 0);
     QCOMPARE(order->total->text(), QStringLiteral("0"));
@@ -157,7 +250,7 @@ inline void serveTable(selectTable *tables, int table, const QStringList &dishes
     QCOMPARE(order->total->text(), QString::number(total));
     QTest::mouseClick(order->orderBtn, Qt::LeftButton);
 
-    endOrder *bill = shownScreen<endOrder>();
+    endOrder *bill = waitForScreen<endOrder>();
     QVERIFY(bill);
     QCOMPARE(bill->tableNum->text(), QString::number(table));
     QCOMPARE(bill->tableCount->text(), QString::number(total));

@@ -6,7 +6,7 @@
 //   quorin-test-terminal (--file PATH | --host H --port P --database D --user U)
 //                        --table N --dishes N
 
-#include "Order.h"
+#include "JournalOrder.h"
 #include "OrderJournal.h"
 
 #include <QCommandLineParser>
@@ -35,11 +35,11 @@ int main(int argc, char **argv)
                                   parser.value(database), parser.value(user));
     OrderJournal journal(location);
     QString error;
-    std::unique_ptr<Order> order =
-        Order::take(journal, parser.value(table).toInt(), QStringLiteral("terminal"), &error);
+    std::unique_ptr<JournalOrder> order =
+        JournalOrder::take(journal, parser.value(table).toInt(), QStringLiteral("terminal"), &error);
     for (int i = 0; order && i < parser.value(dishes).toInt(); ++i) {
         const OrderedDish dish {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
-        if (order->add(dish, &error) != Order::Added::Yes)
+        if (order->add(dish, &error) != JournalOrder::Added::Yes)
             order.reset();
     }
     if (!order) {

@@ -134,6 +134,7 @@ void HandoverTest::init()
 {
     m_journal = std::make_unique<FreshJournal>();
     m_login = std::make_unique<login>();
+    m_login->setJournal(m_journal->service());
     QVERIFY(m_login->credentials().isUsable());
     m_login->userEdit->setText(QStringLiteral("admin"));
     m_login->passwdEdit->setText(QStringLiteral("123"));
@@ -161,7 +162,7 @@ selectTable *HandoverTest::logIn()
 orderDishes *HandoverTest::openTableOne(selectTable *tables)
 {
     clickTable(tables, 1);
-    orderDishes *order = shownScreen<orderDishes>();
+    orderDishes *order = waitForScreen<orderDishes>();
     if (order)
         orderByMouse(order, QString::fromUtf8("宫保鸡丁"));
     return order;
@@ -218,7 +219,7 @@ void HandoverTest::burstOpensOneScreen()
         orderDishes *order = openTableOne(logIn());
         QVERIFY(order);
         QTest::mouseClick(order->orderBtn, Qt::LeftButton);
-        QVERIFY(shownScreen<endOrder>());
+        QVERIFY(waitForScreen<endOrder>());
         QTest::mouseClick(order->orderBtn, Qt::LeftButton);
         break;
     }
@@ -231,6 +232,7 @@ void HandoverTest::burstOpensOneScreen()
         break;
     }
     }
+    settleJournal();
     settle();
 
     QDialog *screen = theShownScreen();
@@ -327,7 +329,7 @@ void HandoverTest::doubleClickAcrossScreens()
     QVERIFY(button->geometry().contains(point));
     const QPoint global = from->mapToGlobal(point);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->mapFromGlobal(global));
-    QVERIFY(!from->isVisible());
+    QTRY_VERIFY(!from->isVisible());
 
     QDialog *next = theShownScreen();
     QVERIFY(next);
@@ -337,6 +339,7 @@ void HandoverTest::doubleClickAcrossScreens()
     QVERIFY(under);
     for (int click = 0; click < clicks; ++click)
         clickSoonAfter(under, under->mapFromGlobal(global + shift), gap, second);
+    settleJournal();
 
     switch (first) {
     case First::OkButton:
@@ -378,13 +381,14 @@ void HandoverTest::heldKeyStaysOnItsScreen()
     selectTable *tables = shownScreen<selectTable>();
     QVERIFY(tables);
     repeatKey(tables->tableBtn4, Qt::Key_Return, repeat, 20000);
+    settleJournal();
     QVERIFY(tables->isVisible());
     QVERIFY(!shownScreen<orderDishes>());
     sendKey(tables->tableBtn4, QEvent::KeyRelease, Qt::Key_Return, false, 20800);
 
     // Pressed anew on the tables, it acts.
     sendKey(tables->tableBtn4, QEvent::KeyPress, Qt::Key_Return, false, 21000);
-    orderDishes *order = shownScreen<orderDishes>();
+    orderDishes *order = waitForScreen<orderDishes>();
     QVERIFY(order);
     QCOMPARE(order->table(), 4);
 }

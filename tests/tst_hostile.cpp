@@ -290,6 +290,7 @@ void HostileTest::pastedTotal()
     paste(screen.total, QString(1 << 20, QLatin1Char('9')));
     paste(screen.total, QString::fromUtf8("\x01\xe5\x85\x83 -7"));
     clickRow(screen.listDish, itemNamed(screen.listDish, QString::fromUtf8("蒸饺")));
+    waitRecorded(&screen);
     QCOMPARE(screen.total->text(), QStringLiteral("6"));
     QCOMPARE(screen.myMenu->topLevelItemCount(), 2);
 }

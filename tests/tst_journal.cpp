@@ -4,7 +4,7 @@
 
 #include "JournalFixture.h"
 #include "Mounts.h"
-#include "Order.h"
+#include "JournalOrder.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Takings.h"
@@ -42,24 +42,24 @@ const OrderedDish separated {QStringLiteral("酸\u001f辣汤"), QStringLiteral("
 enum class Step { Rice, KungPao, Soup, DearerRice, Separated, Reset, Discard, Confirm, Print };
 using Steps = QList<Step>;
 
-void apply(Order &order, Step step)
+void apply(JournalOrder &order, Step step)
 {
     QString error;
     switch (step) {
     case Step::Rice:
-        QCOMPARE(order.add(rice, &error), Order::Added::Yes);
+        QCOMPARE(order.add(rice, &error), JournalOrder::Added::Yes);
         break;
     case Step::KungPao:
-        QCOMPARE(order.add(kungPao, &error), Order::Added::Yes);
+        QCOMPARE(order.add(kungPao, &error), JournalOrder::Added::Yes);
         break;
     case Step::Soup:
-        QCOMPARE(order.add(soup, &error), Order::Added::Yes);
+        QCOMPARE(order.add(soup, &error), JournalOrder::Added::Yes);
         break;
     case Step::DearerRice:
-        QCOMPARE(order.add(dearerRice, &error), Order::Added::Yes);
+        QCOMPARE(order.add(dearerRice, &error), JournalOrder::Added::Yes);
         break;
     case Step::Separated:
-        QCOMPARE(order.add(separated, &error), Order::Added::Yes);
+        QCOMPARE(order.add(separated, &error), JournalOrder::Added::Yes);
         break;
     case Step::Reset:
         QVERIFY(order.reset(&error));
@@ -71,7 +71,7 @@ void apply(Order &order, Step step)
         QVERIFY(order.confirm(&error));
         break;
     case Step::Print:
-        QVERIFY(order.markPrinted(QStringLiteral("PDF"), &error));
+        QVERIFY(order.markPrint(JournalOrder::PrintEvent::Printed, QStringLiteral("PDF"), 0, QString(), &error));
         break;
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -82,7 +82,7 @@ void takeOrders(OrderJournal &journal, const QList<QPair<int, Steps>> &orders)
 {
     QString error;
     for (const auto &[table, steps] : orders) {
-        auto order = Order::take(journal, table, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(journal, table, QStringLiteral("admin"), &error);
         QVERIFY2(order, qPrintable(error));
         for (Step step : steps)
             apply(*order, step);
@@ -284,13 +284,12 @@ void JournalTest::events()
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
     QString error;
-    std::unique_ptr<Order> order = Order::take(*journal, 4, QStringLiteral("admin"), &error);
+    std::unique_ptr<JournalOrder> order = JournalOrder::take(*journal, 4, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     for (Step step : steps)
         apply(*order, step);
     if (state == StoredOrder::State::Unfinished)
         QCOMPARE(order->total(), total);
-    QCOMPARE(totalCount, order->total());
 
     // What a fresh start reads back.
     order.reset();
@@ -324,33 +323,31 @@ void JournalTest::restartRestoresTheUnfinishedOrder()
     QString error;
     {
         auto journal = openJournal();
-        auto order = Order::take(*journal, 3, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(*journal, 3, QStringLiteral("admin"), &error);
         QVERIFY(order);
         apply(*order, Step::KungPao);
         apply(*order, Step::Rice);
         apply(*order, Step::KungPao);
-        auto other = Order::take(*journal, 5, QStringLiteral("admin"), &error);
+        auto other = JournalOrder::take(*journal, 5, QStringLiteral("admin"), &error);
         apply(*other, Step::Soup);
         apply(*other, Step::Confirm);
     }
     auto journal = openJournal();
     QCOMPARE(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error), QSet<int> {3});
-    auto restored = Order::take(*journal, 3, QStringLiteral("chef"), &error);
+    auto restored = JournalOrder::take(*journal, 3, QStringLiteral("chef"), &error);
     QVERIFY(restored);
     QVERIFY(restored->wasRestored());
     QCOMPARE(restored->dishes(), (QList<OrderedDish> {kungPao, rice, kungPao}));
     QCOMPARE(restored->total(), 27);
-    QCOMPARE(totalCount, 27);
     // The restored order goes on where it was, under its own number.
     apply(*restored, Step::Rice);
     apply(*restored, Step::Confirm);
     QCOMPARE(restored->bill().total, 30);
     QVERIFY(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).isEmpty());
 
-    auto fresh = Order::take(*journal, 5, QStringLiteral("admin"), &error);
+    auto fresh = JournalOrder::take(*journal, 5, QStringLiteral("admin"), &error);
     QVERIFY(!fresh->wasRestored());
     QCOMPARE(fresh->total(), 0);
-    QCOMPARE(totalCount, 0);
 }
 
 void JournalTest::emptyUnfinishedOrderIsTakenUpQuietly()
@@ -359,14 +356,14 @@ void JournalTest::emptyUnfinishedOrderIsTakenUpQuietly()
     qint64 opened = 0;
     {
         auto journal = openJournal();
-        auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
         QVERIFY2(order, qPrintable(error));
         opened = order->id();
     }
     auto journal = openJournal();
     QVERIFY(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).isEmpty());
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    auto again = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    auto again = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
     QVERIFY2(again, qPrintable(error));
     QCOMPARE(again->id(), opened);
     QVERIFY(!again->wasRestored());
@@ -381,7 +378,7 @@ void JournalTest::filesArePrivate()
     OrderJournal journal(JournalLocation::file(deep));
     QVERIFY2(journal.isUsable(), qPrintable(journal.problemText()));
     QString error;
-    QVERIFY(Order::take(journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(JournalOrder::take(journal, 1, QStringLiteral("admin"), &error));
 
     struct stat info {};
     for (const char *folder : {"a", "a/b", "a/b/Quorin"}) {
@@ -435,7 +432,7 @@ void JournalTest::badFiles()
     QVERIFY(journal->detailText().contains(QDir::toNativeSeparators(journalPath())));
     QVERIFY(!journal->problemText().contains(QDir::toNativeSeparators(journalPath())));
     QString error;
-    QVERIFY(!Order::take(*journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(!JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error));
     QCOMPARE(error, journal->problemText());
     journal.reset();
 
@@ -468,7 +465,7 @@ void JournalTest::writeFailuresLoseNothing()
     auto journal = openJournal();
     QVERIFY2(journal->isUsable(), qPrintable(journal->problemText()));
     QString error;
-    auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
     QVERIFY(order);
     apply(*order, Step::Soup);
     apply(*order, Step::Rice);
@@ -501,7 +498,7 @@ void JournalTest::writeFailuresLoseNothing()
         break;
     }
 
-    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains(says), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {soup, rice}));
     QCOMPARE(order->total(), 18);
@@ -542,7 +539,7 @@ void JournalTest::readOnlyJournalTakesNoOrder()
     QString error;
     {
         auto journal = openJournal();
-        auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
         QVERIFY(order);
         apply(*order, Step::Soup);
     }
@@ -551,7 +548,7 @@ void JournalTest::readOnlyJournalTakesNoOrder()
         auto journal = openJournal();
         QVERIFY(!journal->isUsable());
         QVERIFY2(journal->problemText().contains("只读"), qPrintable(journal->problemText()));
-        QVERIFY(!Order::take(*journal, 2, QStringLiteral("admin"), &error));
+        QVERIFY(!JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error));
     }
     QVERIFY(remount(mountPoint, 0));
     auto journal = openJournal();
@@ -569,7 +566,7 @@ void JournalTest::twoConnectionsRecordEachOrderOnce()
     QString error;
     for (int round = 0; round < 20; ++round) {
         OrderJournal &journal = round % 2 ? *second : *first;
-        auto order = Order::take(journal, round % 6 + 1, QStringLiteral("admin"), &error);
+        auto order = JournalOrder::take(journal, round % 6 + 1, QStringLiteral("admin"), &error);
         QVERIFY2(order, qPrintable(error));
         apply(*order, Step::Rice);
         apply(*order, Step::Confirm);
@@ -593,7 +590,7 @@ void JournalTest::ordersOfAPeriod()
     useFreshJournal(engine);
     auto journal = openJournal();
     QString error;
-    auto order = Order::take(*journal, 6, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 6, QStringLiteral("admin"), &error);
     apply(*order, Step::Rice);
     apply(*order, Step::Confirm);
     const QDateTime now = QDateTime::currentDateTime();
@@ -781,7 +778,7 @@ void JournalTest::siteIsNamedOnce()
     QVERIFY2(journal->setSite(QStringLiteral("北店"), &error), qPrintable(error));
     QCOMPARE(otherTerminal->site(&error), QStringLiteral("北店"));
 
-    std::unique_ptr<Order> order = Order::take(*otherTerminal, 3, QStringLiteral("admin"), &error);
+    std::unique_ptr<JournalOrder> order = JournalOrder::take(*otherTerminal, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
     apply(*order, Step::Confirm);
@@ -798,7 +795,7 @@ void JournalTest::siteIsNamedOnce()
     // A lone restaurant's journal with orders stays unnamed.
     useFreshJournal(engine);
     auto lone = openJournal();
-    order = Order::take(*lone, 4, QStringLiteral("admin"), &error);
+    order = JournalOrder::take(*lone, 4, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
     QVERIFY(!lone->setSite(QStringLiteral("north"), &error));
@@ -873,7 +870,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     auto there = openJournal();
     const QList<int> tables {1, 2, 3, 4, 5, 6};
     QString error;
-    auto order = Order::take(*here, 3, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*here, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
 
@@ -883,7 +880,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     // process holds the table.
     QCOMPARE(seen.value(3), QSysInfo::machineHostName());
     QVERIFY(here->tablesInUseElsewhere(tables, &error).isEmpty());
-    QVERIFY(!Order::take(*there, 3, QStringLiteral("chef"), &error));
+    QVERIFY(!JournalOrder::take(*there, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("使用中") && error.contains(Tables::name(3)), qPrintable(error));
     const QString detail = there->detailText();
     QVERIFY2(detail.contains(QSysInfo::machineHostName()), qPrintable(detail));
@@ -891,7 +888,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
         QVERIFY2(detail.contains(QStringLiteral("process %1 ").arg(QCoreApplication::applicationPid())),
                  qPrintable(detail));
     }
-    auto other = Order::take(*there, 4, QStringLiteral("chef"), &error);
+    auto other = JournalOrder::take(*there, 4, QStringLiteral("chef"), &error);
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(here->tablesInUseElsewhere(tables, &error).keys(), QList<int> {4});
 
@@ -899,7 +896,7 @@ void JournalTest::tableBelongsToOneJournalAtATime()
     // terminal now takes it up.
     order.reset();
     QVERIFY(there->tablesInUseElsewhere(tables, &error).isEmpty());
-    auto taken = Order::take(*there, 3, QStringLiteral("chef"), &error);
+    auto taken = JournalOrder::take(*there, 3, QStringLiteral("chef"), &error);
     QVERIFY2(taken, qPrintable(error));
     QVERIFY(taken->wasRestored());
     QCOMPARE(taken->dishes(), QList<OrderedDish> {rice});
@@ -924,7 +921,7 @@ void JournalTest::lastReleaseLetsTheTableGo()
     QVERIFY2(there->claimTable(2, &error), qPrintable(error));
 
     // A confirmed order lets its table go at once, while its bill is shown.
-    auto order = Order::take(*here, 5, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*here, 5, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Soup);
     QVERIFY(!there->claimTable(5, &error));
@@ -962,7 +959,7 @@ void JournalTest::badDatabasesAreLeftAlone()
         QCOMPARE(journal.problem(), problem);
         QVERIFY2(journal.detailText().contains(m_location.describe()), qPrintable(journal.detailText()));
         QString error;
-        QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
+        QVERIFY(!JournalOrder::take(journal, 1, QStringLiteral("admin"), &error));
         QCOMPARE(error, journal.problemText());
     }
     QCOMPARE(m_fixture.value(m_location, tables), before);
@@ -1032,7 +1029,7 @@ void JournalTest::unreachableServer()
     QVERIFY2(journal.problemDetail().contains(detail), qPrintable(journal.problemDetail()));
     QVERIFY2(!journal.problemText().contains(detail), qPrintable(journal.problemText()));
     QString error;
-    QVERIFY(!Order::take(journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(!JournalOrder::take(journal, 1, QStringLiteral("admin"), &error));
     QCOMPARE(error, journal.problemText());
 }
 
@@ -1104,26 +1101,26 @@ void JournalTest::filesChangedWhileOpen()
     auto journal = openJournal();
     auto other = openJournal();
     QString error;
-    auto order = Order::take(*journal, 2, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 2, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
     apply(*order, Step::Soup);
-    std::unique_ptr<Order> shared;
+    std::unique_ptr<JournalOrder> shared;
     if (removed == Removed::IndexWhileShared) {
-        shared = Order::take(*other, 4, QStringLiteral("chef"), &error);
+        shared = JournalOrder::take(*other, 4, QStringLiteral("chef"), &error);
         QVERIFY2(shared, qPrintable(error));
         apply(*shared, Step::KungPao);
     }
     const QString suffix = removed == Removed::Log ? QStringLiteral("-wal") : QStringLiteral("-shm");
     QVERIFY(QFile::remove(journalPath() + suffix));
 
-    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QCOMPARE(error, journal->problemText());
     QCOMPARE(journal->problem(), OrderJournal::Problem::Replaced);
     QVERIFY2(journal->detailText().contains(suffix), qPrintable(journal->detailText()));
     if (shared)
-        QCOMPARE(shared->add(rice, &error), Order::Added::NotRecorded);
-    QCOMPARE(order->add(rice, &error), Order::Added::NotRecorded);
+        QCOMPARE(shared->add(rice, &error), JournalOrder::Added::NotRecorded);
+    QCOMPARE(order->add(rice, &error), JournalOrder::Added::NotRecorded);
     shared.reset();
     order.reset();
     other.reset();
@@ -1142,7 +1139,7 @@ void JournalTest::finishedOrderIsInTheMainFile()
 {
     auto journal = openJournal();
     QString error;
-    auto order = Order::take(*journal, 1, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Soup);
     apply(*order, Step::Confirm);
@@ -1174,12 +1171,12 @@ void JournalTest::lockedByAnotherProgram()
     auto journal = openJournal();
     QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
     QString error;
-    QVERIFY(!Order::take(*journal, 1, QStringLiteral("admin"), &error));
+    QVERIFY(!JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error));
     QCOMPARE(error, journal->problemText());
     QSqlDatabase::database(QStringLiteral("locker"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
 
-    auto order = Order::take(*journal, 1, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
 }
@@ -1201,7 +1198,7 @@ void JournalTest::aClickIsOneStatementAtTheServer()
                  QStringLiteral("all"));
     auto journal = openJournal();
     QString error;
-    auto order = Order::take(*journal, 1, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
 

@@ -212,11 +212,14 @@ void JournalSettingTest::badGroup()
 void JournalSettingTest::tableScreenSaysTheSettingIsWrong()
 {
     writeFile(settingPath(), deliveredSetting() + "[journal]\nengine=postgres\n");
+    JournalService journal(JournalLocation::terminal());
     selectTable tables;
+    tables.setJournal(&journal);
     tables.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tables));
+    journal.open();
+    QTRY_VERIFY(tables.findChild<QMessageBox *>("journalNotice"));
     QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
-    QVERIFY(notice);
     QVERIFY2(notice->detailedText().contains("engine=postgres"), qPrintable(notice->detailedText()));
     notice->close();
     settle();

@@ -59,19 +59,25 @@ private:
     QByteArray exported() const;
 
     std::unique_ptr<QTemporaryDir> m_data;
+    // The terminal's journal, as the tests themselves read and change it.
+    std::unique_ptr<OrderJournal> m_terminal;
+    // The same journal as the screens use it.
+    std::unique_ptr<FreshJournal> m_journal;
 };
 
 void MenuToolTest::init()
 {
     m_data = std::make_unique<QTemporaryDir>();
     QVERIFY(m_data->isValid());
-    OrderJournal::setTerminal(std::make_unique<OrderJournal>(
-        JournalLocation::file(m_data->filePath(QStringLiteral("Quorin/orders.sqlite")))));
+    const QString file = m_data->filePath(QStringLiteral("Quorin/orders.sqlite"));
+    m_terminal = std::make_unique<OrderJournal>(JournalLocation::file(file));
+    m_journal = std::make_unique<FreshJournal>(file);
 }
 
 void MenuToolTest::cleanup()
 {
-    OrderJournal::setTerminal(nullptr);
+    m_journal.reset();
+    m_terminal.reset();
     m_data.reset();
 }
 
@@ -115,7 +121,7 @@ void MenuToolTest::importRefusesAFaultyFile()
     Menu changed = Menu::delivered();
     changed.tabs[4].dishes.append({QStringLiteral("茶水"), 2});
     QString error;
-    QVERIFY(OrderJournal::terminal().replaceMenu(changed, &error));
+    QVERIFY(m_terminal->replaceMenu(changed, &error));
     const QByteArray before = exported();
 
     const Run run = menuTool({QStringLiteral("import"), QStringLiteral(MENU_FIXTURES "/") + file});
@@ -133,7 +139,7 @@ void MenuToolTest::roundTripKeepsTheBytes()
     QVERIFY(menuTool({QStringLiteral("import"), QStringLiteral("-")}, first).exitCode == 0);
     QCOMPARE(exported(), first);
     QString error;
-    QCOMPARE(OrderJournal::terminal().menu(&error)->toCsv(), first);
+    QCOMPARE(m_terminal->menu(&error)->toCsv(), first);
 }
 
 // The menu exported, opened in a spreadsheet, saved and imported again is
@@ -143,17 +149,17 @@ void MenuToolTest::spreadsheetRoundTripKeepsTheNames()
     const std::optional<Menu> awkward = Menu::fromCsv(fixture("awkward.csv"), nullptr);
     QVERIFY(awkward);
     QString error;
-    QVERIFY(OrderJournal::terminal().replaceMenu(*awkward, &error));
+    QVERIFY(m_terminal->replaceMenu(*awkward, &error));
     const QString file = m_data->filePath(QStringLiteral("menu.csv"));
     QCOMPARE(menuTool({QStringLiteral("export"), file}).exitCode, 0);
 
     const std::optional<QByteArray> saved = savedByCalc(file, &error);
     QVERIFY2(saved, qPrintable(error));
     QVERIFY2(saved->contains("'=1+1,8"), saved->constData());
-    QVERIFY(OrderJournal::terminal().resetMenu(&error));
+    QVERIFY(m_terminal->resetMenu(&error));
     const Run imported = menuTool({QStringLiteral("import"), QStringLiteral("-")}, *saved);
     QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-    QCOMPARE(*OrderJournal::terminal().menu(&error), *awkward);
+    QCOMPARE(*m_terminal->menu(&error), *awkward);
 }
 
 void MenuToolTest::resetBringsBackTheDeliveredMenu()
@@ -179,9 +185,10 @@ void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()
     dearer.tabs[1].title = QStringLiteral("小炒");
     dearer.tabs[1].dishes[1].price = 18;
     QString error;
-    QVERIFY(OrderJournal::terminal().replaceMenu(dearer, &error));
+    QVERIFY(m_terminal->replaceMenu(dearer, &error));
 
     clickRow(open->listSnake, itemNamed(open->listSnake, QStringLiteral("宫保鸡丁")));
+    waitRecorded(open.get());
     QCOMPARE(open->total->text(), QStringLiteral("24"));
     QCOMPARE(tabTitles(*open).at(1), QStringLiteral("小吃类"));
 
@@ -189,6 +196,7 @@ void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()
     next->show();
     QCOMPARE(tabTitles(*next).at(1), QStringLiteral("小炒"));
     clickRow(next->listSnake, itemNamed(next->listSnake, QStringLiteral("宫保鸡丁")));
+    waitRecorded(next.get());
     QCOMPARE(next->total->text(), QStringLiteral("18"));
     QCOMPARE(next->order()->dishes().first().category, QStringLiteral("小炒"));
 }

@@ -282,7 +282,8 @@ void OrderingTest::menuOfFewerTabs()
     own.tabs[0] = {QString::fromUtf8("饮料"), {{longName, 58}, {QString::fromUtf8("茶"), 2}}};
     own.tabs[1] = {QString::fromUtf8("甜点"), {{QString::fromUtf8("布丁"), 6}}};
     QString error;
-    QVERIFY2(OrderJournal::terminal().replaceMenu(own, &error), qPrintable(error));
+    OrderJournal journal(FreshJournal::current()->location());
+    QVERIFY2(journal.replaceMenu(own, &error), qPrintable(error));
     m_screen = newOrderScreen();
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
@@ -312,13 +313,14 @@ void OrderingTest::menuOfFewerTabs()
 }
 
 // A menu that cannot be read is not silently replaced by the delivered one,
-// whose prices are not the restaurant's: the screen says so and takes no
-// order, and the table screen opens no ordering screen.
+// whose prices are not the restaurant's: the table screen says so, opens no
+// ordering screen and leaves the table free.
 void OrderingTest::unreadMenuTakesNoOrder()
 {
+    m_screen.reset();
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        raw.setDatabaseName(OrderJournal::terminal().location().path);
+        raw.setDatabaseName(FreshJournal::current()->location().path);
         QVERIFY(raw.open());
         QSqlQuery drop(raw);
         QVERIFY2(drop.exec(QStringLiteral("DROP TABLE quorin_menu_dish")),
@@ -327,25 +329,17 @@ void OrderingTest::unreadMenuTakesNoOrder()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 
-    m_screen = newOrderScreen(2);
-    m_screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
-    orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
-    QTRY_VERIFY(m_screen->findChild<QMessageBox *>(QStringLiteral("menuNotice")));
-    QCOMPARE(m_screen->total->text(), QStringLiteral("0"));
-    QCOMPARE(m_screen->myMenu->topLevelItemCount(), 0);
-    QString error;
-    const std::optional<StoredOrder> recorded = OrderJournal::terminal().unfinishedOrder(2, &error);
-    QVERIFY(!recorded || recorded->dishes.isEmpty());
-
-    selectTable tables;
-    tables.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tables));
-    clickTable(&tables, 3);
-    QTRY_VERIFY(tables.findChild<QMessageBox *>(QStringLiteral("menuNotice")));
-    QVERIFY(tables.isVisible());
+    const std::unique_ptr<selectTable> tables = newTableScreen();
+    tables->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tables.get()));
+    clickTable(tables.get(), 3);
+    QTRY_VERIFY(tables->findChild<QMessageBox *>(QStringLiteral("journalNotice")));
+    QVERIFY(tables->isVisible());
     settle();
-    QCOMPARE(screensAlive<orderDishes>(), 1);
+    QCOMPARE(screensAlive<orderDishes>(), 0);
+    QString error;
+    OrderJournal journal(FreshJournal::current()->location());
+    QVERIFY(!journal.unfinishedOrder(3, &error));
 }
 
 void OrderingTest::selectionMarks_data()
@@ -376,6 +370,7 @@ void OrderingTest::selectionMarks()
     const QPoint price(view->header()->sectionViewportPosition(1) + 5,
                        view->visualItemRect(item).center().y());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, price);
+    waitRecorded(m_screen.get());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
 
     QList<int> columns;
@@ -441,6 +436,7 @@ void OrderingTest::clicks()
     for (const QString &click : clicks) {
         if (click == QLatin1String("<reorder>")) {
             QTest::mouseClick(m_screen->reorderBtn, Qt::LeftButton);
+            waitRecorded(m_screen.get());
         } else {
             orderByMouse(m_screen.get(), click);
             last = click;
@@ -486,6 +482,7 @@ void OrderingTest::mouseButtons()
         QTest::mouseDClick(viewport, button, {}, at);
         QTest::mouseRelease(viewport, button, {}, at);
     }
+    waitRecorded(m_screen.get());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), portions);
     QCOMPARE(m_screen->total->text(), QString::number(3 * portions));
 }
@@ -550,6 +547,7 @@ void OrderingTest::emptySpaceOrdersNothing()
     auto *list = m_screen->listFood;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(20, list->viewport()->height() - 5));
+    QVERIFY(!m_screen->order()->isRecording());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
     QCOMPARE(m_screen->total->text(), QStringLiteral("1"));
 }
@@ -559,6 +557,7 @@ void OrderingTest::keysOrderNothing()
     m_screen->listDish->setFocus();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(m_screen->listDish, key);
+    QVERIFY(!m_screen->order()->isRecording());
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 0);
     QCOMPARE(totalCount, 0);
 }
@@ -599,10 +598,10 @@ void OrderingTest::priceText()
 void OrderingTest::totalNeverWraps()
 {
     // A banquet priced just under the largest total the order can hold.
-    QString error;
     const OrderedDish banquet {QStringLiteral("满汉全席"), QStringLiteral("其他类"),
                                QString::number(INT_MAX - 5)};
-    QCOMPARE(m_screen->order()->add(banquet, &error), Order::Added::Yes);
+    QCOMPARE(m_screen->order()->add(banquet), Order::Click::Taken);
+    waitRecorded(m_screen.get());
     orderByMouse(m_screen.get(), QString::fromUtf8("宫保鸡丁"));
     QCOMPARE(totalCount, INT_MAX - 5);
     QCOMPARE(m_screen->myMenu->topLevelItemCount(), 1);
@@ -627,14 +626,13 @@ void OrderingTest::totalNeverWraps()
 void OrderingTest::confirmRunsBothSlotsOnce()
 {
     CountingOrder screen;
-    QString error;
-    screen.setOrder(Order::take(OrderJournal::terminal(), 1, QStringLiteral("admin"), &error));
+    screen.setOrder(takeTable(FreshJournal::current()->service(), 1).order);
     screen.show();
     QTest::mouseClick(screen.orderBtn, Qt::LeftButton);
     QCOMPARE(screen.adds, 1);
     QCOMPARE(screen.sures, 1); // after addItems
+    QVERIFY(waitForScreen<endOrder>());
     QVERIFY(!screen.isVisible());
-    QVERIFY(shownScreen<endOrder>());
 }
 
 void OrderingTest::billShowsTableAndTotal_data()
@@ -652,11 +650,12 @@ void OrderingTest::billShowsTableAndTotal()
     QFETCH(QString, name);
     m_screen.reset();
     selectTable tables;
+    tables.setJournal(FreshJournal::current()->service());
     tables.show();
     clickTable(&tables, table);
-    QVERIFY(!tables.isVisible());
-    orderDishes *order = shownScreen<orderDishes>();
+    orderDishes *order = waitForScreen<orderDishes>();
     QVERIFY(order);
+    QVERIFY(!tables.isVisible());
     QCOMPARE(order->table(), table);
     // A screen reader names the table while ordering, after the texts are
     // set again too; the title stays the screen's own.
@@ -670,7 +669,7 @@ void OrderingTest::billShowsTableAndTotal()
     orderByMouse(order, QString::fromUtf8("干拌面 "));
     QTest::mouseClick(order->orderBtn, Qt::LeftButton);
 
-    endOrder *bill = shownScreen<endOrder>();
+    endOrder *bill = waitForScreen<endOrder>();
     QVERIFY(bill);
     QVERIFY(!order->isVisible());
     QCOMPARE(bill->tableNum->text(), QString::number(table));
@@ -708,9 +707,10 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
 
     m_screen.reset();
     selectTable tables;
+    tables.setJournal(FreshJournal::current()->service());
     tables.show();
     QTest::mouseClick(tables.tableBtn2, Qt::LeftButton);
-    QPointer<orderDishes> order = shownScreen<orderDishes>();
+    QPointer<orderDishes> order = waitForScreen<orderDishes>();
     QVERIFY(order);
     if (ordered)
         orderByMouse(order, QString::fromUtf8("米饭"));
@@ -719,8 +719,8 @@ void OrderingTest::leavingAsksWhenDishesAreOrdered()
     QTest::keyClick(order, Qt::Key_Escape);
     settle();
 
-    QCOMPARE(tables.isVisible(), left);
-    QCOMPARE(order.isNull(), left);
+    QTRY_COMPARE(tables.isVisible(), left);
+    QTRY_COMPARE(order.isNull(), left);
     if (!left) {
         QVERIFY(order->isVisible());
         QCOMPARE(order->myMenu->topLevelItemCount(), 1);
@@ -741,6 +741,7 @@ void OrderingTest::ordersInARow()
     QFETCH(Leave, exit);
     m_screen.reset();
     selectTable tables;
+    tables.setJournal(FreshJournal::current()->service());
     tables.show();
     for (int round = 0; round < 12; ++round) {
         QStringList dishes {QString::fromUtf8("鱼香肉丝")};

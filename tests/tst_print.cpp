@@ -4,7 +4,7 @@
 #include "BillPrintFlow.h"
 #include "BillPrinter.h"
 #include "Files.h"
-#include "Order.h"
+#include "JournalOrder.h"
 #include "OrderJournal.h"
 #include "Screens.h"
 #include "PrintSettings.h"
@@ -239,7 +239,7 @@ QPair<int, QString> newestJob(const QList<QPair<int, QString>> &jobs)
 qint64 confirmedOrder(OrderJournal &journal, int table, const QList<OrderedDish> &dishes)
 {
     QString error;
-    std::unique_ptr<Order> order = Order::take(journal, table, QStringLiteral("admin"), &error);
+    std::unique_ptr<JournalOrder> order = JournalOrder::take(journal, table, QStringLiteral("admin"), &error);
     if (!order)
         return 0;
     for (const OrderedDish &dish : dishes)
@@ -363,19 +363,23 @@ void PrintTest::unwritableFileIsReported()
 void PrintTest::printedBillIsRecorded()
 {
     FreshJournal journal;
-    QString error;
-    std::unique_ptr<Order> order = Order::take(OrderJournal::terminal(), 3, QStringLiteral("admin"), &error);
-    QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
-             Order::Added::Yes);
-    QVERIFY(order->confirm(&error));
+    const std::shared_ptr<Order> order = takeTable(journal.service(), 3).order;
+    QVERIFY(order);
+    QCOMPARE(order->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}),
+             Order::Click::Taken);
+    order->confirm();
+    QTRY_VERIFY(order->isFinished());
 
     BillScreen screen(order->bill());
+    screen.setOrder(order);
     const QString path = m_dir.filePath("recorded.pdf");
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
+    QSignalSpy recorded(order.get(), &Order::printRecorded);
     QVERIFY(screen.printAndWait(&printer));
     QVERIFY(notice(&screen, "printDone"));
+    QVERIFY(recorded.count() == 1 || recorded.wait());
+    QString error;
     const auto stored = OrderJournal::terminal().orders(QDateTime::currentDateTime().addDays(-1),
                                                         QDateTime::currentDateTime().addDays(1), &error);
     QVERIFY2(stored && stored->size() == 1, qPrintable(error));
@@ -664,13 +668,16 @@ void PrintTest::billPrintIsRecorded()
     QFETCH(QString, queue);
     QFETCH(bool, printed);
     FreshJournal journal;
-    const qint64 id = confirmedOrder(OrderJournal::terminal(), 3, {kungPao});
+    const std::shared_ptr<Order> order = takeTable(journal.service(), 3).order;
+    QVERIFY(order);
+    QCOMPARE(order->add(kungPao), Order::Click::Taken);
+    order->confirm();
+    QTRY_VERIFY(order->isFinished());
+    const qint64 id = order->bill().orderId;
     QVERIFY(id > 0);
     QString error;
-    const std::optional<StoredOrder> confirmed = OrderJournal::terminal().order(id, &error);
-    QVERIFY2(confirmed, qPrintable(error));
-    BillScreen screen(Bill::of(confirmed->table, id, int(confirmed->total), confirmed->finishedAt,
-                               confirmed->dishes));
+    BillScreen screen(order->bill());
+    screen.setOrder(order);
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, queue, "80x200mm");
     QVERIFY(screen.printAndWait(&printer));
@@ -740,8 +747,8 @@ void PrintTest::closingReport()
             QVERIFY2(journal.setSite(QString::fromUtf8("北店"), &error), qPrintable(error));
         QVERIFY(confirmedOrder(journal, 1, {kungPao, tofu}) > 0);
         QVERIFY(confirmedOrder(journal, 2, {kungPao}) > 0);
-        std::unique_ptr<Order> left = Order::take(journal, 4, "admin", &error);
-        QVERIFY(left && left->add(tofu, &error) == Order::Added::Yes && left->discard(&error));
+        std::unique_ptr<JournalOrder> left = JournalOrder::take(journal, 4, "admin", &error);
+        QVERIFY(left && left->add(tofu, &error) == JournalOrder::Added::Yes && left->discard(&error));
     }
     const QString pdf = m_dir.filePath("report-" + name + ".pdf");
     QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--pdf", pdf, "--paper", paper}), 0);

@@ -4,8 +4,8 @@
 
 #include "Files.h"
 #include "Mounts.h"
+#include "JournalOrder.h"
 #include "Spreadsheet.h"
-#include "Order.h"
 #include "OrderJournal.h"
 
 #include <QCryptographicHash>
@@ -109,16 +109,16 @@ void backdate(QSqlDatabase &db, qint64 order, const QDateTime &opened)
 void place(OrderJournal &journal, QSqlDatabase &db, const Placing &placing)
 {
     QString error;
-    std::unique_ptr<Order> order =
-        Order::take(journal, placing.table, QString::fromUtf8(placing.operatorName), &error);
+    std::unique_ptr<JournalOrder> order =
+        JournalOrder::take(journal, placing.table, QString::fromUtf8(placing.operatorName), &error);
     QVERIFY2(order, qPrintable(error));
     QVERIFY(!order->wasRestored());
     for (const OrderedDish &dish : placing.thenReset)
-        QCOMPARE(order->add(dish, &error), Order::Added::Yes);
+        QCOMPARE(order->add(dish, &error), JournalOrder::Added::Yes);
     if (!placing.thenReset.isEmpty())
         QVERIFY(order->reset(&error));
     for (const OrderedDish &dish : placing.dishes)
-        QCOMPARE(order->add(dish, &error), Order::Added::Yes);
+        QCOMPARE(order->add(dish, &error), JournalOrder::Added::Yes);
     if (placing.ending == Ending::Confirm)
         QVERIFY(order->confirm(&error));
     else if (placing.ending == Ending::Discard)
@@ -681,11 +681,11 @@ void ReportTest::readsWhileQuorinWrites()
     OrderJournal quorin(JournalLocation::file(path));
     QVERIFY2(quorin.isUsable(), qPrintable(quorin.problemText()));
     QString error;
-    auto first = Order::take(quorin, 1, QStringLiteral("admin"), &error);
-    QCOMPARE(first->add(rice, &error), Order::Added::Yes);
+    auto first = JournalOrder::take(quorin, 1, QStringLiteral("admin"), &error);
+    QCOMPARE(first->add(rice, &error), JournalOrder::Added::Yes);
     QVERIFY(first->confirm(&error));
-    auto second = Order::take(quorin, 2, QStringLiteral("admin"), &error);
-    QCOMPARE(second->add(soup, &error), Order::Added::Yes);
+    auto second = JournalOrder::take(quorin, 2, QStringLiteral("admin"), &error);
+    QCOMPARE(second->add(soup, &error), JournalOrder::Added::Yes);
     // What was written is still in the write-ahead log, not in the file.
     QVERIFY(QFileInfo(path + "-wal").size() > 0);
 
@@ -711,7 +711,7 @@ void ReportTest::readsWhileQuorinWrites()
     QSqlQuery(QStringLiteral("ROLLBACK"), other.db);
 
     // Quorin goes on recording in the same file, and the next report sees it.
-    QCOMPARE(second->add(rice, &error), Order::Added::Yes);
+    QCOMPARE(second->add(rice, &error), JournalOrder::Added::Yes);
     QVERIFY2(second->confirm(&error), qPrintable(error));
     checkTakings({}, home.path(), 2, 21, 0, 0, 0, 0);
 }

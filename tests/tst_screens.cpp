@@ -71,7 +71,7 @@ QDialog *screenInUse(Screen screen)
         return entry;
     }
     case Screen::Tables: {
-        auto *tables = new selectTable;
+        auto *tables = newTableScreen().release();
         tables->show();
         return tables;
     }

@@ -29,6 +29,7 @@ void order(orderDishes *screen, const Dish &dish)
     screen->menu->setCurrentIndex(dish.tab);
     auto *list = screen->menu->currentWidget()->findChild<QTreeWidget *>();
     clickRow(list, itemNamed(list, QString::fromUtf8(dish.name)));
+    waitRecorded(screen);
 }
 
 } // namespace
@@ -64,6 +65,7 @@ void SoakTest::tenThousandClicks()
     }
     QCOMPARE(totalCount, expected);
     QTest::mouseClick(screen.reorderBtn, Qt::LeftButton);
+    waitRecorded(&screen);
     QCOMPARE(screen.myMenu->topLevelItemCount(), 0);
     QCOMPARE(screen.total->text(), QStringLiteral("0"));
 }
@@ -72,6 +74,7 @@ void SoakTest::fiveHundredOrders()
 {
     FreshJournal journal;
     selectTable tables;
+    tables.setJournal(journal.service());
     tables.show();
     for (int round = 0; round < 500; ++round) {
         QStringList dishes;

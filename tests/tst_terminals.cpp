@@ -4,7 +4,8 @@
 // and a server that goes away and comes back costs no recorded click.
 
 #include "JournalFixture.h"
-#include "Order.h"
+#include "JournalOrder.h"
+#include "JournalService.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Screens.h"
@@ -153,7 +154,6 @@ void TerminalsTest::initTestCase()
 
 void TerminalsTest::cleanup()
 {
-    OrderJournal::setTerminal(nullptr);
     for (QWidget *widget : QApplication::topLevelWidgets())
         delete widget;
 }
@@ -186,7 +186,7 @@ void TerminalsTest::killedTerminalLetsItsTableGo()
     QString error;
     const QHash<int, QString> inUse = second.tablesInUseElsewhere(allTables, &error);
     QCOMPARE(inUse.keys(), QList<int> {3});
-    QVERIFY(!Order::take(second, 3, QStringLiteral("chef"), &error));
+    QVERIFY(!JournalOrder::take(second, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("使用中"), qPrintable(error));
     // The screens say no more than the terminal; the detail names its process.
     QCOMPARE(inUse.value(3), QSysInfo::machineHostName());
@@ -198,7 +198,7 @@ void TerminalsTest::killedTerminalLetsItsTableGo()
     first.kill();
     QVERIFY(first.waitForFinished());
     QTRY_VERIFY(second.tablesInUseElsewhere(allTables, &error).isEmpty());
-    auto order = Order::take(second, 3, QStringLiteral("chef"), &error);
+    auto order = JournalOrder::take(second, 3, QStringLiteral("chef"), &error);
     QVERIFY2(order, qPrintable(error));
     QVERIFY(order->wasRestored());
     QCOMPARE(order->dishes(), QList<OrderedDish>(4, rice));
@@ -273,7 +273,7 @@ void TerminalsTest::terminalsStartingTogetherMakeOneJournal()
 
     OrderJournal journal(location);
     QString error;
-    auto order = Order::take(journal, 1, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(journal, 1, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     QCOMPARE(journal.storedVersion(), OrderJournal::schemaVersion);
     if (engine == Engine::PostgreSQL)
@@ -284,25 +284,29 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
 {
     QFETCH(Engine, engine);
     const JournalLocation location = fresh(engine);
-    OrderJournal::setTerminal(std::make_unique<OrderJournal>(location));
+    JournalService service(location);
+    service.open();
+    QTRY_VERIFY(service.isOpened());
+    OrderJournal here(location);
     OrderJournal other(location);
     QString error;
-    auto unfinished = Order::take(OrderJournal::terminal(), 5, QStringLiteral("admin"), &error);
+    auto unfinished = JournalOrder::take(here, 5, QStringLiteral("admin"), &error);
     QVERIFY2(unfinished, qPrintable(error));
     QCOMPARE(unfinished->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
-             Order::Added::Yes);
+             JournalOrder::Added::Yes);
     unfinished.reset();
 
     selectTable tables;
+    tables.setJournal(&service);
     tables.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tables));
     QPushButton *three = tables.tableBtn3;
     QPushButton *five = tables.tableBtn5;
-    QVERIFY(five->property("unfinished").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(five->property("unfinished").toBool(), 15000);
 
     // Another terminal takes table 3: the mark follows by itself.
     QVERIFY2(other.claimTable(3, &error), qPrintable(error));
-    const QString holder = OrderJournal::terminal().tablesInUseElsewhere({3}, &error).value(3);
+    const QString holder = here.tablesInUseElsewhere({3}, &error).value(3);
     QCOMPARE(holder, QSysInfo::machineHostName());
     QTRY_COMPARE(three->property("inUseElsewhere").toString(), holder);
     QCOMPARE(three->toolTip(), QStringLiteral("在 %1 使用中").arg(holder));
@@ -312,8 +316,8 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     QCOMPARE(three->text(), QStringLiteral("三号桌"));
 
     clickTable(&tables, 3);
+    QTRY_VERIFY(tables.findChild<QMessageBox *>("journalNotice"));
     QMessageBox *notice = tables.findChild<QMessageBox *>("journalNotice");
-    QVERIFY(notice);
     QVERIFY2(notice->text().contains("使用中"), qPrintable(notice->text()));
     QVERIFY2(notice->detailedText().contains(QSysInfo::machineHostName()), qPrintable(notice->detailedText()));
     QCOMPARE(screensAlive<orderDishes>(), 0);
@@ -337,25 +341,24 @@ void TerminalsTest::serverStoppedInTheMiddleOfAnOrder()
     const JournalLocation location = fresh(Engine::PostgreSQL);
     OrderJournal journal(location);
     QString error;
-    auto order = Order::take(journal, 3, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(journal, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
-    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::Yes);
 
     QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
     auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
-    QCOMPARE(order->add(soup, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(soup, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains("连接") && error.contains("自动"), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
     QCOMPARE(order->total(), 15);
-    QCOMPARE(totalCount, 15);
     QVERIFY(!order->confirm(&error));
     QVERIFY(!order->isFinished());
     QVERIFY(!journal.isUsable());
 
     resume.dismiss();
     QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
-    QCOMPARE(order->add(soup, &error), Order::Added::Yes);
+    QCOMPARE(order->add(soup, &error), JournalOrder::Added::Yes);
     QCOMPARE(order->total(), 30);
     // The table is this terminal's again.
     OrderJournal other(location);
@@ -378,26 +381,26 @@ void TerminalsTest::tableTakenElsewhereWhileTheConnectionWasLost()
     OrderJournal first(location);
     OrderJournal second(location);
     QString error;
-    auto old = Order::take(first, 3, QStringLiteral("admin"), &error);
+    auto old = JournalOrder::take(first, 3, QStringLiteral("admin"), &error);
     QVERIFY2(old, qPrintable(error));
-    QCOMPARE(old->add(rice, &error), Order::Added::Yes);
+    QCOMPARE(old->add(rice, &error), JournalOrder::Added::Yes);
 
     dropConnections();
     // The second terminal finds its own connection gone and makes it again.
-    QVERIFY(!Order::take(second, 3, QStringLiteral("chef"), &error));
+    QVERIFY(!JournalOrder::take(second, 3, QStringLiteral("chef"), &error));
     QVERIFY2(error.contains("重新连上"), qPrintable(error));
-    auto taken = Order::take(second, 3, QStringLiteral("chef"), &error);
+    auto taken = JournalOrder::take(second, 3, QStringLiteral("chef"), &error);
     QVERIFY2(taken, qPrintable(error));
     QCOMPARE(taken->dishes(), QList<OrderedDish> {rice});
 
-    QCOMPARE(old->add(kungPao, &error), Order::Added::NotRecorded);
-    QCOMPARE(old->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(old->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QCOMPARE(old->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains("已在") && error.contains("选桌"), qPrintable(error));
     QVERIFY(!old->confirm(&error));
     QVERIFY(old->discard(&error));
     old.reset();
 
-    QCOMPARE(taken->add(soup, &error), Order::Added::Yes);
+    QCOMPARE(taken->add(soup, &error), JournalOrder::Added::Yes);
     QVERIFY2(taken->confirm(&error), qPrintable(error));
     const auto stored = ordersOfToday(first, &error);
     QVERIFY2(stored, qPrintable(error));
@@ -415,31 +418,30 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
     OrderJournal first(location);
     OrderJournal second(location);
     QString error;
-    auto order = Order::take(first, 3, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(first, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
 
     dropConnections();
     QVERIFY(!second.claimTable(6, &error));
     {
-        auto meanwhile = Order::take(second, 3, QStringLiteral("chef"), &error);
+        auto meanwhile = JournalOrder::take(second, 3, QStringLiteral("chef"), &error);
         QVERIFY2(meanwhile, qPrintable(error));
-        QCOMPARE(meanwhile->add(soup, &error), Order::Added::Yes);
+        QCOMPARE(meanwhile->add(soup, &error), JournalOrder::Added::Yes);
     }
 
-    QSignalSpy emptied(order.get(), &Order::emptied);
-    QSignalSpy added(order.get(), &Order::dishAdded);
-    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QSignalSpy emptied(order.get(), &JournalOrder::emptied);
+    QSignalSpy added(order.get(), &JournalOrder::dishAdded);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains("重新连上"), qPrintable(error));
-    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains("屏幕已按点菜记录更新"), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, soup}));
     QCOMPARE(order->total(), 18);
-    QCOMPARE(totalCount, 18);
     QCOMPARE(emptied.count(), 1);
     QCOMPARE(added.count(), 2);
 
-    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::Yes);
     QCOMPARE(order->total(), 30);
     const auto unfinished = second.unfinishedOrder(3, &error);
     QVERIFY2(unfinished, qPrintable(error));
@@ -466,7 +468,7 @@ void TerminalsTest::journalUnreachableAtStartConnectsLater()
     QString error;
     QVERIFY(polled.tablesInUseElsewhere(allTables, &error).isEmpty());
     QCOMPARE(error, polled.problemText());
-    QVERIFY(!Order::take(clicked, 2, QStringLiteral("admin"), &error));
+    QVERIFY(!JournalOrder::take(clicked, 2, QStringLiteral("admin"), &error));
     QCOMPARE(error, clicked.problemText());
     QVERIFY2(clicked.detailText().contains(overSocket.describe()), qPrintable(clicked.detailText()));
 
@@ -474,10 +476,10 @@ void TerminalsTest::journalUnreachableAtStartConnectsLater()
     QVERIFY2(server.resume(), qPrintable(server.error()));
     QTRY_VERIFY_WITH_TIMEOUT((polled.tablesWithUnfinishedOrders(allTables, &error), polled.isUsable()),
                              20000);
-    auto order = Order::take(clicked, 2, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(clicked, 2, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     QVERIFY(clicked.isUsable());
-    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
 }
 
 // The terminal's end of its connection breaks while the server keeps the
@@ -492,9 +494,9 @@ void TerminalsTest::sessionTheServerStillKeepsIsEnded()
     OrderJournal journal(JournalLocation::server(server.loopbackHost(), server.port(),
                                                  server.database(), server.user()));
     QString error;
-    auto order = Order::take(journal, 4, QStringLiteral("admin"), &error);
+    auto order = JournalOrder::take(journal, 4, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add(rice, &error), Order::Added::Yes);
+    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
 
     const JournalLocation own = JournalLocation::server(server.socketFolder(), server.port(),
                                                         server.database(), server.user());
@@ -515,9 +517,9 @@ void TerminalsTest::sessionTheServerStillKeepsIsEnded()
     QVERIFY(::dup2(nowhere[0], fd) == fd);
     ::close(nowhere[0]);
 
-    QCOMPARE(order->add(kungPao, &error), Order::Added::NotRecorded);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains("重新连上"), qPrintable(error));
-    QCOMPARE(order->add(kungPao, &error), Order::Added::Yes);
+    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::Yes);
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
     OrderJournal other(own);
     QVERIFY(!other.claimTable(4, &error));

@@ -1,182 +1,221 @@
 #include "Order.h"
 
+#include "JournalService.h"
 #include "Price.h"
 
-#include <QScopeGuard>
-
+#include <QTimer>
 
 int totalCount = 0;
 
-Order::Order(OrderJournal &journal, int table, qint64 id)
-    : m_journal(&journal)
-    , m_table(table)
-    , m_id(id)
+namespace {
+
+// How long changes may wait for the journal before the screen shows that
+// it is recording.
+constexpr int slowAfterMs = 150;
+
+JournalWorker::Step stepOf(JournalWorker::Step::Kind kind)
 {
+    JournalWorker::Step step;
+    step.kind = kind;
+    return step;
+}
+
+JournalWorker::Step printStep(JournalOrder::PrintEvent event, const QString &printer, int job = 0,
+                              const QString &why = QString())
+{
+    JournalWorker::Step step = stepOf(JournalWorker::Step::Kind::Print);
+    step.print = event;
+    step.printer = printer;
+    step.job = job;
+    step.why = why;
+    return step;
+}
+
+} // namespace
+
+Order::Order(JournalService *service, int handle, int table, const QList<OrderedDish> &dishes,
+             bool restored)
+    : m_service(service)
+    , m_handle(handle)
+    , m_table(table)
+    , m_restored(restored)
+    , m_slowTimer(new QTimer(this))
+{
+    m_slowTimer->setSingleShot(true);
+    m_slowTimer->setInterval(slowAfterMs);
+    connect(m_slowTimer, &QTimer::timeout, this, [this] {
+        m_slow = true;
+        emit recordingSlowly(true);
+    });
+    takeUp(dishes);
+    m_expectedTotal = m_total;
 }
 
 Order::~Order()
 {
-    releaseClaim();
+    if (m_service)
+        m_service->tell([handle = m_handle](JournalWorker &worker) { worker.drop(handle); });
 }
 
-std::unique_ptr<Order> Order::take(OrderJournal &journal, int table, const QString &operatorName,
-                                   QString *error)
+QString Order::tooLargeText()
 {
-    error->clear();
-    if (!journal.claimTable(table, error))
-        return nullptr;
-    auto release = qScopeGuard([&] { journal.releaseTable(table); });
-    std::optional<StoredOrder> unfinished = journal.unfinishedOrder(table, error);
-    if (!error->isEmpty())
-        return nullptr;
-    std::unique_ptr<Order> order;
-    if (unfinished) {
-        order.reset(new Order(journal, table, unfinished->id));
-        order->m_restored = !unfinished->dishes.isEmpty();
-        order->takeUp(unfinished->dishes);
-    } else {
-        const std::optional<qint64> id = journal.openOrder(table, operatorName, error);
-        if (!id)
-            return nullptr;
-        order.reset(new Order(journal, table, *id));
-    }
-    release.dismiss();
-    order->m_claimed = true;
-    order->m_reconnections = journal.reconnections();
-    totalCount = order->m_total;
-    return order;
+    return tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
 }
 
-// Shows the dishes that the journal holds for this order, in place of any
-// shown before.
+Order::Click Order::add(const OrderedDish &dish)
+{
+    if (m_ending || m_finished)
+        return Click::Ended;
+    if (!Price::addTo(m_expectedTotal, Price::fromText(dish.price)))
+        return Click::TooLarge;
+    Step step = stepOf(Step::Kind::Add);
+    step.dish = dish;
+    ask(step);
+    return Click::Taken;
+}
+
+void Order::reset()
+{
+    if (m_ending || m_finished)
+        return;
+    // An empty order has nothing to reset in the journal.
+    if (m_dishes.isEmpty() && !isRecording())
+        return takeUp({});
+    m_expectedTotal = 0;
+    ask(stepOf(Step::Kind::Reset));
+}
+
+void Order::discard()
+{
+    if (m_ending || m_finished)
+        return;
+    m_ending = true;
+    ask(stepOf(Step::Kind::Discard));
+}
+
+void Order::confirm()
+{
+    if (m_ending || m_finished)
+        return;
+    m_ending = true;
+    ask(stepOf(Step::Kind::Confirm));
+}
+
+void Order::markSent(const QString &printer, int job)
+{
+    ask(printStep(JournalOrder::PrintEvent::Sent, printer, job));
+}
+
+void Order::markPrinted(const QString &printer)
+{
+    ask(printStep(JournalOrder::PrintEvent::Printed, printer));
+}
+
+void Order::markPrintFailed(const QString &printer, const QString &why)
+{
+    ask(printStep(JournalOrder::PrintEvent::Failed, printer, 0, why));
+}
+
+void Order::ask(const Step &step)
+{
+    m_waiting.enqueue(step);
+    if (!m_slowTimer->isActive() && !m_slow)
+        m_slowTimer->start();
+    sendNext();
+}
+
+// One step at a time is with the journal, so that a step that fails can
+// take those behind it back before they are recorded.
+void Order::sendNext()
+{
+    if (m_sent || m_waiting.isEmpty())
+        return;
+    if (!m_service) {
+        done(m_waiting.head(), {false, {tr("点菜记录已经关闭，这一步没有记下。"), QString()}, {}, {}});
+        return;
+    }
+    m_sent = true;
+    const Step step = m_waiting.head();
+    m_service->ask<JournalWorker::StepDone>(
+        this, [handle = m_handle, step](JournalWorker &worker) { return worker.step(handle, step); },
+        [this, step](const JournalWorker::StepDone &result) {
+            m_sent = false;
+            done(step, result);
+        });
+}
+
+void Order::done(const Step &step, const JournalWorker::StepDone &result)
+{
+    m_waiting.dequeue();
+    if (result.dishes)
+        takeUp(*result.dishes);
+    if (!result.recorded) {
+        m_waiting.clear();
+        m_expectedTotal = m_total;
+        m_ending = m_finished;
+        idle();
+        emit refused(result.why.text, result.why.detail);
+        return;
+    }
+    switch (step.kind) {
+    case Step::Kind::Add:
+        append(step.dish);
+        break;
+    case Step::Kind::Reset:
+        takeUp({});
+        break;
+    case Step::Kind::Discard:
+    case Step::Kind::Confirm:
+        m_finished = true;
+        break;
+    case Step::Kind::Print:
+        break;
+    }
+    if (m_waiting.isEmpty())
+        idle();
+    else
+        sendNext();
+    if (step.kind == Step::Kind::Confirm) {
+        m_bill = result.bill;
+        emit confirmed();
+    } else if (step.kind == Step::Kind::Discard) {
+        emit discarded();
+    } else if (step.kind == Step::Kind::Print) {
+        emit printRecorded();
+    }
+}
+
+// Shows the dishes that the journal holds, in place of any shown before.
 void Order::takeUp(const QList<OrderedDish> &dishes)
 {
     m_dishes.clear();
-    m_total = 0;
+    setTotal(0);
     emit emptied();
-    for (const OrderedDish &dish : dishes) {
-        if (Price::addTo(m_total, Price::fromText(dish.price))) {
-            m_dishes.append(dish);
-            emit dishAdded(dish);
-        }
-    }
-    totalCount = m_total;
+    for (const OrderedDish &dish : dishes)
+        append(dish);
 }
 
-Order::Added Order::add(const OrderedDish &dish, QString *error)
+void Order::append(const OrderedDish &dish)
 {
     int total = m_total;
     if (!Price::addTo(total, Price::fromText(dish.price)))
-        return Added::TooLarge;
-    if (!stillOurs(error) || !m_journal->addDish(m_id, int(m_dishes.size()), dish, error))
-        return Added::NotRecorded;
+        return;
     m_dishes.append(dish);
-    m_total = total;
-    totalCount = m_total;
+    setTotal(total);
     emit dishAdded(dish);
-    return Added::Yes;
 }
 
-bool Order::reset(QString *error)
+void Order::setTotal(int total)
 {
-    // An empty order has nothing to reset in the journal.
-    if (!m_dishes.isEmpty() && (!stillOurs(error) || !m_journal->reset(m_id, error)))
-        return false;
-    m_dishes.clear();
-    totalCount = m_total = 0;
-    emit emptied();
-    return true;
+    m_total = total;
+    totalCount = total;
 }
 
-bool Order::discard(QString *error)
+void Order::idle()
 {
-    if (!stillOurs(error)) {
-        // The order is another terminal's now: leaving it here changes
-        // nothing there.
-        if (!m_takenElsewhere)
-            return false;
-    } else if (!m_journal->discard(m_id, error)) {
-        return false;
+    m_slowTimer->stop();
+    if (m_slow) {
+        m_slow = false;
+        emit recordingSlowly(false);
     }
-    finish();
-    return true;
-}
-
-bool Order::confirm(QString *error)
-{
-    if (!stillOurs(error) || !m_journal->confirm(m_id, m_total, error))
-        return false;
-    finish();
-    m_bill = Bill::of(m_table, m_id, m_total, QDateTime::currentDateTime(), m_dishes);
-    return true;
-}
-
-bool Order::markPrinted(const QString &printer, QString *error)
-{
-    if (!m_journal) {
-        *error = tr("点菜记录已经关闭，这一步没有记下。");
-        return false;
-    }
-    return m_journal->markPrinted(m_id, printer, error);
-}
-
-// Whether the next step may be recorded: the journal is there, this
-// terminal still holds the table, and the order here is the journal's.
-bool Order::stillOurs(QString *error)
-{
-    if (!m_journal) {
-        *error = tr("点菜记录已经关闭，这一步没有记下。");
-        return false;
-    }
-    if (m_takenElsewhere) {
-        *error = m_takenElsewhereText;
-        return false;
-    }
-    if (!m_journal->holdsTable(m_table, error)) {
-        if (m_journal->isUsable())
-            takenElsewhere(*error);
-        return false;
-    }
-    return m_journal->reconnections() == m_reconnections || catchUp(error);
-}
-
-// After the journal's connection was lost and made again: another terminal
-// may have gone on with this order, or ended it, in the meantime.
-bool Order::catchUp(QString *error)
-{
-    const std::optional<StoredOrder> stored = m_journal->unfinishedOrder(m_table, error);
-    if (!error->isEmpty())
-        return false;
-    if (!stored || stored->id != m_id) {
-        takenElsewhere(tr("与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；"
-                          "请回到选桌界面。"));
-        *error = m_takenElsewhereText;
-        return false;
-    }
-    m_reconnections = m_journal->reconnections();
-    if (stored->dishes == m_dishes)
-        return true;
-    takeUp(stored->dishes);
-    *error = tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
-                "这一步没有记下，请再试一次。");
-    return false;
-}
-
-void Order::takenElsewhere(const QString &why)
-{
-    m_takenElsewhere = true;
-    m_takenElsewhereText = why;
-}
-
-void Order::finish()
-{
-    m_finished = true;
-    releaseClaim();
-}
-
-void Order::releaseClaim()
-{
-    if (m_claimed && m_journal)
-        m_journal->releaseTable(m_table);
-    m_claimed = false;
 }

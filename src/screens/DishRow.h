@@ -10,6 +10,8 @@ class DishRow : public QTreeWidgetItem
 {
 public:
     enum Column { NameColumn = 0, PriceColumn = 1 };
+    // On a menu's row: which tab and which of its dishes the row shows.
+    enum Role { TabRole = Qt::UserRole, DishRole };
 
     using QTreeWidgetItem::QTreeWidgetItem;
 

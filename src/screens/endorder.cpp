@@ -1,7 +1,7 @@
 #include "endorder.h"
 
 #include "Notice.h"
-#include "OrderJournal.h"
+#include "Order.h"
 #include "ScreenForm.h"
 #include "ScreenGuidance.h"
 #include "Tables.h"
@@ -52,6 +52,16 @@ void endOrder::setBill(const Bill &bill)
     setAccessibleDescription(Tables::name(bill.table));
 }
 
+void endOrder::setOrder(std::shared_ptr<Order> order)
+{
+    m_order = std::move(order);
+    setBill(m_order->bill());
+    connect(m_order.get(), &Order::refused, this, [this](const QString &text, const QString &detail) {
+        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(),
+                     tr("账单打印的结果没有记进点菜记录：%1").arg(text), detail);
+    });
+}
+
 void endOrder::printBill()
 {
     m_printing->start(m_bill);
@@ -62,33 +72,27 @@ void endOrder::printOn(QPrinter *printer)
     m_printing->print(m_bill, PrintRequest::from(*printer));
 }
 
-// The journal is told what became of the bill even after the operator has
-// left this screen: sent when CUPS took it, printed when CUPS says the job
-// completed (a file at once), or why not.
+// The journal is told, through the order, what became of the bill even
+// after the operator has left this screen: sent when CUPS took it, printed
+// when CUPS says the job completed (a file at once), or why not.
 BillPrintFlow::Record endOrder::printRecord()
 {
-    const QPointer<endOrder> screen(this);
-    const qint64 order = m_bill.orderId;
-    auto record = [screen, order](const std::function<bool(OrderJournal &, QString *)> &write) {
-        QString error;
-        if (order > 0 && !write(OrderJournal::terminal(), &error))
-            Notice::warn(screen, QStringLiteral("journalNotice"), tr("结束点菜界面"),
-                         tr("账单打印的结果没有记进点菜记录：%1").arg(error));
-    };
+    // A bill shown without its order records nothing.
+    const std::shared_ptr<Order> order = m_order;
     return {
-        [record, order](const QString &where, int job) {
-            record([&](OrderJournal &journal, QString *error) {
-                return job == 0 ? journal.markPrinted(order, where, error)
-                                : journal.markSent(order, where, job, error);
-            });
+        [order](const QString &where, int job) {
+            if (order && job == 0)
+                order->markPrinted(where);
+            else if (order)
+                order->markSent(where, job);
         },
-        [record, order](const QString &queue, int) {
-            record([&](OrderJournal &journal, QString *error) { return journal.markPrinted(order, queue, error); });
+        [order](const QString &queue, int) {
+            if (order)
+                order->markPrinted(queue);
         },
-        [record, order](const QString &where, const QString &why) {
-            record([&](OrderJournal &journal, QString *error) {
-                return journal.markPrintFailed(order, where, why, error);
-            });
+        [order](const QString &where, const QString &why) {
+            if (order)
+                order->markPrintFailed(where, why);
         },
     };
 }

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class Order;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -32,6 +35,8 @@ public:
     QLabel *nextHint = nullptr;
 
     void setBill(const Bill &bill);
+    // The confirmed order whose bill this is; a print is recorded with it.
+    void setOrder(std::shared_ptr<Order> order);
     const Bill &bill() const { return m_bill; }
 
     // "打印账单": the system print dialog, with the last printer and paper
@@ -53,5 +58,6 @@ private:
     BillPrintFlow::Record printRecord();
 
     Bill m_bill;
+    std::shared_ptr<Order> m_order;
     BillPrintFlow *m_printing = nullptr;
 };

@@ -63,6 +63,8 @@ void login::checkPasswd()
     case OperatorCredentials::Verdict::Accepted: {
         auto *tables = new selectTable;
         tables->setOperatorName(userEdit->text());
+        if (m_journal)
+            tables->setJournal(m_journal);
         Handover::open(this, tables, [this] { returnFromTables(); });
         break;
     }

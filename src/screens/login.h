@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class JournalService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,8 @@ public:
     // when missing; read again on every OK and whenever the screen comes back.
     void followSetting(const QString &path);
     const OperatorCredentials &credentials() const { return m_credentials; }
+    // The journal that the screens after this one take orders from.
+    void setJournal(JournalService *journal) { m_journal = journal; }
 
 public slots:
     virtual void checkPasswd();
@@ -44,5 +47,6 @@ private:
     void returnFromTables();
 
     OperatorCredentials m_credentials;
+    JournalService *m_journal = nullptr;
     bool m_checking = false;
 };

@@ -3,7 +3,6 @@
 #include "DishRow.h"
 #include "Handover.h"
 #include "Notice.h"
-#include "OrderJournal.h"
 #include "Price.h"
 #include "ScreenGuidance.h"
 #include "ScreenForm.h"
@@ -33,15 +32,7 @@ orderDishes::orderDishes(QWidget *parent, const char *name, bool modal, Qt::Wind
 {
     ScreenForm::begin(this, name, "orderDishes", modal);
     m_tableInCaption = ScreenGuidance::isOn();
-    // The restaurant's menu as it stands now; a change made meanwhile shows
-    // on the next ordering screen, never in the middle of an order.
-    QString error;
-    const std::optional<Menu> stored = OrderJournal::terminal().menu(&error);
-    m_menu = stored.value_or(Menu::delivered());
-    if (!stored) {
-        m_menuProblem = tr("读不到本店的菜单，所以现在不能点菜；请稍后再试，仍不行请找人检查点菜记录。");
-        m_menuProblemDetail = error + QLatin1Char('\n') + OrderJournal::terminal().detailText();
-    }
+    m_menu = Menu::delivered();
 
     textLabel5 = ScreenForm::place<QLabel>(this, "textLabel5", QRect(130, 20, 131, 41));
     textLabel5_2 = ScreenForm::place<QLabel>(this, "textLabel5_2", QRect(430, 20, 131, 41));
@@ -255,10 +246,15 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab
     // Sorted once, when all are in, not after every row.
     list->setSortingEnabled(false);
     QTreeWidgetItem *previous = nullptr;
-    for (const Menu::Dish &dish : tab.dishes) {
+    const int tabIndex = int(&tab - m_menu.tabs.data());
+    for (qsizetype i = 0; i < tab.dishes.size(); ++i) {
+        const Menu::Dish &dish = tab.dishes[i];
         previous = previous ? new DishRow(list, previous) : new DishRow(list);
         previous->setText(0, dish.name);
         previous->setText(1, dish.priceText());
+        // What a click orders: this dish of the menu, whatever the row shows.
+        previous->setData(0, DishRow::TabRole, tabIndex);
+        previous->setData(0, DishRow::DishRole, int(i));
         // A name wider than its list can still be read whole.
         previous->setToolTip(0, dish.name);
     }
@@ -270,7 +266,13 @@ void orderDishes::fillCategory(QWidget *page, QTreeWidget *list, const Menu::Tab
     menu->setTabVisible(menu->indexOf(page), !tab.dishes.isEmpty());
 }
 
-void orderDishes::setOrder(std::unique_ptr<Order> order)
+void orderDishes::setMenu(const Menu &menu)
+{
+    m_menu = menu;
+    languageChange();
+}
+
+void orderDishes::setOrder(std::shared_ptr<Order> order)
 {
     m_order = std::move(order);
     setCaption();
@@ -281,6 +283,10 @@ void orderDishes::setOrder(std::unique_ptr<Order> order)
     showTotal();
     connect(m_order.get(), &Order::dishAdded, this, &orderDishes::showDish);
     connect(m_order.get(), &Order::emptied, this, &orderDishes::showEmptyOrder);
+    connect(m_order.get(), &Order::refused, this, &orderDishes::notRecorded);
+    connect(m_order.get(), &Order::recordingSlowly, this, &orderDishes::showRecording);
+    connect(m_order.get(), &Order::confirmed, this, &orderDishes::openBill);
+    connect(m_order.get(), &Order::discarded, this, [this] { QDialog::reject(); });
     if (m_order->wasRestored()) {
         Notice::inform(this, QStringLiteral("restoredNotice"), windowTitle(),
                        tr("这张桌上次的点菜没有完成，已经恢复：%n 道菜，合计 %1 元。", nullptr,
@@ -291,19 +297,20 @@ void orderDishes::setOrder(std::unique_ptr<Order> order)
 
 void orderDishes::reject()
 {
-    if (m_order && !m_order->isFinished()) {
-        const bool ordered = !m_order->dishes().isEmpty();
-        if (ordered && !confirmDiscard())
-            return;
-        QString error;
-        // An order with dishes stays open unless its end is recorded; an
-        // empty one loses nothing either way.
-        if (!m_order->discard(&error) && ordered) {
-            warnNotRecorded(error);
-            return;
-        }
-    }
-    QDialog::reject();
+    if (!m_order || m_order->isFinished())
+        return QDialog::reject();
+    // Its end is on its way to the journal already.
+    if (m_order->isEnding())
+        return;
+    const bool ordered = !m_order->dishes().isEmpty() || m_order->isRecording();
+    if (ordered && (!confirmDiscard() || m_order->isEnding() || m_order->isFinished()))
+        return;
+    // An order with dishes stays open unless its end is recorded; an empty
+    // one loses nothing either way, and the screen goes at once.
+    m_leaving = ordered;
+    m_order->discard();
+    if (!ordered)
+        QDialog::reject();
 }
 
 bool orderDishes::confirmDiscard()
@@ -334,31 +341,21 @@ void orderDishes::orderDish(QTreeWidgetItem *item)
 {
     if (!item || !m_order)
         return;
-    if (!hasRestaurantMenu()) {
-        warnMenuUnread(this);
+    const int tab = item->data(0, DishRow::TabRole).toInt();
+    const int index = item->data(0, DishRow::DishRole).toInt();
+    if (tab < 0 || tab >= Menu::TabCount || index < 0 || index >= m_menu.tabs[tab].dishes.size())
         return;
-    }
-    QTreeWidget *list = item->treeWidget();
-    const QString category = menu->tabText(menu->indexOf(list->parentWidget()));
-    QString error;
-    switch (m_order->add({item->text(0), category, item->text(1)}, &error)) {
-    case Order::Added::Yes:
+    const Menu::Dish &dish = m_menu.tabs[tab].dishes[index];
+    switch (m_order->add({dish.name, m_menu.tabs[tab].title, dish.priceText()})) {
+    case Order::Click::Taken:
         markOrdered(item);
         break;
-    case Order::Added::TooLarge:
-        Notice::warn(this, QStringLiteral("overflowNotice"), windowTitle(),
-                     tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。"));
+    case Order::Click::TooLarge:
+        Notice::warn(this, QStringLiteral("overflowNotice"), windowTitle(), Order::tooLargeText());
         break;
-    case Order::Added::NotRecorded:
-        warnNotRecorded(error);
+    case Order::Click::Ended:
         break;
     }
-}
-
-void orderDishes::warnMenuUnread(QWidget *screen)
-{
-    Notice::warn(screen, QStringLiteral("menuNotice"), screen->windowTitle(), m_menuProblem,
-                 m_menuProblemDetail.trimmed());
 }
 
 void orderDishes::showDish(const OrderedDish &dish)
@@ -382,10 +379,31 @@ void orderDishes::showTotal()
     total->setText(QString::number(m_order ? m_order->total() : 0, 10));
 }
 
-void orderDishes::warnNotRecorded(const QString &error)
+void orderDishes::warnNotRecorded(const QString &text, const QString &detail)
 {
-    Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error,
-                 OrderJournal::terminal().detailText());
+    Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), text, detail);
+}
+
+void orderDishes::notRecorded(const QString &text, const QString &detail)
+{
+    // Leaving an empty order goes on whatever the journal says.
+    if (m_leaving && m_order->dishes().isEmpty()) {
+        m_leaving = false;
+        QDialog::reject();
+        return;
+    }
+    m_leaving = false;
+    warnNotRecorded(text, detail);
+}
+
+// Busy while clicks wait for the journal longer than a moment; the screen
+// keeps answering meanwhile.
+void orderDishes::showRecording(bool slow)
+{
+    if (slow)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void orderDishes::markOrdered(QTreeWidgetItem *item)
@@ -404,22 +422,25 @@ void orderDishes::sureOrder()
 {
     if (!m_order)
         return;
-    QString error;
-    if (!m_order->isFinished() && !m_order->confirm(&error)) {
-        warnNotRecorded(error);
-        return;
-    }
+    // The bill opens once the confirmation is recorded.
+    if (m_order->isFinished())
+        openBill();
+    else
+        m_order->confirm();
+}
+
+void orderDishes::openBill()
+{
     auto *billScreen = new endOrder;
-    billScreen->setBill(m_order->bill());
+    billScreen->setOrder(m_order);
     // When the bill is closed this order is done, and the tables come back.
     Handover::open(this, billScreen, [this] { accept(); });
 }
 
 void orderDishes::removeItems()
 {
-    QString error;
-    if (m_order && !m_order->reset(&error))
-        warnNotRecorded(error);
+    if (m_order)
+        m_order->reset();
 }
 
 void orderDishes::languageChange()

@@ -49,14 +49,11 @@ public:
     QPushButton *reorderBtn;
     QPushButton *orderBtn;
 
+    // The menu the order is taken from; until it is set, the delivered one
+    // shows.
+    void setMenu(const Menu &menu);
     // The order this screen takes and shows; restored rows appear at once.
-    void setOrder(std::unique_ptr<Order> order);
-    // Whether the restaurant's own menu was read; when it was not, the
-    // screen takes no order and says why.
-    bool hasRestaurantMenu() const { return m_menuProblem.isEmpty(); }
-    // Tells the operator, over `screen` and under its title, why no order
-    // can be taken.
-    void warnMenuUnread(QWidget *screen);
+    void setOrder(std::shared_ptr<Order> order);
     Order *order() const { return m_order.get(); }
     int table() const { return m_order ? m_order->table() : 0; }
 
@@ -103,15 +100,15 @@ private:
     void showTotal();
     void markOrdered(QTreeWidgetItem *item);
     bool confirmDiscard();
-    void warnNotRecorded(const QString &error);
+    void warnNotRecorded(const QString &text, const QString &detail = QString());
+    void notRecorded(const QString &text, const QString &detail);
+    void openBill();
+    void showRecording(bool slow);
 
     Menu m_menu;
-    // Why the restaurant's menu could not be read; empty when it was. The
-    // screen then takes no order: the delivered menu's prices are not the
-    // restaurant's.
-    QString m_menuProblem;
-    QString m_menuProblemDetail;
-    std::unique_ptr<Order> m_order;
+    std::shared_ptr<Order> m_order;
+    // Leaving was asked for, and waits for the order's end to be recorded.
+    bool m_leaving = false;
     bool m_tableInCaption = false;
     // What the order list's columns need for the rows it has had.
     std::array<int, 2> m_orderColumnWidths {};

@@ -1,8 +1,9 @@
 #include "selectTable.h"
 
 #include "Handover.h"
+#include "JournalService.h"
 #include "Notice.h"
-#include "OrderJournal.h"
+#include "Order.h"
 #include "ScreenForm.h"
 #include "Tables.h"
 #include "orderDishes.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-// How often the marks follow what other terminals and processes do.
-constexpr int markIntervalMs = 1000;
+// How long taking a table's order may take before the screen shows that it
+// waits.
+constexpr int slowAfterMs = 150;
 
 } // namespace
 
@@ -43,10 +45,18 @@ selectTable::selectTable(QWidget *parent, const char *name, bool modal, Qt::Wind
     connect(tableBtn6, &QPushButton::clicked, this, &selectTable::btn6order);
     // Back to the login screen, as Escape and the window's close button do.
     connect(tableExit, &QPushButton::clicked, this, &selectTable::reject);
+}
 
-    m_markTimer = new QTimer(this);
-    m_markTimer->setInterval(markIntervalMs);
-    connect(m_markTimer, &QTimer::timeout, this, &selectTable::markTables);
+void selectTable::setJournal(JournalService *journal)
+{
+    m_journal = journal;
+    connect(journal->board(), &TableBoard::changed, this, &selectTable::markTable);
+    connect(journal, &JournalService::opened, this, [this] {
+        if (isVisible())
+            showJournalProblem();
+    });
+    for (int table : Tables::all())
+        markTable(table);
 }
 
 selectTable::~selectTable() = default;
@@ -61,19 +71,25 @@ void selectTable::btn6order() { takeOrder(6); }
 void selectTable::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    markTables();
-    m_markTimer->start();
-    OrderJournal &journal = OrderJournal::terminal();
-    if (!journal.isUsable() && !m_journalProblemShown) {
-        m_journalProblemShown = true;
-        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), journal.problemText(),
-                     journal.detailText());
-    }
+    if (!m_journal)
+        return;
+    m_journal->followTables(true);
+    showJournalProblem();
+}
+
+void selectTable::showJournalProblem()
+{
+    if (!m_journal->isOpened() || m_journal->isUsable() || m_journalProblemShown)
+        return;
+    m_journalProblemShown = true;
+    Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), m_journal->problem().text,
+                 m_journal->problem().detail);
 }
 
 void selectTable::hideEvent(QHideEvent *event)
 {
-    m_markTimer->stop();
+    if (m_journal)
+        m_journal->followTables(false);
     QDialog::hideEvent(event);
 }
 
@@ -84,63 +100,58 @@ QPushButton *selectTable::tableButton(int table) const
     return buttons.value(table - 1);
 }
 
-void selectTable::markTables()
+void selectTable::markTable(int table)
 {
-    OrderJournal &journal = OrderJournal::terminal();
-    const QList<int> tables = Tables::all();
-    QString error;
-    const QSet<int> unfinished = journal.tablesWithUnfinishedOrders(tables, &error);
-    const QHash<int, QString> elsewhere = journal.tablesInUseElsewhere(tables, &error);
-    for (int table : tables) {
-        QPushButton *button = tableButton(table);
-        const bool marked = unfinished.contains(table);
-        const QString holder = elsewhere.value(table);
-        if (button->property("unfinished").toBool() == marked
-            && button->property("inUseElsewhere").toString() == holder)
-            continue;
-        button->setProperty("unfinished", marked);
-        button->setProperty("inUseElsewhere", holder);
-        QString colour;
-        QString note;
-        if (!holder.isEmpty()) {
-            colour = QStringLiteral("#9db4d0");
-            note = tr("在 %1 使用中").arg(holder);
-        } else if (marked) {
-            colour = QStringLiteral("#f5c542");
-            note = tr("这张桌的点菜还没有完成，打开即可接着点");
-        }
-        button->setStyleSheet(colour.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral("QPushButton { background-color: %1; }").arg(colour));
-        button->setToolTip(note);
-        button->setAccessibleDescription(note);
+    QPushButton *button = tableButton(table);
+    if (!button)
+        return;
+    const TableBoard::State state = m_journal->board()->state(table);
+    const bool marked = state.kind == TableBoard::State::Kind::Unfinished;
+    const QString holder = state.heldAt;
+    button->setProperty("unfinished", marked);
+    button->setProperty("inUseElsewhere", holder);
+    QString colour;
+    QString note;
+    if (state.kind == TableBoard::State::Kind::HeldElsewhere) {
+        colour = QStringLiteral("#9db4d0");
+        note = tr("在 %1 使用中").arg(holder);
+    } else if (marked) {
+        colour = QStringLiteral("#f5c542");
+        note = tr("这张桌的点菜还没有完成，打开即可接着点");
     }
+    button->setStyleSheet(colour.isEmpty()
+                              ? QString()
+                              : QStringLiteral("QPushButton { background-color: %1; }").arg(colour));
+    button->setToolTip(note);
+    button->setAccessibleDescription(note);
 }
 
 void selectTable::takeOrder(int table)
 {
     // Once this screen has handed over it opens nothing more; a new ordering
-    // screen would start the running total of the open order again.
-    if (!isVisible())
+    // screen would start the running total of the open order again. While
+    // one table's order is being taken, the others wait.
+    if (!isVisible() || !m_journal || m_taking)
         return;
-    QString error;
-    std::unique_ptr<Order> order =
-        Order::take(OrderJournal::terminal(), table, m_operatorName, &error);
-    if (!order) {
-        markTables();
-        Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), error,
-                     OrderJournal::terminal().detailText());
-        return;
-    }
-    auto *screen = new orderDishes;
-    if (!screen->hasRestaurantMenu()) {
-        // The order opened for it lets its table go with it.
-        screen->warnMenuUnread(this);
-        screen->deleteLater();
-        return;
-    }
-    screen->setOrder(std::move(order));
-    Handover::open(this, screen, [this] { show(); });
+    m_taking = true;
+    QTimer::singleShot(slowAfterMs, this, [this] {
+        if (m_taking)
+            setCursor(Qt::BusyCursor);
+    });
+    m_journal->take(table, m_operatorName, this, [this](const JournalService::Taking &taking) {
+        m_taking = false;
+        unsetCursor();
+        if (!taking.order) {
+            m_journal->followTables(isVisible());
+            Notice::warn(this, QStringLiteral("journalNotice"), windowTitle(), taking.why.text,
+                         taking.why.detail);
+            return;
+        }
+        auto *screen = new orderDishes;
+        screen->setMenu(taking.menu);
+        screen->setOrder(taking.order);
+        Handover::open(this, screen, [this] { show(); });
+    });
 }
 
 void selectTable::languageChange()

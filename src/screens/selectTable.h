@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
+class JournalService;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 // The six tables of the restaurant, in two rows of three.
 class selectTable : public QDialog
@@ -27,6 +27,8 @@ public:
 
     // Who is logged in; each order records it.
     void setOperatorName(const QString &name) { m_operatorName = name; }
+    // The journal whose orders the tables open, and whose board they show.
+    void setJournal(JournalService *journal);
 
 public slots:
     virtual void btn1order();
@@ -46,11 +48,14 @@ protected:
 private:
     void takeOrder(int table);
     QPushButton *tableButton(int table) const;
-    // Marks the tables whose order was left unfinished, and those that
-    // another terminal has open.
-    void markTables();
+    // Marks a table whose order was left unfinished, or that another
+    // terminal has open.
+    void markTable(int table);
+    void showJournalProblem();
 
     QString m_operatorName;
-    QTimer *m_markTimer;
+    JournalService *m_journal = nullptr;
+    // A table's order is being taken; other tables wait.
+    bool m_taking = false;
     bool m_journalProblemShown = false;
 };

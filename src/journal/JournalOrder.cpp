@@ -1,0 +1,201 @@
+#include "JournalOrder.h"
+
+#include "Price.h"
+
+#include <QCollator>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+JournalOrder::JournalOrder(OrderJournal &journal, int table, qint64 id)
+    : m_journal(&journal)
+    , m_table(table)
+    , m_id(id)
+{
+}
+
+JournalOrder::~JournalOrder()
+{
+    releaseClaim();
+}
+
+std::unique_ptr<JournalOrder> JournalOrder::take(OrderJournal &journal, int table, const QString &operatorName,
+                                   QString *error)
+{
+    error->clear();
+    if (!journal.claimTable(table, error))
+        return nullptr;
+    auto release = qScopeGuard([&] { journal.releaseTable(table); });
+    std::optional<StoredOrder> unfinished = journal.unfinishedOrder(table, error);
+    if (!error->isEmpty())
+        return nullptr;
+    std::unique_ptr<JournalOrder> order;
+    if (unfinished) {
+        order.reset(new JournalOrder(journal, table, unfinished->id));
+        order->m_restored = !unfinished->dishes.isEmpty();
+        order->takeUp(unfinished->dishes);
+    } else {
+        const std::optional<qint64> id = journal.openOrder(table, operatorName, error);
+        if (!id)
+            return nullptr;
+        order.reset(new JournalOrder(journal, table, *id));
+    }
+    release.dismiss();
+    order->m_claimed = true;
+    order->m_reconnections = journal.reconnections();
+    return order;
+}
+
+// Shows the dishes that the journal holds for this order, in place of any
+// shown before.
+void JournalOrder::takeUp(const QList<OrderedDish> &dishes)
+{
+    ++m_takeUps;
+    m_dishes.clear();
+    m_total = 0;
+    emit emptied();
+    for (const OrderedDish &dish : dishes) {
+        if (Price::addTo(m_total, Price::fromText(dish.price))) {
+            m_dishes.append(dish);
+            emit dishAdded(dish);
+        }
+    }
+}
+
+JournalOrder::Added JournalOrder::add(const OrderedDish &dish, QString *error)
+{
+    int total = m_total;
+    if (!Price::addTo(total, Price::fromText(dish.price)))
+        return Added::TooLarge;
+    if (!stillOurs(error) || !m_journal->addDish(m_id, int(m_dishes.size()), dish, error))
+        return Added::NotRecorded;
+    m_dishes.append(dish);
+    m_total = total;
+    emit dishAdded(dish);
+    return Added::Yes;
+}
+
+bool JournalOrder::reset(QString *error)
+{
+    // An empty order has nothing to reset in the journal.
+    if (!m_dishes.isEmpty() && (!stillOurs(error) || !m_journal->reset(m_id, error)))
+        return false;
+    m_dishes.clear();
+    m_total = 0;
+    emit emptied();
+    return true;
+}
+
+bool JournalOrder::discard(QString *error)
+{
+    if (!stillOurs(error)) {
+        // The order is another terminal's now: leaving it here changes
+        // nothing there.
+        if (!m_takenElsewhere)
+            return false;
+    } else if (!m_journal->discard(m_id, error)) {
+        return false;
+    }
+    finish();
+    return true;
+}
+
+bool JournalOrder::confirm(QString *error)
+{
+    if (!stillOurs(error) || !m_journal->confirm(m_id, m_total, error))
+        return false;
+    finish();
+    m_bill.table = m_table;
+    m_bill.orderId = m_id;
+    m_bill.total = m_total;
+    m_bill.confirmedAt = QDateTime::currentDateTime();
+    m_bill.rows.clear();
+    for (const OrderedDish &dish : std::as_const(m_dishes))
+        m_bill.rows.append({dish.name, dish.price});
+    // On the bill as in the order list: by name, equal names in click order.
+    QCollator collator;
+    std::stable_sort(m_bill.rows.begin(), m_bill.rows.end(),
+                     [&](const Bill::Row &a, const Bill::Row &b) {
+                         return collator.compare(a.name, b.name) < 0;
+                     });
+    return true;
+}
+
+bool JournalOrder::markPrint(PrintEvent event, const QString &printer, int job, const QString &why,
+                             QString *error)
+{
+    if (!m_journal) {
+        *error = tr("点菜记录已经关闭，这一步没有记下。");
+        return false;
+    }
+    switch (event) {
+    case PrintEvent::Sent:
+        return m_journal->markSent(m_id, printer, job, error);
+    case PrintEvent::Printed:
+        return m_journal->markPrinted(m_id, printer, error);
+    case PrintEvent::Failed:
+        return m_journal->markPrintFailed(m_id, printer, why, error);
+    }
+    return false;
+}
+
+// Whether the next step may be recorded: the journal is there, this
+// terminal still holds the table, and the order here is the journal's.
+bool JournalOrder::stillOurs(QString *error)
+{
+    if (!m_journal) {
+        *error = tr("点菜记录已经关闭，这一步没有记下。");
+        return false;
+    }
+    if (m_takenElsewhere) {
+        *error = m_takenElsewhereText;
+        return false;
+    }
+    if (!m_journal->holdsTable(m_table, error)) {
+        if (m_journal->isUsable())
+            takenElsewhere(*error);
+        return false;
+    }
+    return m_journal->reconnections() == m_reconnections || catchUp(error);
+}
+
+// After the journal's connection was lost and made again: another terminal
+// may have gone on with this order, or ended it, in the meantime.
+bool JournalOrder::catchUp(QString *error)
+{
+    const std::optional<StoredOrder> stored = m_journal->unfinishedOrder(m_table, error);
+    if (!error->isEmpty())
+        return false;
+    if (!stored || stored->id != m_id) {
+        takenElsewhere(tr("与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；"
+                          "请回到选桌界面。"));
+        *error = m_takenElsewhereText;
+        return false;
+    }
+    m_reconnections = m_journal->reconnections();
+    if (stored->dishes == m_dishes)
+        return true;
+    takeUp(stored->dishes);
+    *error = tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
+                "这一步没有记下，请再试一次。");
+    return false;
+}
+
+void JournalOrder::takenElsewhere(const QString &why)
+{
+    m_takenElsewhere = true;
+    m_takenElsewhereText = why;
+}
+
+void JournalOrder::finish()
+{
+    m_finished = true;
+    releaseClaim();
+}
+
+void JournalOrder::releaseClaim()
+{
+    if (m_claimed && m_journal)
+        m_journal->releaseTable(m_table);
+    m_claimed = false;
+}

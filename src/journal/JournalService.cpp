@@ -1,0 +1,108 @@
+#include "JournalService.h"
+
+#include "Order.h"
+
+#include <QThread>
+
+#include <cstdio>
+
+JournalService::JournalService(const JournalLocation &location, QObject *parent)
+    : QObject(parent)
+    , m_location(location)
+{
+}
+
+JournalService::~JournalService()
+{
+    stop();
+}
+
+bool JournalService::start()
+{
+    if (m_thread || m_stopped)
+        return !m_stopped;
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("journal"));
+    m_worker = new JournalWorker(m_location);
+    m_worker->moveToThread(m_thread);
+    // The worker, its journal and its orders go on the journal's thread,
+    // when it ends.
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+    return true;
+}
+
+void JournalService::open()
+{
+    ask<JournalWorker::Words>(
+        this, [](JournalWorker &worker) { return worker.open(); },
+        [this](const JournalWorker::Words &problem) {
+            m_problem = problem;
+            m_opened = true;
+            emit opened();
+        });
+}
+
+bool JournalService::stop(std::chrono::milliseconds patience)
+{
+    m_stopped = true;
+    if (!m_thread)
+        return true;
+    m_thread->quit();
+    if (!m_thread->wait(int(patience.count()))) {
+        std::fputs("quorin: the journal did not answer; its thread is left to the end of the program\n",
+                   stderr);
+        return false;
+    }
+    delete m_thread;
+    m_thread = nullptr;
+    m_worker = nullptr;
+    return true;
+}
+
+void JournalService::tell(std::function<void(JournalWorker &)> work)
+{
+    if (!start())
+        return;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, work] { work(*worker); }, Qt::QueuedConnection);
+}
+
+void JournalService::followTables(bool on)
+{
+    QPointer<JournalService> service(this);
+    tell([on, service](JournalWorker &worker) {
+        worker.followTables(on, [service](const TableBoard::States &states) {
+            // Posted to this object, which outlives the journal's thread.
+            QMetaObject::invokeMethod(
+                service.data(),
+                [service, states] {
+                    if (service)
+                        service->m_board.update(states);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+void JournalService::take(int table, const QString &operatorName, QObject *context,
+                          std::function<void(Taking)> answer)
+{
+    ask<JournalWorker::Taken>(
+        this,
+        [table, operatorName](JournalWorker &worker) { return worker.take(table, operatorName); },
+        [this, table, context = QPointer<QObject>(context), answer](const JournalWorker::Taken &taken) {
+            if (!context) {
+                if (taken.handle)
+                    tell([handle = taken.handle](JournalWorker &worker) { worker.drop(handle); });
+                return;
+            }
+            Taking taking;
+            taking.why = taken.why;
+            taking.menu = taken.menu;
+            if (taken.handle)
+                taking.order = std::make_shared<Order>(this, taken.handle, table, taken.dishes,
+                                                       taken.restored);
+            answer(std::move(taking));
+        });
+}

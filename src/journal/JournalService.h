@@ -1,0 +1,108 @@
+#pragma once
+
+#include "JournalLocation.h"
+#include "JournalWorker.h"
+#include "Menu.h"
+#include "TableBoard.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class Order;
+class QThread;
+
+// The terminal's journal as the screens use it: all of the journal's work
+// (connecting, migrating, writing, reading, the tables' states, the menu)
+// runs on a thread of its own, and the answers come back to the screens'
+// thread through its event loop. The screens' thread never runs SQL and
+// never waits on the journal.
+class JournalService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit JournalService(const JournalLocation &location, QObject *parent = nullptr);
+    // Stops the journal's thread (see stop()).
+    ~JournalService() override;
+
+    // Starts the journal's thread and opens the journal there; opened()
+    // follows.
+    void open();
+    // Ends the journal's thread once the work given to it is done, and
+    // waits for it; false when it is still busy after `patience` (a server
+    // that does not answer), and then the thread is left to the end of the
+    // process.
+    bool stop(std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+    bool isOpened() const { return m_opened; }
+    // Whether orders can be taken, as far as the last answer knew.
+    bool isUsable() const { return m_problem.text.isEmpty(); }
+    const JournalWorker::Words &problem() const { return m_problem; }
+
+    // The tables' states, kept up to date while followTables(true).
+    TableBoard *board() { return &m_board; }
+    void followTables(bool on);
+
+    // What a take brings back: the order, or none and why; and the menu the
+    // order is taken from.
+    struct Taking {
+        std::shared_ptr<Order> order;
+        Menu menu;
+        JournalWorker::Words why;
+    };
+    // Claims `table` and takes up its unfinished order or opens a new one;
+    // `answer` runs on this thread, unless `context` is gone by then (the
+    // table is let go again).
+    void take(int table, const QString &operatorName, QObject *context,
+              std::function<void(Taking)> answer);
+
+    // Runs `work` on the journal's thread, then `answer` with its result on
+    // this one, unless `context` is gone by then. Requests run in the order
+    // they are made.
+    template <typename Result>
+    void ask(QObject *context, std::function<Result(JournalWorker &)> work,
+             std::function<void(Result)> answer);
+    // Runs `work` on the journal's thread; nothing comes back.
+    void tell(std::function<void(JournalWorker &)> work);
+
+signals:
+    // The journal was opened; problem() says whether orders can be taken.
+    void opened();
+
+private:
+    // False once the thread was stopped: nothing more is done.
+    bool start();
+
+    JournalLocation m_location;
+    QThread *m_thread = nullptr;
+    JournalWorker *m_worker = nullptr;
+    bool m_opened = false;
+    bool m_stopped = false;
+    JournalWorker::Words m_problem;
+    TableBoard m_board;
+};
+
+template <typename Result>
+void JournalService::ask(QObject *context, std::function<Result(JournalWorker &)> work,
+                         std::function<void(Result)> answer)
+{
+    if (!start())
+        return;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, service = this, context = QPointer<QObject>(context), work, answer] {
+            Result result = work(*worker);
+            QMetaObject::invokeMethod(
+                service,
+                [context, answer, result] {
+                    if (context)
+                        answer(result);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,152 @@
+#include "JournalWorker.h"
+
+#include "OrderJournal.h"
+#include "Tables.h"
+
+#include <QTimer>
+
+namespace {
+
+// How often the tables' states follow what other terminals do.
+constexpr int tablesIntervalMs = 1000;
+
+} // namespace
+
+JournalWorker::JournalWorker(const JournalLocation &location)
+    : m_location(location)
+{
+}
+
+// On the journal's thread: the orders let their tables go before the
+// journal closes.
+JournalWorker::~JournalWorker()
+{
+    m_orders.clear();
+    m_journal.reset();
+}
+
+JournalWorker::Words JournalWorker::open()
+{
+    if (!m_journal)
+        m_journal = std::make_unique<OrderJournal>(m_location);
+    return problem();
+}
+
+JournalWorker::Words JournalWorker::problem() const
+{
+    if (m_journal->isUsable())
+        return {};
+    return {m_journal->problemText(), m_journal->detailText()};
+}
+
+JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
+{
+    Taken taken;
+    open();
+    QString error;
+    // Orders are taken from the restaurant's own menu only, never at the
+    // prices of another.
+    std::optional<Menu> menu = m_journal->menu(&error);
+    if (!menu) {
+        taken.why = {tr("读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。"),
+                     error};
+        return taken;
+    }
+    std::unique_ptr<JournalOrder> order =
+        JournalOrder::take(*m_journal, table, operatorName, &error);
+    if (!order) {
+        taken.why = {error, m_journal->detailText()};
+        return taken;
+    }
+    taken.handle = ++m_lastHandle;
+    taken.dishes = order->dishes();
+    taken.restored = order->wasRestored();
+    taken.menu = std::move(*menu);
+    m_orders[taken.handle] = std::move(order);
+    return taken;
+}
+
+JournalWorker::StepDone JournalWorker::step(int handle, const Step &step)
+{
+    StepDone done;
+    const auto found = m_orders.find(handle);
+    if (found == m_orders.end()) {
+        done.why.text = tr("点菜记录已经关闭，这一步没有记下。");
+        return done;
+    }
+    JournalOrder &order = *found->second;
+    const int takeUps = order.takeUps();
+    QString error;
+    switch (step.kind) {
+    case Step::Kind::Add:
+        switch (order.add(step.dish, &error)) {
+        case JournalOrder::Added::Yes:
+            done.recorded = true;
+            break;
+        case JournalOrder::Added::TooLarge:
+            error = tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+            break;
+        case JournalOrder::Added::NotRecorded:
+            break;
+        }
+        break;
+    case Step::Kind::Reset:
+        done.recorded = order.reset(&error);
+        break;
+    case Step::Kind::Discard:
+        done.recorded = order.discard(&error);
+        break;
+    case Step::Kind::Confirm:
+        done.recorded = order.confirm(&error);
+        if (done.recorded)
+            done.bill = order.bill();
+        break;
+    case Step::Kind::Print:
+        done.recorded = order.markPrint(step.print, step.printer, step.job, step.why, &error);
+        break;
+    }
+    if (!done.recorded)
+        done.why = {error, m_journal->detailText()};
+    if (order.takeUps() != takeUps)
+        done.dishes = order.dishes();
+    return done;
+}
+
+void JournalWorker::drop(int handle)
+{
+    m_orders.erase(handle);
+}
+
+void JournalWorker::followTables(bool on, std::function<void(const TableBoard::States &)> onRead)
+{
+    m_onTablesRead = std::move(onRead);
+    if (!m_tablesTimer) {
+        m_tablesTimer = new QTimer(this);
+        m_tablesTimer->setInterval(tablesIntervalMs);
+        connect(m_tablesTimer, &QTimer::timeout, this, &JournalWorker::readTables);
+    }
+    if (!on) {
+        m_tablesTimer->stop();
+        return;
+    }
+    readTables();
+    m_tablesTimer->start();
+}
+
+void JournalWorker::readTables()
+{
+    open();
+    const QList<int> tables = Tables::all();
+    QString error;
+    const QSet<int> unfinished = m_journal->tablesWithUnfinishedOrders(tables, &error);
+    const QHash<int, QString> elsewhere = m_journal->tablesInUseElsewhere(tables, &error);
+    TableBoard::States states;
+    for (int table : tables) {
+        if (!elsewhere.value(table).isEmpty())
+            states.insert(table, {TableBoard::State::Kind::HeldElsewhere, elsewhere.value(table)});
+        else if (unfinished.contains(table))
+            states.insert(table, {TableBoard::State::Kind::Unfinished, QString()});
+    }
+    if (m_onTablesRead)
+        m_onTablesRead(states);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Bill.h"
+#include "JournalLocation.h"
+#include "JournalOrder.h"
+#include "Menu.h"
+#include "StoredOrder.h"
+#include "TableBoard.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class OrderJournal;
+class QTimer;
+
+// The terminal's journal and the orders taken from it, on the journal's own
+// thread: the journal is made there (its connection belongs to the thread
+// that opened it), and every call below runs there. JournalService hands the
+// screens' requests over and their answers back.
+class JournalWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A problem in the operator's words, and the system's or the server's
+    // own words for whoever repairs the terminal.
+    struct Words {
+        QString text;
+        QString detail;
+    };
+
+    struct Taken {
+        // Names the order in later steps; 0 when the table was not taken.
+        int handle = 0;
+        QList<OrderedDish> dishes;
+        bool restored = false;
+        // The restaurant's menu, read with the order.
+        Menu menu;
+        Words why;
+    };
+
+    struct Step {
+        enum class Kind { Add, Reset, Discard, Confirm, Print };
+        Kind kind = Kind::Add;
+        OrderedDish dish;
+        // For Print: what became of the bill, where it went, the print
+        // system's job and why it did not print.
+        JournalOrder::PrintEvent print = JournalOrder::PrintEvent::Printed;
+        QString printer;
+        int job = 0;
+        QString why;
+    };
+
+    struct StepDone {
+        bool recorded = false;
+        Words why;
+        // What the journal holds, when it replaced the dishes known before:
+        // another terminal went on with the order while the connection was
+        // lost.
+        std::optional<QList<OrderedDish>> dishes;
+        // The confirmed order's bill.
+        Bill bill;
+    };
+
+    explicit JournalWorker(const JournalLocation &location);
+    ~JournalWorker() override;
+
+    // Opens the journal; the text is empty when it can take orders.
+    Words open();
+    Taken take(int table, const QString &operatorName);
+    StepDone step(int handle, const Step &step);
+    // The screen is done with the order: its table's claim goes.
+    void drop(int handle);
+    // Reads the tables' states now and then about every second, while on.
+    void followTables(bool on, std::function<void(const TableBoard::States &)> onRead);
+    void readTables();
+
+private:
+    Words problem() const;
+
+    JournalLocation m_location;
+    std::unique_ptr<OrderJournal> m_journal;
+    std::unordered_map<int, std::unique_ptr<JournalOrder>> m_orders;
+    int m_lastHandle = 0;
+    QTimer *m_tablesTimer = nullptr;
+    std::function<void(const TableBoard::States &)> m_onTablesRead;
+};
