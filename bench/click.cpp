@@ -1,10 +1,11 @@
 // A click on a dish, from the mouse to the total shown and the dish on disk in
-// the order journal, with 10 to 10 000 rows already in the order; and the
-// confirmation of an order.
+// the order journal, with 10 to 10 000 rows already in the order, beside the
+// same click without the journal; and the confirmation of an order.
 
 #include "BenchRow.h"
 #include "ClickCost.h"
 #include "JournalService.h"
+#include "Order.h"
 #include "Screens.h"
 #include "orderDishes.h"
 
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,6 +36,39 @@ double clickCost(JournalService &journal, int table, int rows, int samples)
         screen.dishClicked(dish);
     waitRecorded(screen);
     return medianClickCost(screen, samples);
+}
+
+// Median time, in ms, of `samples` clicks without the journal at `rows`
+// rows: a mouse click on the dish list and the dish shown as a recorded one
+// is, on a screen showing an order of `rows` dishes that no journal keeps.
+double clickWithoutJournal(const Menu &menu, int rows, int samples)
+{
+    orderDishes screen;
+    screen.setMenu(menu);
+    const Menu::Dish &first = menu.tabs[0].dishes[0];
+    const OrderedDish dish {first.name, menu.tabs[0].title, first.priceText()};
+    auto order = std::make_shared<Order>(nullptr, 0, 1, QList<OrderedDish>(rows, dish), false);
+    screen.setOrder(order);
+    screen.show();
+    if (!QTest::qWaitForWindowExposed(&screen))
+        qFatal("the screen was not shown");
+    QCoreApplication::processEvents();
+    // Below the dishes, where a click orders nothing and asks the journal nothing.
+    const QPoint below(screen.listDish->viewport()->width() / 2, screen.listDish->viewport()->height() - 2);
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(screen.listDish->viewport(), Qt::LeftButton, {}, below);
+        emit order->dishAdded(dish);
+        QCoreApplication::processEvents();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (screen.myMenu->topLevelItemCount() != rows + 1)
+            qFatal("the dish was not shown");
+        delete screen.myMenu->takeTopLevelItem(0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // Median time from the click on "确认点菜" to the bill shown, with the
@@ -74,16 +109,22 @@ int main(int argc, char **argv)
     double atTen = 0;
     double atMost = 0;
     int table = 1;
+    const double without = clickWithoutJournal(takeTable(&journal, 6).menu, 10000, 101);
     for (int rows : {10, 100, 1000, 10000}) {
         const double cost = clickCost(journal, table++, rows, 101);
         if (rows == 10)
             atTen = cost;
         atMost = cost;
-        benchRow(QStringLiteral("click with its durable write at %1 rows").arg(rows), cost, "ms", QString(),
-                 rows == 10000 ? "< 16 ms" : "-", rows == 10000 ? yesNo(cost < 16) : "-");
+        if (rows < 10000) {
+            benchRow(QStringLiteral("click with its durable write at %1 rows").arg(rows), cost, "ms",
+                     QString(), "-", "-");
+        }
     }
-    benchRow("click growth 10 000 / 10 rows", atMost / atTen, "x", QString(), "<= 3",
-             yesNo(atMost / atTen <= 3));
+    benchRow("click with its durable write at 10000 rows", atMost, "ms",
+             QStringLiteral("%1 ms (without the journal)").arg(without, 0, 'f', 3),
+             "<= floor + 1 ms; < 16 ms", yesNo(atMost <= without + 1 && atMost < 16));
+    benchRow("click growth 10 000 / 10 rows", atMost / atTen, "x", QString(), "<= 2",
+             yesNo(atMost / atTen <= 2));
     benchRow("confirm, with its durable write", confirmCost(journal, 51), "ms", QString(), "-", "-");
     return 0;
 }

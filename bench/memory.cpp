@@ -1,5 +1,5 @@
 // Memory: bytes per order row, and memory after many whole orders against
-// after a few.
+// after fewer: a leak shows as growth between 1 000 and 10 000 orders.
 
 #include "BenchRow.h"
 #include "Screens.h"
@@ -60,20 +60,20 @@ int main(int argc, char **argv)
     tables.show();
     if (!QTest::qWaitForWindowExposed(&tables))
         qFatal("the screen was not shown");
-    for (int round = 0; round < 10; ++round)
-        wholeOrder(tables, round);
-    const size_t heapAfterTen = heapInUse();
-    const long residentAfterTen = statusKiB("VmRSS");
-    for (int round = 10; round < 1000; ++round)
+    for (int round = 0; round < 1000; ++round)
         wholeOrder(tables, round);
     const size_t heapAfterThousand = heapInUse();
     const long residentAfterThousand = statusKiB("VmRSS");
+    for (int round = 1000; round < 10000; ++round)
+        wholeOrder(tables, round);
+    const size_t heapAfterTenThousand = heapInUse();
+    const long residentAfterTenThousand = statusKiB("VmRSS");
 
-    benchRow("heap after 1 000 orders (floor: after 10)", double(heapAfterThousand) / 1024, "KiB",
-             QStringLiteral("%1 KiB").arg(double(heapAfterTen) / 1024, 0, 'f', 3), "<= 1.05 x floor",
-             yesNo(double(heapAfterThousand) <= 1.05 * double(heapAfterTen)));
-    benchRow("resident after 1 000 orders (floor: after 10)", double(residentAfterThousand), "KiB",
-             QStringLiteral("%1 KiB").arg(residentAfterTen), "<= 1.10 x floor",
-             yesNo(double(residentAfterThousand) <= 1.10 * double(residentAfterTen)));
+    benchRow("heap after 10 000 orders (floor: after 1 000)", double(heapAfterTenThousand) / 1024, "KiB",
+             QStringLiteral("%1 KiB").arg(double(heapAfterThousand) / 1024, 0, 'f', 3), "<= 1.05 x floor",
+             yesNo(double(heapAfterTenThousand) <= 1.05 * double(heapAfterThousand)));
+    benchRow("resident after 10 000 orders (floor: after 1 000)", double(residentAfterTenThousand), "KiB",
+             QStringLiteral("%1 KiB").arg(residentAfterThousand), "<= 1.05 x floor",
+             yesNo(double(residentAfterTenThousand) <= 1.05 * double(residentAfterThousand)));
     return 0;
 }

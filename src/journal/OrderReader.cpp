@@ -296,13 +296,13 @@ std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, con
 }
 
 // One pass over the period's orders through the index by time, and over
-// each one's events through the index by order, which brings them in the
-// order they were written: what each order came to, and its dishes' names
-// and prices, each list joined by the database. An order whose dishes were
-// reset has those after its last reset read again; there are few.
+// each one's events through the index by order, which brings them to
+// group_concat in the order they were written: what each order came to, and
+// its dishes' names and prices, each list joined with the unit separator
+// (U+001F). An order whose dishes were reset has those after its last reset
+// read again; there are few.
 QString OrderReader::listingStatement() const
 {
-    const JournalEngine &engine = m_connection.engine();
     const QString lastReset = QStringLiteral(
         "(SELECT max(r.id) FROM quorin_event r WHERE r.site = o.site AND r.order_id = o.id"
         " AND r.kind = 'reset')");
@@ -310,13 +310,11 @@ QString OrderReader::listingStatement() const
         "FROM quorin_event d WHERE d.site = o.site AND d.order_id = o.id AND d.id > %1"
         " AND d.kind = 'dish'").arg(lastReset);
     const auto live = [&](const char *column) {
-        return QStringLiteral("CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0 THEN %1"
-                              " ELSE (SELECT %2 FROM (SELECT d.id AS n, d.%3 AS x %4 ORDER BY d.id) d) END")
-            .arg(engine.joinedInOrder(QStringLiteral("CASE WHEN e.kind = 'dish' THEN e.%1 END")
-                                          .arg(QLatin1String(column)),
-                                      QStringLiteral("e.id")),
-                 engine.joinedInOrder(QStringLiteral("d.x"), QStringLiteral("d.n")),
-                 QLatin1String(column), afterReset);
+        return QStringLiteral("CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0"
+                              " THEN group_concat(CASE WHEN e.kind = 'dish' THEN e.%1 END, char(31))"
+                              " ELSE (SELECT group_concat(d.x, char(31))"
+                              " FROM (SELECT d.%1 AS x %2 ORDER BY d.id) d) END")
+            .arg(QLatin1String(column), afterReset);
     };
     return QStringLiteral(
                "SELECT o.site, o.id, o.table_no, o.operator_name, o.opened_utc, o.utc_offset,"
@@ -336,6 +334,8 @@ QString OrderReader::listingStatement() const
 std::optional<QList<StoredOrder>> OrderReader::listed(const QDateTime &from, const QDateTime &to,
                                                        QString *error)
 {
+    if (!m_connection.engine().joinsDishes())
+        return orders(from, to, error);
     QSqlQuery query(m_connection.database());
     if (!readPeriod(query, listingStatement(), {from, to}, error))
         return std::nullopt;

@@ -34,7 +34,8 @@ public:
     // The same orders as a report lists them, each summed up from its events
     // by the database in one pass: what is on it now, its state and its
     // total. The terminal, the dishes' tabs, when each order ended and where
-    // its bill printed are not read.
+    // its bill printed are not read. Where the engine does not join the
+    // dishes itself, they are the orders rebuilt from their events.
     std::optional<QList<StoredOrder>> listed(const QDateTime &from, const QDateTime &to,
                                              QString *error);
     // Each site the journal holds orders of, by name, with the time of its

@@ -196,11 +196,9 @@ QStringList SqliteEngine::siteKeySteps() const
     return {QStringLiteral("CREATE UNIQUE INDEX quorin_order_by_site ON quorin_order(site, id)")};
 }
 
-QString SqliteEngine::joinedInOrder(const QString &value, const QString &order) const
+bool SqliteEngine::joinsDishes() const
 {
-    // This engine's group_concat takes the rows in the order they come.
-    Q_UNUSED(order);
-    return QStringLiteral("group_concat(%1, char(31))").arg(value);
+    return true;
 }
 
 QString SqliteEngine::newestFirst() const

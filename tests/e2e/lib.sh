@@ -114,8 +114,9 @@ press() {
 }
 
 # What a line edit shows: click into it, select all, copy, read the
-# clipboard, waiting up to 3 s for Quorin to take the clipboard over.
-read_field() {
+# clipboard, waiting up to 3 s for Quorin to take the clipboard over; status
+# 1 when nothing was copied (a notice in front of the window).
+copy_field() {
     local sentinel="<nothing copied>" text
     printf '%s' "$sentinel" | xclip -i -selection clipboard
     click "$1" "$2" "$3"
@@ -125,7 +126,11 @@ read_field() {
         [ "$text" != "$sentinel" ] && { printf '%s' "$text"; return 0; }
         sleep 0.05
     done
-    fail "nothing was copied from the field at $2, $3"
+    return 1
+}
+
+read_field() {
+    copy_field "$@" || fail "nothing was copied from the field at $2, $3"
 }
 
 # Types user $2 and password $3 into the login screen $1, replacing what
