@@ -4,12 +4,15 @@
 // one message, leaving the screen as the journal is.
 
 #include "JournalFixture.h"
+#include "JournalProblem.h"
+#include "JournalOrder.h"
 #include "JournalService.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Screens.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QMessageBox>
 
 namespace {
@@ -63,6 +66,7 @@ private slots:
     void clicksAreRecordedOnceInOrder();
     void failingJournalRefusesTheWaitingClicks_data();
     void failingJournalRefusesTheWaitingClicks();
+    void stoppedServerKeepsTheMarksAndSaysSo();
 
 private:
     void engines();
@@ -211,6 +215,37 @@ void ServiceTest::failingJournalRefusesTheWaitingClicks()
     QCOMPARE(shownNames(screen->myMenu), held);
     QCOMPARE(held, QStringList {QString::fromUtf8("宫保鸡丁")});
     QCOMPARE(screen->total->text(), QStringLiteral("12"));
+}
+
+// A server that went away says nothing about the tables: the table screen's
+// marks stay, and taking a table names the lost connection, not the menu.
+void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
+{
+    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    {
+        OrderJournal other(location);
+        QString error;
+        std::unique_ptr<JournalOrder> unfinished = JournalOrder::take(other, 1, QStringLiteral("admin"), &error);
+        QVERIFY2(unfinished, qPrintable(error));
+        QCOMPARE(unfinished->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
+                 JournalOrder::Added::Yes);
+    }
+    JournalService journal(location);
+    journal.open();
+    QTRY_VERIFY(journal.isOpened());
+    journal.followTables(true);
+    using Kind = TableBoard::State::Kind;
+    QTRY_COMPARE(journal.board()->state(1).kind, Kind::Unfinished);
+
+    QVERIFY(m_fixture.server().pause());
+    auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
+    // Long enough for the table screen to have read the tables again.
+    QTest::qWait(3000);
+    QCOMPARE(journal.board()->state(1).kind, Kind::Unfinished);
+    const JournalService::Taking taking = takeTable(&journal, 2);
+    QVERIFY(!taking.order);
+    QCOMPARE(taking.why.text, JournalProblem::text(JournalProblem::Kind::Unreachable));
+    journal.followTables(false);
 }
 
 QTEST_MAIN(ServiceTest)

@@ -48,8 +48,13 @@ JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
     // prices of another.
     std::optional<Menu> menu = m_journal->menu(&error);
     if (!menu) {
-        taken.why = {tr("读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。"),
-                     error};
+        // A journal that cannot be reached says so; only a menu that cannot
+        // be read from a journal that answers is the menu's problem.
+        if (!m_journal->isUsable())
+            taken.why = {m_journal->problemText(), m_journal->detailText()};
+        else
+            taken.why = {tr("读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。"),
+                         error};
         return taken;
     }
     std::unique_ptr<JournalOrder> order =
@@ -139,7 +144,12 @@ void JournalWorker::readTables()
     const QList<int> tables = Tables::all();
     QString error;
     const QSet<int> unfinished = m_journal->tablesWithUnfinishedOrders(tables, &error);
-    const QHash<int, QString> elsewhere = m_journal->tablesInUseElsewhere(tables, &error);
+    QString elsewhereError;
+    const QHash<int, QString> elsewhere = m_journal->tablesInUseElsewhere(tables, &elsewhereError);
+    // A journal that cannot be read says nothing about the tables: their
+    // marks stay as they were rather than all turn free.
+    if (!error.isEmpty() || !elsewhereError.isEmpty())
+        return;
     TableBoard::States states;
     for (int table : tables) {
         if (!elsewhere.value(table).isEmpty())
