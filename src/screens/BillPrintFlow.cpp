@@ -13,6 +13,16 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace {
+
+// Messages carry their screen's title, also after the operator has left it.
+QString titleOf(const QWidget *screen)
+{
+    return screen ? screen->windowTitle() : BillPrintFlow::tr("结束点菜界面");
+}
+
+} // namespace
+
 BillPrintFlow::BillPrintFlow(QWidget *screen, Record record)
     : QObject(screen), m_screen(screen), m_record(std::move(record))
 {
@@ -60,7 +70,7 @@ void BillPrintFlow::openDialog()
 void BillPrintFlow::offerFile(const QString &silence)
 {
     setBusy(false);
-    auto *offer = Notice::warn(m_screen, QStringLiteral("printSystemSilent"), tr("打印系统没有回答"),
+    auto *offer = Notice::warn(m_screen, QStringLiteral("printSystemSilent"), titleOf(m_screen),
                                tr("账单现在打印不了：%1。\n可以先把账单存成 PDF 文件。").arg(silence));
     offer->setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
     offer->button(QMessageBox::Save)->setText(tr("存成 PDF 文件"));
@@ -112,14 +122,14 @@ void BillPrintFlow::handedOver(const Result &result)
     setBusy(false);
     const QString where = m_request.file.isEmpty() ? m_request.queue : m_request.file;
     if (!result.handedOver) {
-        Notice::warn(m_screen, QStringLiteral("printNotice"), tr("账单没有打印出来"),
+        Notice::warn(m_screen, QStringLiteral("printNotice"), titleOf(m_screen),
                      tr("账单没有打印出来：%1").arg(result.error));
         m_record.failed(where, result.error);
         end();
         return;
     }
     PrintSettings().remember(m_request);
-    Notice::inform(m_screen, QStringLiteral("printDone"), tr("账单已送出"), result.outcome);
+    Notice::inform(m_screen, QStringLiteral("printDone"), titleOf(m_screen), result.outcome);
     m_record.sent(where, result.job);
     if (result.job > 0)
         watch(result.job);
@@ -137,7 +147,7 @@ void BillPrintFlow::watch(int job)
     connect(watch, &PrintWatch::printed, watch, [record = m_record, queue, job] { record.printed(queue, job); });
     connect(watch, &PrintWatch::trouble, watch,
             [record = m_record, queue, screen = m_screen](const QString &why) {
-                Notice::warn(screen, QStringLiteral("printNotice"), tr("打印机有问题"), why);
+                Notice::warn(screen, QStringLiteral("printNotice"), titleOf(screen), why);
                 record.failed(queue, why);
             });
 }

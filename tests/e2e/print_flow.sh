@@ -6,14 +6,32 @@
 . "$(dirname "$0")/../cups/cups.sh"
 
 PRINT_DIALOG="打印"
-SENT="账单已送出"
-NOT_PRINTED="账单没有打印出来"
 
 cups_dir=$(mktemp -d)
 trap 'stop_cupsd; rm -rf "$cups_dir"; cleanup' EXIT
 start_cupsd "$cups_dir" || fail "the private CUPS did not start"
 
 spooled() { find "$CUPS_SPOOL" -maxdepth 1 -name 'd*' | sort; }
+
+# A message carries its screen's title: the visible window named $1 other
+# than the screen $2.
+message_over() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    fail "no message over '$1'"
+}
+
+expect_no_message_over() {
+    for _ in $(seq 40); do
+        xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$2" || return 0
+        sleep 0.05
+    done
+    fail "a message over '$1' stays open"
+}
 
 start_x
 use_chinese_locale
@@ -38,8 +56,9 @@ sleep 0.5
 shot 01-print-dialog
 press Return
 expect_gone "$PRINT_DIALOG"
-window "$SENT" >/dev/null
+m=$(message_over "$BILL" "$b")
 shot 02-sent
+[[ "$(xdotool getwindowname "$m")" == "$BILL" ]] || fail "the message is not titled '$BILL'"
 documents=$(spooled)
 [ "$(wc -l <<<"$documents")" = 1 ] || fail "not one document was spooled: $documents"
 text=$(pdftotext -layout "$documents" - | tr -s ' \n' ' ')
@@ -51,7 +70,7 @@ title=$(pdfinfo "$documents" | sed -n 's/^Title: *//p')
 remembered=$(cat "$XDG_CONFIG_HOME/Quorin/Printing.conf" 2>/dev/null || true)
 [[ "$remembered" == *"name=PDF"* ]] || fail "the printer was not remembered: $remembered"
 press Return                      # closes the message
-expect_gone "$SENT"
+expect_no_message_over "$BILL" "$b"
 
 # The same bill on the queue that refuses jobs: a message names it, and
 # nothing more is spooled.
@@ -64,10 +83,10 @@ sleep 0.3
 shot 03-rejecting-chosen
 press Return
 expect_gone "$PRINT_DIALOG"
-window "$NOT_PRINTED" >/dev/null
+message_over "$BILL" "$b" >/dev/null
 shot 04-refused
 [ "$(spooled)" = "$documents" ] || fail "the refusing queue got a document"
 press Return
-expect_gone "$NOT_PRINTED"
+expect_no_message_over "$BILL" "$b"
 expect_stays "$BILL"
 echo "print flow passed"
