@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <dlfcn.h>
 #include <malloc.h>
 
 namespace {
@@ -19,6 +20,20 @@ namespace {
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
+}
+
+// The heap that SQLite holds, its page cache included, from the SQLite
+// library that the journal's driver loaded; 0 when none is loaded.
+size_t sqliteHeapInUse()
+{
+    void *library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return 0;
+    using MemoryUsed = long long (*)();
+    const auto used = reinterpret_cast<MemoryUsed>(dlsym(library, "sqlite3_memory_used"));
+    const size_t bytes = used ? size_t(used()) : 0;
+    dlclose(library);
+    return bytes;
 }
 
 void wholeOrder(selectTable &tables, int round)
@@ -63,15 +78,26 @@ int main(int argc, char **argv)
     for (int round = 0; round < 1000; ++round)
         wholeOrder(tables, round);
     const size_t heapAfterThousand = heapInUse();
+    const size_t sqliteAfterThousand = sqliteHeapInUse();
     const long residentAfterThousand = statusKiB("VmRSS");
     for (int round = 1000; round < 10000; ++round)
         wholeOrder(tables, round);
     const size_t heapAfterTenThousand = heapInUse();
+    const size_t sqliteAfterTenThousand = sqliteHeapInUse();
     const long residentAfterTenThousand = statusKiB("VmRSS");
 
     benchRow("heap after 10 000 orders (floor: after 1 000)", double(heapAfterTenThousand) / 1024, "KiB",
              QStringLiteral("%1 KiB").arg(double(heapAfterThousand) / 1024, 0, 'f', 3), "<= 1.05 x floor",
              yesNo(double(heapAfterTenThousand) <= 1.05 * double(heapAfterThousand)));
+    // SQLite's page cache grows with the journal up to its bound; what is
+    // left grows only with a leak.
+    const double ownAfterThousand = double(heapAfterThousand - sqliteAfterThousand);
+    const double ownAfterTenThousand = double(heapAfterTenThousand - sqliteAfterTenThousand);
+    benchRow("  of which SQLite's own (floor: after 1 000)", double(sqliteAfterTenThousand) / 1024, "KiB",
+             QStringLiteral("%1 KiB").arg(double(sqliteAfterThousand) / 1024, 0, 'f', 3), "-", "-");
+    benchRow("  heap after 10 000 orders without SQLite's own (floor: after 1 000)", ownAfterTenThousand / 1024,
+             "KiB", QStringLiteral("%1 KiB").arg(ownAfterThousand / 1024, 0, 'f', 3), "<= 1.05 x floor",
+             yesNo(ownAfterTenThousand <= 1.05 * ownAfterThousand));
     benchRow("resident after 10 000 orders (floor: after 1 000)", double(residentAfterTenThousand), "KiB",
              QStringLiteral("%1 KiB").arg(residentAfterThousand), "<= 1.05 x floor",
              yesNo(double(residentAfterTenThousand) <= 1.05 * double(residentAfterThousand)));

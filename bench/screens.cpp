@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -38,9 +39,9 @@ QStringList childClasses(const QString &className)
     for (QObject *child : screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         classes << QLatin1String(child->metaObject()->className());
     // The ordering screen's pages and their lists sit inside its tab widget.
-    for (QObject *child : screen->findChildren<QWidget *>(QStringLiteral("^menu[A-Z]")))
+    for (QObject *child : screen->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^menu[A-Z]"))))
         classes << QLatin1String(child->metaObject()->className());
-    for (QObject *child : screen->findChildren<QTreeWidget *>(QStringLiteral("^list")))
+    for (QObject *child : screen->findChildren<QTreeWidget *>(QRegularExpression(QStringLiteral("^list"))))
         classes << QLatin1String(child->metaObject()->className());
     return classes;
 }
