@@ -114,7 +114,8 @@ public:
         m_service.open();
         waitUntil([this] { return m_service.isOpened(); });
         current() = this;
-        // Where the bill screen records what became of a print.
+        // The terminal's journal too, for the tools run in this process and
+        // for tests that read back what the screens recorded.
         OrderJournal::setTerminal(std::make_unique<OrderJournal>(location()));
     }
     ~FreshJournal()
