@@ -121,11 +121,21 @@ bool JournalOrder::confirm(QString *error)
     return true;
 }
 
+QString JournalOrder::closedText()
+{
+    return tr("点菜记录已经关闭，这一步没有记下。");
+}
+
+QString JournalOrder::tooLargeText()
+{
+    return tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+}
+
 bool JournalOrder::markPrint(PrintEvent event, const QString &printer, int job, const QString &why,
                              QString *error)
 {
     if (!m_journal) {
-        *error = tr("点菜记录已经关闭，这一步没有记下。");
+        *error = closedText();
         return false;
     }
     switch (event) {
@@ -144,7 +154,7 @@ bool JournalOrder::markPrint(PrintEvent event, const QString &printer, int job, 
 bool JournalOrder::stillOurs(QString *error)
 {
     if (!m_journal) {
-        *error = tr("点菜记录已经关闭，这一步没有记下。");
+        *error = closedText();
         return false;
     }
     if (m_takenElsewhere) {

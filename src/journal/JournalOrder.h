@@ -56,6 +56,11 @@ public:
     // The confirmed order for its bill.
     const Bill &bill() const { return m_bill; }
 
+    // Why a step was not recorded: the journal was closed, or the dish
+    // would carry the total past what an order can hold.
+    static QString closedText();
+    static QString tooLargeText();
+
 signals:
     void dishAdded(const OrderedDish &dish);
     void emptied();

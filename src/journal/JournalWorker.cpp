@@ -76,7 +76,7 @@ JournalWorker::StepDone JournalWorker::step(int handle, const Step &step)
     StepDone done;
     const auto found = m_orders.find(handle);
     if (found == m_orders.end()) {
-        done.why.text = tr("点菜记录已经关闭，这一步没有记下。");
+        done.why.text = JournalOrder::closedText();
         return done;
     }
     JournalOrder &order = *found->second;
@@ -89,7 +89,7 @@ JournalWorker::StepDone JournalWorker::step(int handle, const Step &step)
             done.recorded = true;
             break;
         case JournalOrder::Added::TooLarge:
-            error = tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+            error = JournalOrder::tooLargeText();
             break;
         case JournalOrder::Added::NotRecorded:
             break;

@@ -59,7 +59,7 @@ Order::~Order()
 
 QString Order::tooLargeText()
 {
-    return tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+    return JournalOrder::tooLargeText();
 }
 
 Order::Click Order::add(const OrderedDish &dish)
@@ -131,7 +131,7 @@ void Order::sendNext()
     if (m_sent || m_waiting.isEmpty())
         return;
     if (!m_service) {
-        done(m_waiting.head(), {false, {tr("点菜记录已经关闭，这一步没有记下。"), QString()}, {}, {}});
+        done(m_waiting.head(), {false, {JournalOrder::closedText(), QString()}, {}, {}});
         return;
     }
     m_sent = true;
