@@ -135,21 +135,22 @@ bool SqliteEngine::createFile(Failure *why)
 
 std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
 {
+    // One statement, so one snapshot: read apart, a journal that another
+    // terminal creates meanwhile could look half made, and so not Quorin's.
     QSqlQuery query(database());
     m_busy = false;
-    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
+    if (!query.exec(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id),"
+                                   " (SELECT user_version FROM pragma_user_version),"
+                                   " (SELECT count(*) FROM sqlite_master)"))
+        || !query.next()) {
         m_busy = isBusy(query.lastError());
         return std::nullopt;
     }
     const int id = query.value(0).toInt();
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return std::nullopt;
     Schema schema;
-    schema.version = query.value(0).toInt();
+    schema.version = query.value(1).toInt();
     schema.ours = id == applicationId;
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
-        return std::nullopt;
-    schema.empty = id == 0 && schema.version == 0 && query.value(0).toInt() == 0;
+    schema.empty = id == 0 && schema.version == 0 && query.value(2).toInt() == 0;
     return schema;
 }
 
