@@ -16,7 +16,7 @@ BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *p
     setObjectName(QStringLiteral("printDialog"));
     if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties")))
         connect(properties, &QPushButton::clicked, this, [this] { m_paperChosen = true; });
-    connect(&m_asking, &QFutureWatcher<QString>::finished, this,
+    connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
             [this] { answered(m_asking.result()); });
 }
 
@@ -40,7 +40,7 @@ void BillPrintDialog::accept()
         [server = PrintQueue::server()] { return PrintQueue::silence(server); }));
 }
 
-void BillPrintDialog::answered(const QString &silence)
+void BillPrintDialog::answered(const PrintProblem &silence)
 {
     unsetCursor();
     m_silence = silence;
