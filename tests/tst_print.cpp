@@ -308,6 +308,8 @@ private slots:
     void billPrintIsRecorded_data();
     void billPrintIsRecorded();
     void reprintIsMarkedAsCopy();
+    void refusedReprintIsRecorded_data();
+    void refusedReprintIsRecorded();
     void closingReport_data();
     void closingReport();
     void closingReportOnPrinter();
@@ -753,6 +755,38 @@ void PrintTest::reprintIsMarkedAsCopy()
     QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", "999", "--pdf", pdf}), 1);
 }
 
+void PrintTest::refusedReprintIsRecorded_data()
+{
+    QTest::addColumn<QString>("queue");
+    // What the tool says and the journal keeps: the queue's state and what CUPS gave as the reason.
+    QTest::addColumn<QString>("why");
+    QTest::newRow("stopped queue") << "Stopped" << QString::fromUtf8("queue Stopped is stopped: 缺纸，请换纸卷");
+    QTest::newRow("rejecting queue") << "Rejecting" << QString::fromUtf8("queue Rejecting rejects jobs: 维修中");
+}
+
+// The tool tells and records why in the print system's terms, not in the
+// operator's words.
+void PrintTest::refusedReprintIsRecorded()
+{
+    QFETCH(QString, queue);
+    QFETCH(QString, why);
+    const QString file = m_dir.filePath("refused-" + queue + ".sqlite");
+    qint64 id = 0;
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        id = confirmedOrder(journal, 3, {kungPao});
+    }
+    QVERIFY(id > 0);
+    const int jobs = PrivateCups::jobs(queue).size();
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", QString::number(id),
+                                 "--printer", queue}),
+             1);
+    QCOMPARE(PrivateCups::jobs(queue).size(), jobs);
+    OrderJournal journal(JournalLocation::file(file), OrderJournal::Access::ReadOnly);
+    QString error;
+    QCOMPARE(journal.order(id, &error)->printFailure, queue + ": " + why);
+}
+
 // Whether the journal of a closing report names its site.
 enum class ReportSite { Unnamed, Named };
 Q_DECLARE_METATYPE(ReportSite)
@@ -891,17 +925,26 @@ void PrintTest::proposesFileAndAsksBeforeReplacing()
     const QByteArray older = "an older bill";
     writeFile(proposed, older);
     bool asked = false;
-    whenShown("printDialog", [&asked](QWidget *dialog) {
+    // The question's title, text and details, and the dialog's title.
+    QStringList question;
+    whenShown("printDialog", [&asked, &question](QWidget *dialog) {
         choosePrinter(dialog, QString());
-        whenShown("replaceQuestion", [&asked](QWidget *question) {
+        whenShown("replaceQuestion", [&asked, &question, dialog](QWidget *shown) {
             asked = true;
+            const auto *box = static_cast<QMessageBox *>(shown);
+            question = QStringList{box->windowTitle(), box->text(), box->detailedText(), dialog->windowTitle()};
             whenShown("printDialog", [](QWidget *stillOpen) { static_cast<QDialog *>(stillOpen)->reject(); });
-            QTest::mouseClick(static_cast<QMessageBox *>(question)->button(QMessageBox::No), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QMessageBox *>(shown)->button(QMessageBox::No), Qt::LeftButton);
         });
         static_cast<QDialog *>(dialog)->accept();
     });
     QVERIFY(screen.pressPrint());
     QVERIFY(asked);
+    // Titled as the dialog it asks over; the file by its name, the folder in the details.
+    QVERIFY(!question.value(3).isEmpty());
+    QCOMPARE(question.value(0), question.value(3));
+    QCOMPARE(question.value(1), QString::fromUtf8("文件 %1.pdf 已经有了。要用这张账单替换它吗？").arg(documentName));
+    QCOMPARE(question.value(2), proposed);
     QCOMPARE(fileContents(proposed), older);
     QVERIFY(!notice(&screen, "printDone"));
 
