@@ -123,9 +123,10 @@ void prepare(Setting setting, const Places &at)
 }
 
 // Whether a message on the screen is Chinese throughout: no Latin letters
-// are left once the file's name and the commands it names are taken out.
-bool isChinese(const QString &text)
+// and no path are left once the setting file's name is taken out.
+bool isChinese(QString text)
 {
+    text.remove(QStringLiteral("Quorin.conf"));
     static const QRegularExpression latin(QStringLiteral("[A-Za-z/]"));
     return !text.contains(latin);
 }
@@ -230,6 +231,7 @@ void HostileTest::settingFile()
         const auto *notice = screen.findChild<QMessageBox *>("credentialsNotice");
         QVERIFY(notice->detailedText().contains(at.path));
         QVERIFY(notice->detailedText().contains(repair));
+        QVERIFY2(notice->text().contains(QFileInfo(at.path).fileName()), qPrintable(notice->text()));
         QVERIFY2(isChinese(notice->text()), qPrintable(notice->text()));
     }
     if (setting != Setting::NoConfigFolder)

@@ -95,6 +95,8 @@ OperatorCredentials OperatorCredentials::read(const QString &path)
 
 QString OperatorCredentials::message() const
 {
+    // The file by its name only; where it is, is in the details.
+    const QString file = QFileInfo(m_path).fileName();
     const auto cannotLogIn = [](const QString &what) {
         return tr("%1，修复之前无法登录。请告诉管理这台终端的人。").arg(what);
     };
@@ -102,19 +104,19 @@ QString OperatorCredentials::message() const
     case Problem::None:
         return QString();
     case Problem::FolderNotCreated:
-        return cannotLogIn(tr("无法为登录设置创建文件夹"));
+        return cannotLogIn(tr("无法为登录设置文件 %1 创建文件夹").arg(file));
     case Problem::FileNotWritten:
-        return cannotLogIn(tr("无法写入登录设置（磁盘可能满了）"));
+        return cannotLogIn(tr("无法写入登录设置文件 %1（磁盘可能满了）").arg(file));
     case Problem::NotAFile:
-        return cannotLogIn(tr("登录设置不是可读的文件"));
+        return cannotLogIn(tr("登录设置 %1 不是可读的文件").arg(file));
     case Problem::Unreadable:
-        return cannotLogIn(tr("无法读取登录设置"));
+        return cannotLogIn(tr("无法读取登录设置文件 %1").arg(file));
     case Problem::Damaged:
-        return cannotLogIn(tr("登录设置已损坏"));
+        return cannotLogIn(tr("登录设置文件 %1 已损坏").arg(file));
     case Problem::NotOwned:
-        return cannotLogIn(tr("登录设置不属于当前用户"));
+        return cannotLogIn(tr("登录设置文件 %1 不属于当前用户").arg(file));
     case Problem::OpenToOthers:
-        return cannotLogIn(tr("登录设置可被其他用户修改"));
+        return cannotLogIn(tr("登录设置文件 %1 可被其他用户修改").arg(file));
     case Problem::NoMemoryToCheck:
         return tr("内存不足，无法核对密码（需要约 %1 兆字节）。请关闭其他程序后再试。")
             .arg(memoryMiB());
