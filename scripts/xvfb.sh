@@ -9,7 +9,9 @@
 try_xvfb_display() {
     local dir=$1 display=$2
     rm -f "$dir/display"
-    Xvfb ":$display" -displayfd 5 -screen 0 1024x768x24 -nolisten tcp \
+    # -noreset: the server keeps going unchanged when its last client goes,
+    # as when a test kills Quorin and starts it again.
+    Xvfb ":$display" -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset \
         5>"$dir/display" 2>>"$dir/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do

@@ -166,7 +166,8 @@ void CredentialsTest::damaged()
 
     OperatorCredentials credentials = OperatorCredentials::loadOrCreate(path);
     QCOMPARE(credentials.problem(), Problem::Damaged);
-    QVERIFY(credentials.message().contains(path));
+    QVERIFY(credentials.detail().contains(path));
+    QVERIFY(!credentials.message().contains(path));
     QCOMPARE(credentials.check("admin", "123"), Verdict::NotChecked);
     QCOMPARE(fileContents(path), bytes);
 }

@@ -123,11 +123,11 @@ void prepare(Setting setting, const Places &at)
 }
 
 // Whether a message on the screen is Chinese throughout: no Latin letters
-// are left once the file's name and the commands it names are taken out.
-bool isChinese(QString text, const QString &path)
+// and no path are left once the setting file's name is taken out.
+bool isChinese(QString text)
 {
-    text.remove(path).remove("quorin-credentials").remove("chmod 600");
-    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    text.remove(QStringLiteral("Quorin.conf"));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z/]"));
     return !text.contains(latin);
 }
 
@@ -184,7 +184,7 @@ void HostileTest::settingFile_data()
 {
     QTest::addColumn<Setting>("setting");
     QTest::addColumn<Problem>("problem");
-    // Text the message must hold to say how to repair the file.
+    // Text the message's details must hold to say how to repair the file.
     QTest::addColumn<QString>("repair");
     const QString tool = QStringLiteral("quorin-credentials");
     QTest::newRow("empty file") << Setting::EmptyFile << Problem::Damaged << tool;
@@ -228,10 +228,11 @@ void HostileTest::settingFile()
     if (!usable) {
         QTRY_VERIFY(screen.findChild<QMessageBox *>("credentialsNotice"));
         QCOMPARE(screen.findChildren<QMessageBox *>("credentialsNotice").size(), 1);
-        const QString text = screen.findChild<QMessageBox *>("credentialsNotice")->text();
-        QVERIFY(text.contains(at.path));
-        QVERIFY(text.contains(repair));
-        QVERIFY2(isChinese(text, at.path), qPrintable(text));
+        const auto *notice = screen.findChild<QMessageBox *>("credentialsNotice");
+        QVERIFY(notice->detailedText().contains(at.path));
+        QVERIFY(notice->detailedText().contains(repair));
+        QVERIFY2(notice->text().contains(QFileInfo(at.path).fileName()), qPrintable(notice->text()));
+        QVERIFY2(isChinese(notice->text()), qPrintable(notice->text()));
     }
     if (setting != Setting::NoConfigFolder)
         QCOMPARE(fileContents(at.path), before);
@@ -324,7 +325,7 @@ void HostileTest::checkWithoutMemory()
     auto *notice = screen.findChild<QMessageBox *>("credentialsNotice");
     QVERIFY(notice);
     QVERIFY2(notice->text().contains(QString::fromUtf8("内存不足")), qPrintable(notice->text()));
-    QVERIFY2(isChinese(notice->text(), QString()), qPrintable(notice->text()));
+    QVERIFY2(isChinese(notice->text()), qPrintable(notice->text()));
     notice->close();
 
     screen.userEdit->setText("admin");

@@ -217,8 +217,10 @@ void LoginTest::followsItsFile()
     QCOMPARE(shownScreen<selectTable>() != nullptr, accepted);
     auto *notice = m_screen->findChild<QMessageBox *>("credentialsNotice");
     QCOMPARE(notice != nullptr, told);
-    if (notice)
-        QVERIFY(notice->text().contains(path));
+    if (notice) {
+        QVERIFY(notice->detailedText().contains(path));
+        QVERIFY(!notice->text().contains(path));
+    }
 }
 
 void LoginTest::damageIsToldWhenTheScreenComesBack()

@@ -190,6 +190,28 @@ QMessageBox *notice(QWidget *screen, const char *name)
     return screen->findChild<QMessageBox *>(QLatin1String(name));
 }
 
+// A print problem as the operator reads it says what to do and names at most
+// the printer (and the PDF file the bill can be saved as): no path, no
+// English, no system's words. `technical` is in its detail.
+void verifyProblem(const QString &text, const QString &detail, const QString &printer,
+                   const QString &technical)
+{
+    QString words = text;
+    words.remove(QStringLiteral("PDF"));
+    if (!printer.isEmpty())
+        words.remove(printer);
+    QVERIFY2(!words.contains(QRegularExpression("[A-Za-z/\\\\]")), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromUtf8("。请")), qPrintable(text));
+    QVERIFY2(!technical.isEmpty() && !text.contains(technical), qPrintable(text));
+    QVERIFY2(detail.contains(technical), qPrintable(detail + " lacks " + technical));
+}
+
+void verifyProblem(const QMessageBox *shown, const QString &printer, const QString &technical)
+{
+    QVERIFY(shown);
+    verifyProblem(shown->text(), shown->detailedText(), printer, technical);
+}
+
 // A message about printing that opened on its own, without a screen.
 QMessageBox *topLevelNotice()
 {
@@ -286,6 +308,8 @@ private slots:
     void billPrintIsRecorded_data();
     void billPrintIsRecorded();
     void reprintIsMarkedAsCopy();
+    void refusedReprintIsRecorded_data();
+    void refusedReprintIsRecorded();
     void closingReport_data();
     void closingReport();
     void closingReportOnPrinter();
@@ -321,7 +345,7 @@ void PrintTest::billAsText()
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
     BillPrinter billPrinter(sampleBill());
-    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error()));
+    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error().detail));
 
     QCOMPARE(pdfPages(path), 1);
     verifyBillText(pdfText(path), sampleBill());
@@ -334,7 +358,7 @@ void PrintTest::longOrderSpillsOver()
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
     BillPrinter billPrinter(longBill());
-    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error()));
+    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error().detail));
 
     const int pages = pdfPages(path);
     QVERIFY(pages > 1);
@@ -353,8 +377,7 @@ void PrintTest::unwritableFileIsReported()
     configurePdf(printer, m_dir.filePath("missing/folder/bill.pdf"));
 
     QVERIFY(screen.printAndWait(&printer));
-    QVERIFY(notice(&screen, "printNotice"));
-    QVERIFY(notice(&screen, "printNotice")->text().contains("missing/folder/bill.pdf"));
+    verifyProblem(notice(&screen, "printNotice"), QString(), "missing/folder/bill.pdf");
     QVERIFY(screen.isVisible());
     QVERIFY(screen.bill() == sampleBill());
     QCOMPARE(screen.tableCount->text(), QStringLiteral("43"));
@@ -415,9 +438,9 @@ void PrintTest::fullDiskLeavesNoFile()
     configurePdf(printer, path);
 
     QVERIFY(screen.printAndWait(&printer));
-    QVERIFY(notice(&screen, "printNotice"));
+    verifyProblem(notice(&screen, "printNotice"), QString(), path);
     const QString text = notice(&screen, "printNotice")->text();
-    QVERIFY2(text.startsWith(QString::fromUtf8("账单没有打印出来：")) && text.contains(path), qPrintable(text));
+    QVERIFY2(text.startsWith(QString::fromUtf8("账单没有打印出来：文件没有写完")), qPrintable(text));
     QVERIFY(!notice(&screen, "printDone"));
     if (tinyDisk) {
         QCOMPARE(fileContents(path), older);
@@ -451,25 +474,31 @@ void PrintTest::printsOnQueue_data()
     QTest::addColumn<Bill>("bill");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QString>("said");
+    // For a refused bill, what the printer said, behind the details button.
+    QTest::addColumn<QString>("printerSaid");
 
     // For an accepted bill, the message goes on with the job's number.
     const QString accepted = QString::fromUtf8("账单已送到打印机 %1（任务 ");
     QTest::newRow("PDF queue, A4, 4 dishes")
-        << "PDF" << "A4" << sampleBill() << Outcome::Accepted << accepted.arg("PDF");
+        << "PDF" << "A4" << sampleBill() << Outcome::Accepted << accepted.arg("PDF") << QString();
     QTest::newRow("PDF queue, A4, 200 dishes")
-        << "PDF" << "A4" << longBill() << Outcome::Accepted << accepted.arg("PDF");
+        << "PDF" << "A4" << longBill() << Outcome::Accepted << accepted.arg("PDF") << QString();
     QTest::newRow("receipt, 80 mm, 4 dishes")
-        << "Receipt" << "80x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt");
+        << "Receipt" << "80x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt") << QString();
     QTest::newRow("receipt, 58 mm, 4 dishes")
-        << "Receipt" << "58x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt");
+        << "Receipt" << "58x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt") << QString();
     QTest::newRow("receipt, 58 mm, 200 dishes")
-        << "Receipt" << "58x200mm" << longBill() << Outcome::Accepted << accepted.arg("Receipt");
+        << "Receipt" << "58x200mm" << longBill() << Outcome::Accepted << accepted.arg("Receipt") << QString();
     QTest::newRow("stopped queue")
         << "Stopped" << "80x200mm" << sampleBill() << Outcome::Refused
-        << QString::fromUtf8("账单没有打印出来：打印机 Stopped 已暂停（缺纸，请换纸卷）");
+        << QString::fromUtf8("账单没有打印出来：打印机 Stopped 已暂停。请看看打印机是否开着、有没有纸；"
+                             "还是不行，就换一台打印机，或者告诉管理这台终端的人。")
+        << QString::fromUtf8("缺纸，请换纸卷");
     QTest::newRow("rejecting queue")
         << "Rejecting" << "80x200mm" << sampleBill() << Outcome::Refused
-        << QString::fromUtf8("账单没有打印出来：打印机 Rejecting 不接受打印任务（维修中）");
+        << QString::fromUtf8("账单没有打印出来：打印机 Rejecting 不接受打印任务。"
+                             "请换一台打印机再打印，或者告诉管理这台终端的人。")
+        << QString::fromUtf8("维修中");
 }
 
 void PrintTest::printsOnQueue()
@@ -479,6 +508,7 @@ void PrintTest::printsOnQueue()
     QFETCH(Bill, bill);
     QFETCH(Outcome, outcome);
     QFETCH(QString, said);
+    QFETCH(QString, printerSaid);
 
     BillScreen screen(bill);
     QPrinter printer(QPrinter::HighResolution);
@@ -494,6 +524,8 @@ void PrintTest::printsOnQueue()
     const auto jobs = PrivateCups::jobs(queue);
     if (outcome == Outcome::Refused) {
         QCOMPARE(notice(&screen, "printNotice")->text(), said);
+        verifyProblem(notice(&screen, "printNotice"), queue, printerSaid);
+        QVERIFY(notice(&screen, "printNotice")->detailedText().contains("queue " + queue));
         QCOMPARE(jobs, jobsBefore);
         QVERIFY(remembered("printer/name").isEmpty());
         return;
@@ -535,10 +567,10 @@ void PrintTest::followsTheJob_data()
     QTest::newRow("printed") << "PDF" << WatchEnds::Printed << QString();
     QTest::newRow("printer cannot be reached")
         << "Off" << WatchEnds::Trouble
-        << QString::fromUtf8("账单还没有打印出来：%1（打印机 Off 的任务 %2）过了 3 秒还没有打完");
+        << QString::fromUtf8("账单还没有打印出来：%1在打印机 Off 上过了 3 秒还没有打完。");
     QTest::newRow("printer cannot write its output")
         << "Broken" << WatchEnds::Trouble
-        << QString::fromUtf8("账单没有打印出来：打印机停下了%1（打印机 Broken 的任务 %2）");
+        << QString::fromUtf8("账单没有打印出来：打印机 Broken 停下了%1。");
 }
 
 void PrintTest::followsTheJob()
@@ -550,7 +582,7 @@ void PrintTest::followsTheJob()
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, queue, "80x200mm");
     BillPrinter billPrinter(sampleBill());
-    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error()));
+    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error().detail));
     QVERIFY(billPrinter.job() > 0);
 
     QPointer<PrintWatch> watch = new PrintWatch(queue, billPrinter.job(), documentName, std::chrono::seconds(3));
@@ -561,8 +593,9 @@ void PrintTest::followsTheJob()
     QCOMPARE(printed.size(), int(ends == WatchEnds::Printed));
     QCOMPARE(trouble.size(), int(ends == WatchEnds::Trouble));
     if (ends == WatchEnds::Trouble) {
-        const QString message = trouble.first().first().toString();
-        QVERIFY2(message.startsWith(said.arg(documentName).arg(billPrinter.job())), qPrintable(message));
+        const auto problem = trouble.first().first().value<PrintProblem>();
+        QVERIFY2(problem.text.startsWith(said.arg(documentName)), qPrintable(problem.text));
+        verifyProblem(problem.text, problem.detail, queue, QStringLiteral("job %1 ").arg(billPrinter.job()));
     }
     PrivateCups::admin("cancel", {"-a", queue});
     PrivateCups::admin("cupsenable", {queue});
@@ -581,6 +614,7 @@ void PrintTest::troubleIsShownAfterTheScreenIsGone()
     QTRY_VERIFY_WITH_TIMEOUT(topLevelNotice(), 20000);
     QMessageBox *shown = topLevelNotice();
     QVERIFY2(shown->text().contains("Broken"), qPrintable(shown->text()));
+    verifyProblem(shown, "Broken", "on queue Broken");
     delete shown;
     PrivateCups::admin("cancel", {"-a", "Broken"});
     PrivateCups::admin("cupsenable", {"Broken"});
@@ -600,14 +634,15 @@ void PrintTest::silentPrintSystemIsReported()
     QVERIFY(screen.printAndWait(&printer));
     QVERIFY(notice(&screen, "printNotice"));
     QCOMPARE(notice(&screen, "printNotice")->text(),
-             QString::fromUtf8("账单没有打印出来：连不上打印系统（%1）").arg(gone));
+             QString::fromUtf8("账单没有打印出来：连不上打印系统。请告诉管理这台终端的人。"));
+    verifyProblem(notice(&screen, "printNotice"), "Receipt", gone);
 
     QPointer<PrintWatch> watch = new PrintWatch("Receipt", 1, documentName);
     QSignalSpy trouble(watch, &PrintWatch::trouble);
     QVERIFY(trouble.wait(5000));
-    const QString message = trouble.first().first().toString();
-    QVERIFY2(message.startsWith(QString::fromUtf8("账单可能没有打印出来：")) && message.contains(gone),
-             qPrintable(message));
+    const auto problem = trouble.first().first().value<PrintProblem>();
+    QVERIFY2(problem.text.startsWith(QString::fromUtf8("账单可能没有打印出来：")), qPrintable(problem.text));
+    verifyProblem(problem.text, problem.detail, "Receipt", gone);
 }
 
 // CUPS stopped as a hung one is: the screen goes on at once, says so when
@@ -631,6 +666,7 @@ void PrintTest::hungPrintSystemLeavesTheScreenFree()
     QTRY_VERIFY_WITH_TIMEOUT(notice(&screen, "printSystemSilent"), 20000);
     QMessageBox *offer = notice(&screen, "printSystemSilent");
     QVERIFY2(offer->text().contains(QString::fromUtf8("打印系统 5 秒内没有回答")), qPrintable(offer->text()));
+    verifyProblem(offer, QString(), "did not answer within 5 seconds");
 
     const QString path = m_dir.filePath("while-cups-hung.pdf");
     QTest::mouseClick(offer->button(QMessageBox::Save), Qt::LeftButton);
@@ -689,7 +725,7 @@ void PrintTest::billPrintIsRecorded()
     QCOMPARE(stored().sentTo, queue);
     QVERIFY(stored().printJob > 0);
     if (!printed)
-        QVERIFY2(stored().printFailure.startsWith(queue + ": ") && stored().printFailure.size() > queue.size() + 10,
+        QVERIFY2(stored().printFailure.startsWith(queue + ": job " + QString::number(stored().printJob)),
                  qPrintable(stored().printFailure));
     PrivateCups::admin("cancel", {"-a", queue});
     PrivateCups::admin("cupsenable", {queue});
@@ -717,6 +753,38 @@ void PrintTest::reprintIsMarkedAsCopy()
     QString error;
     QCOMPARE(journal.order(id, &error)->printedOn, pdf);
     QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", "999", "--pdf", pdf}), 1);
+}
+
+void PrintTest::refusedReprintIsRecorded_data()
+{
+    QTest::addColumn<QString>("queue");
+    // What the tool says and the journal keeps: the queue's state and what CUPS gave as the reason.
+    QTest::addColumn<QString>("why");
+    QTest::newRow("stopped queue") << "Stopped" << QString::fromUtf8("queue Stopped is stopped: 缺纸，请换纸卷");
+    QTest::newRow("rejecting queue") << "Rejecting" << QString::fromUtf8("queue Rejecting rejects jobs: 维修中");
+}
+
+// The tool tells and records why in the print system's terms, not in the
+// operator's words.
+void PrintTest::refusedReprintIsRecorded()
+{
+    QFETCH(QString, queue);
+    QFETCH(QString, why);
+    const QString file = m_dir.filePath("refused-" + queue + ".sqlite");
+    qint64 id = 0;
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        id = confirmedOrder(journal, 3, {kungPao});
+    }
+    QVERIFY(id > 0);
+    const int jobs = PrivateCups::jobs(queue).size();
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", QString::number(id),
+                                 "--printer", queue}),
+             1);
+    QCOMPARE(PrivateCups::jobs(queue).size(), jobs);
+    OrderJournal journal(JournalLocation::file(file), OrderJournal::Access::ReadOnly);
+    QString error;
+    QCOMPARE(journal.order(id, &error)->printFailure, queue + ": " + why);
 }
 
 // Whether the journal of a closing report names its site.
@@ -857,17 +925,26 @@ void PrintTest::proposesFileAndAsksBeforeReplacing()
     const QByteArray older = "an older bill";
     writeFile(proposed, older);
     bool asked = false;
-    whenShown("printDialog", [&asked](QWidget *dialog) {
+    // The question's title, text and details, and the dialog's title.
+    QStringList question;
+    whenShown("printDialog", [&asked, &question](QWidget *dialog) {
         choosePrinter(dialog, QString());
-        whenShown("replaceQuestion", [&asked](QWidget *question) {
+        whenShown("replaceQuestion", [&asked, &question, dialog](QWidget *shown) {
             asked = true;
+            const auto *box = static_cast<QMessageBox *>(shown);
+            question = QStringList{box->windowTitle(), box->text(), box->detailedText(), dialog->windowTitle()};
             whenShown("printDialog", [](QWidget *stillOpen) { static_cast<QDialog *>(stillOpen)->reject(); });
-            QTest::mouseClick(static_cast<QMessageBox *>(question)->button(QMessageBox::No), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QMessageBox *>(shown)->button(QMessageBox::No), Qt::LeftButton);
         });
         static_cast<QDialog *>(dialog)->accept();
     });
     QVERIFY(screen.pressPrint());
     QVERIFY(asked);
+    // Titled as the dialog it asks over; the file by its name, the folder in the details.
+    QVERIFY(!question.value(3).isEmpty());
+    QCOMPARE(question.value(0), question.value(3));
+    QCOMPARE(question.value(1), QString::fromUtf8("文件 %1.pdf 已经有了。要用这张账单替换它吗？").arg(documentName));
+    QCOMPARE(question.value(2), proposed);
     QCOMPARE(fileContents(proposed), older);
     QVERIFY(!notice(&screen, "printDone"));
 

@@ -5,6 +5,7 @@
 #include "PrintSettings.h"
 #include "PrintThreads.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
@@ -16,7 +17,7 @@ BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *p
     setObjectName(QStringLiteral("printDialog"));
     if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties")))
         connect(properties, &QPushButton::clicked, this, [this] { m_paperChosen = true; });
-    connect(&m_asking, &QFutureWatcher<QString>::finished, this,
+    connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
             [this] { answered(m_asking.result()); });
 }
 
@@ -40,7 +41,7 @@ void BillPrintDialog::accept()
         [server = PrintQueue::server()] { return PrintQueue::silence(server); }));
 }
 
-void BillPrintDialog::answered(const QString &silence)
+void BillPrintDialog::answered(const PrintProblem &silence)
 {
     unsetCursor();
     m_silence = silence;
@@ -63,9 +64,11 @@ bool BillPrintDialog::mayReplace(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         return true;
-    QMessageBox question(QMessageBox::Question, tr("替换文件"),
-                         tr("文件 %1 已经有了。要用这张账单替换它吗？").arg(file),
+    // Named as the operator chose it; the whole path is in the details.
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         tr("文件 %1 已经有了。要用这张账单替换它吗？").arg(QFileInfo(file).fileName()),
                          QMessageBox::Yes | QMessageBox::No, this);
+    question.setDetailedText(QDir::toNativeSeparators(file));
     question.setObjectName(QStringLiteral("replaceQuestion"));
     question.setDefaultButton(QMessageBox::No);
     question.button(QMessageBox::Yes)->setText(tr("替换"));

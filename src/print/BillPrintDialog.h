@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bill.h"
+#include "PrintProblem.h"
 
 #include <QFutureWatcher>
 #include <QPrintDialog>
@@ -23,11 +24,11 @@ public:
     void done(int result) override;
 
     // Why the print system could not be asked, when the dialog closed for it.
-    QString silence() const { return m_silence; }
+    PrintProblem silence() const { return m_silence; }
 
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
-    void answered(const QString &silence);
+    void answered(const PrintProblem &silence);
     // True unless `file` is a file that exists and the operator keeps it.
     bool mayReplace(const QString &file);
 
@@ -35,6 +36,6 @@ private:
     // accepting puts the queue's own default paper in place of the one it
     // was given, unless the operator chose one there.
     bool m_paperChosen = false;
-    QFutureWatcher<QString> m_asking;
-    QString m_silence;
+    QFutureWatcher<PrintProblem> m_asking;
+    PrintProblem m_silence;
 };

@@ -2,6 +2,7 @@
 
 #include "Bill.h"
 #include "BillDocument.h"
+#include "PrintProblem.h"
 #include "PrintRequest.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ public:
     // The same on the queue or into the file that `printer` names.
     bool print(const QPrinter *printer);
 
-    QString error() const { return m_error; }
+    PrintProblem error() const { return m_error; }
     // Where the bill went, as a sentence for the operator.
     QString outcome() const { return m_outcome; }
     // The print system's number for the job; 0 for a file.
@@ -39,7 +40,7 @@ public:
 private:
     Bill m_bill;
     BillDocument::Print m_print;
-    QString m_error;
+    PrintProblem m_error;
     QString m_outcome;
     int m_job = 0;
 };

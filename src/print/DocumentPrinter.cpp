@@ -16,13 +16,14 @@ DocumentPrinter::DocumentPrinter(const QString &title, LayOut layOut)
 
 bool DocumentPrinter::print(const PrintRequest &request)
 {
-    m_error.clear();
+    m_error = PrintProblem();
     m_job = 0;
     if (!request.file.isEmpty())
         return printToFile(request);
     if (!request.queue.isEmpty())
         return printToQueue(request);
-    m_error = tr("既没有选打印机，也没有选文件");
+    m_error = PrintProblem::of(tr("既没有选打印机，也没有选文件"), PrintProblem::Remedy::TryAgain,
+                               tr("the print request names neither a printer nor a file"));
     return false;
 }
 
@@ -84,21 +85,26 @@ bool DocumentPrinter::paint(QPagedPaintDevice *device, qreal longest)
 
     QPainter painter;
     if (!painter.begin(device)) {
-        m_error = tr("无法开始打印");
+        m_error = unpainted(tr("could not begin the PDF"));
         return false;
     }
     for (int index = 0; index < document->pageCount(); ++index) {
         if (index > 0 && !device->newPage()) {
-            m_error = tr("无法开始新的一页");
+            m_error = unpainted(tr("could not begin page %1 of the PDF").arg(index + 1));
             return false;
         }
         document->paintPage(&painter, index);
     }
     if (!painter.end()) {
-        m_error = tr("打印没有完成");
+        m_error = unpainted(tr("could not finish the PDF"));
         return false;
     }
     return true;
+}
+
+PrintProblem DocumentPrinter::unpainted(const QString &step)
+{
+    return PrintProblem::of(tr("没能做出要打印的页面"), PrintProblem::Remedy::TryAgain, step);
 }
 
 QByteArray DocumentPrinter::media(const QPageLayout &page)

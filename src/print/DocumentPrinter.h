@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintProblem.h"
 #include "PrintRequest.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ public:
     // the document was handed over; error() says why not.
     bool print(const PrintRequest &request);
 
-    QString error() const { return m_error; }
+    PrintProblem error() const { return m_error; }
     // The print system's number for the job; 0 for a file.
     int job() const { return m_job; }
 
@@ -42,11 +43,13 @@ private:
     // as long as the document, up to `longest` points when that is not 0.
     bool render(const PrintRequest &request, qreal longest, QByteArray *pdf, QPageLayout *used);
     bool paint(QPagedPaintDevice *device, qreal longest);
+    // Qt's PDF engine failed at `step`; it is not the printer's fault.
+    static PrintProblem unpainted(const QString &step);
     // The paper as CUPS names it.
     static QByteArray media(const QPageLayout &page);
 
     QString m_title;
     LayOut m_layOut;
-    QString m_error;
+    PrintProblem m_error;
     int m_job = 0;
 };

@@ -92,9 +92,7 @@ PrintQueue::Status PrintQueue::status() const
     Response response = ask(m_http.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, m_uri, 0,
                             {"printer-state", "printer-state-message", "printer-is-accepting-jobs"});
     if (!response) {
-        now.error = m_http && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
-            ? tr("打印机 %1 不存在").arg(m_name)
-            : noAnswer();
+        now.error = m_http && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? missing() : noAnswer();
         return now;
     }
     ipp_attribute_t *accepting =
@@ -106,46 +104,69 @@ PrintQueue::Status PrintQueue::status() const
     return now;
 }
 
-QString PrintQueue::silence(const QByteArray &server)
+PrintProblem PrintQueue::silence(const QByteArray &server)
 {
     QElapsedTimer connecting;
     connecting.start();
     PrintQueue system(QString(), server);
     if (!system.m_http)
-        return connecting.elapsed() < 1000 ? QString() : system.noAnswer();
+        return connecting.elapsed() < 1000 ? PrintProblem() : system.noAnswer();
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     Response response(cupsDoRequest(system.m_http.get(), request, "/"), &ippDelete);
     // Any answer will do, "there is no default printer" too.
-    return response ? QString() : system.noAnswer();
+    return response ? PrintProblem() : system.noAnswer();
 }
 
-QString PrintQueue::noAnswer() const
+QString PrintQueue::system() const
 {
+    return tr("the print system (CUPS) at %1").arg(QString::fromUtf8(m_server));
+}
+
+PrintProblem PrintQueue::noAnswer() const
+{
+    using Remedy = PrintProblem::Remedy;
     if (!m_http)
-        return tr("连不上打印系统（%1）").arg(QString::fromUtf8(m_server));
+        return PrintProblem::of(tr("连不上打印系统"), Remedy::CallCaretaker,
+                                tr("cannot connect to %1").arg(system()));
     if (httpError(m_http.get()) == ETIMEDOUT)
-        return tr("打印系统 %1 秒内没有回答").arg(answerSeconds);
-    return withReason(tr("打印系统没有回答"), lastError());
+        return PrintProblem::of(tr("打印系统 %1 秒内没有回答").arg(answerSeconds), Remedy::CallCaretaker,
+                                tr("%1 did not answer within %2 seconds").arg(system()).arg(answerSeconds));
+    return PrintProblem::of(tr("打印系统没有回答"), Remedy::CallCaretaker,
+                            PrintProblem::because(tr("%1 did not answer").arg(system()), lastError()));
 }
 
-QString PrintQueue::refusal() const
+PrintProblem PrintQueue::missing() const
 {
+    return PrintProblem::of(tr("打印机 %1 不存在").arg(m_name), PrintProblem::Remedy::OtherPrinter,
+                            tr("%1 has no queue %2").arg(system(), m_name));
+}
+
+PrintProblem PrintQueue::rejecting(const QString &reason) const
+{
+    return PrintProblem::of(tr("打印机 %1 不接受打印任务").arg(m_name), PrintProblem::Remedy::OtherPrinter,
+                            PrintProblem::because(tr("queue %1 rejects jobs").arg(m_name), reason));
+}
+
+PrintProblem PrintQueue::refusal() const
+{
+    using Remedy = PrintProblem::Remedy;
     const Status now = status();
     if (!now.answered)
         return now.error;
     if (!now.accepting)
-        return withReason(tr("打印机 %1 不接受打印任务").arg(m_name), now.message);
+        return rejecting(now.message);
     if (now.stopped)
-        return withReason(tr("打印机 %1 已暂停").arg(m_name), now.message);
-    return QString();
+        return PrintProblem::of(tr("打印机 %1 已暂停").arg(m_name), Remedy::CheckPrinter,
+                                PrintProblem::because(tr("queue %1 is stopped").arg(m_name), now.message));
+    return PrintProblem();
 }
 
 int PrintQueue::submit(const QByteArray &pdf, const QString &title, const Options &options,
-                       QString *error) const
+                       PrintProblem *problem) const
 {
     if (!m_http) {
-        *error = noAnswer();
+        *problem = noAnswer();
         return 0;
     }
     cups_option_t *cupsOptions = nullptr;
@@ -157,7 +178,7 @@ int PrintQueue::submit(const QByteArray &pdf, const QString &title, const Option
     const int job = cupsCreateJob(m_http.get(), name.constData(), titleBytes.constData(), count, cupsOptions);
     cupsFreeOptions(count, cupsOptions);
     if (job == 0) {
-        *error = refusalOfLastRequest();
+        *problem = refusalOfLastRequest();
         return 0;
     }
     const bool handedOver =
@@ -167,7 +188,7 @@ int PrintQueue::submit(const QByteArray &pdf, const QString &title, const Option
         && cupsFinishDocument(m_http.get(), name.constData()) <= IPP_STATUS_OK_CONFLICTING;
     if (handedOver)
         return job;
-    *error = refusalOfLastRequest();
+    *problem = refusalOfLastRequest();
     cupsCancelJob2(m_http.get(), name.constData(), job, 0);
     return 0;
 }
@@ -191,21 +212,25 @@ qreal PrintQueue::longestPage() const
     return longest / 100.0 / 25.4 * 72;
 }
 
-QString PrintQueue::refusalOfLastRequest() const
+PrintProblem PrintQueue::refusalOfLastRequest() const
 {
+    using Remedy = PrintProblem::Remedy;
     if (httpError(m_http.get()) == ETIMEDOUT || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         return noAnswer();
+    const QString said = lastError();
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        return withReason(tr("打印机 %1 不接受打印任务").arg(m_name), lastError());
+        return rejecting(said);
     case IPP_STATUS_ERROR_NOT_FOUND:
-        return tr("打印机 %1 不存在").arg(m_name);
+        return missing();
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return withReason(tr("没有在打印机 %1 上打印的权限").arg(m_name), lastError());
+        return PrintProblem::of(tr("没有在打印机 %1 上打印的权限").arg(m_name), Remedy::CallCaretaker,
+                                PrintProblem::because(tr("not allowed to print on queue %1").arg(m_name), said));
     default:
-        return withReason(tr("打印机 %1 没有接受打印任务").arg(m_name), lastError());
+        return PrintProblem::of(tr("打印机 %1 没有接受打印任务").arg(m_name), Remedy::TryAgain,
+                                PrintProblem::because(tr("queue %1 did not take the job").arg(m_name), said));
     }
 }
 
@@ -222,9 +247,4 @@ PrintQueue::JobState PrintQueue::jobState(int job) const
     case IPP_JSTATE_COMPLETED: return JobState::Printed;
     default: return JobState::Unknown;
     }
-}
-
-QString PrintQueue::withReason(const QString &text, const QString &reason)
-{
-    return reason.isEmpty() ? text : tr("%1（%2）").arg(text, reason);
 }

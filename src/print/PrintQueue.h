@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintProblem.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
@@ -28,7 +30,7 @@ public:
         // What the printer last said (out of paper, cannot be reached, …).
         QString message;
         // Why there is no answer, when there is none.
-        QString error;
+        PrintProblem error;
     };
 
     // Options for the job, name and value, as CUPS takes them.
@@ -48,18 +50,18 @@ public:
     // does not answer within seconds, and would hold up whoever asks it.
     // Empty when it answered, and when there is no print system at all,
     // which Qt's print dialog learns at once too (it then offers a PDF file).
-    static QString silence(const QByteArray &server);
+    static PrintProblem silence(const QByteArray &server);
 
     // Why a job sent now would not print: the queue is stopped, refuses
     // jobs, is gone, or the print system does not answer. Empty when a job
     // would be taken and printed.
-    QString refusal() const;
+    PrintProblem refusal() const;
 
     // Hands `pdf` over as one job named `title`; returns the job's number,
-    // or 0 with the reason in `error` when the print system did not take it
+    // or 0 with the reason in `problem` when the print system did not take it
     // whole (a job begun is then cancelled).
     int submit(const QByteArray &pdf, const QString &title, const Options &options,
-               QString *error) const;
+               PrintProblem *problem) const;
 
     // The longest page the queue's printer cuts, in points; 0 when it does
     // not say.
@@ -68,12 +70,14 @@ public:
     Status status() const;
     JobState jobState(int job) const;
 
-    static QString withReason(const QString &text, const QString &reason);
-
 private:
-    QString noAnswer() const;
+    PrintProblem noAnswer() const;
+    PrintProblem missing() const;
+    PrintProblem rejecting(const QString &reason) const;
     // Why the request that just failed on this thread was refused.
-    QString refusalOfLastRequest() const;
+    PrintProblem refusalOfLastRequest() const;
+    // The print system, as its detail names it.
+    QString system() const;
 
     QString m_name;
     QByteArray m_server;

@@ -42,35 +42,56 @@ void PrintWatch::look(const Seen &seen)
     if (!endedUnprinted && !waitsForever && queue.answered && !m_since.hasExpired(m_patience.count()))
         return;
 
-    const QString what = tr("%1（打印机 %2 的任务 %3）").arg(m_title, m_queue.section(QLatin1Char('/'), 0, 0)).arg(m_job);
-    const QString told = sentence(state, queue.stopped, what);
-    emit trouble(queue.answered ? PrintQueue::withReason(told, queue.message)
-                                : tr("%1。%2").arg(told, queue.error));
+    emit trouble(PrintProblem::of(sentence(state, queue.stopped), PrintProblem::Remedy::CheckPrinter,
+                                  detail(seen)));
     finish();
 }
 
-QString PrintWatch::sentence(JobState state, bool queueStopped, const QString &what) const
+// The bill by its name and its printer, never by the job's number.
+QString PrintWatch::sentence(JobState state, bool queueStopped) const
 {
+    const QString printer = m_queue.section(QLatin1Char('/'), 0, 0);
     const QString seconds =
         QString::number(std::chrono::duration_cast<std::chrono::seconds>(m_patience).count());
     switch (state) {
     case JobState::Stopped:
-        return tr("账单没有打印出来：打印机停下了%1").arg(what);
+        return tr("账单没有打印出来：打印机 %1 停下了%2").arg(printer, m_title);
     case JobState::Cancelled:
-        return tr("账单没有打印出来：%1被取消了").arg(what);
+        return tr("账单没有打印出来：打印机 %1 上的%2被取消了").arg(printer, m_title);
     case JobState::Aborted:
-        return tr("账单没有打印出来：打印机放弃了%1").arg(what);
+        return tr("账单没有打印出来：打印机 %1 放弃了%2").arg(printer, m_title);
     case JobState::Waiting:
     case JobState::Held:
-        return queueStopped ? tr("账单还没有打印出来：打印机已暂停，%1在等待").arg(what)
-                            : tr("账单还没有打印出来：%1过了 %2 秒还在排队").arg(what, seconds);
+        return queueStopped ? tr("账单还没有打印出来：打印机 %1 已暂停，%2在等待").arg(printer, m_title)
+                            : tr("账单还没有打印出来：%2在打印机 %1 上过了 %3 秒还在排队")
+                                  .arg(printer, m_title, seconds);
     case JobState::Printing:
-        return tr("账单还没有打印出来：%1过了 %2 秒还没有打完").arg(what, seconds);
+        return tr("账单还没有打印出来：%2在打印机 %1 上过了 %3 秒还没有打完").arg(printer, m_title, seconds);
     case JobState::Printed:
     case JobState::Unknown:
         break;
     }
-    return tr("账单可能没有打印出来：问不到%1怎么样了").arg(what);
+    return tr("账单可能没有打印出来：问不到打印机 %1 上的%2怎么样了").arg(printer, m_title);
+}
+
+QString PrintWatch::detail(const Seen &seen) const
+{
+    QString state;
+    switch (seen.state) {
+    case JobState::Waiting: state = tr("pending"); break;
+    case JobState::Held: state = tr("held"); break;
+    case JobState::Printing: state = tr("processing"); break;
+    case JobState::Stopped: state = tr("stopped"); break;
+    case JobState::Cancelled: state = tr("cancelled"); break;
+    case JobState::Aborted: state = tr("aborted"); break;
+    case JobState::Printed: state = tr("completed"); break;
+    case JobState::Unknown: state = tr("unknown"); break;
+    }
+    const QString job = tr("job %1 (%2) on queue %3 is %4").arg(m_job).arg(m_title, m_queue, state);
+    if (!seen.queue.answered)
+        return tr("%1; %2").arg(job, seen.queue.error.detail);
+    const QString queue = seen.queue.stopped ? tr("the queue is stopped") : tr("the queue is ready");
+    return PrintProblem::because(tr("%1; %2").arg(job, queue), seen.queue.message);
 }
 
 void PrintWatch::finish()

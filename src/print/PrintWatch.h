@@ -28,8 +28,8 @@ public:
 
 signals:
     void printed();
-    // Why the job has not printed, in a sentence for the operator.
-    void trouble(const QString &message);
+    // Why the job has not printed.
+    void trouble(const PrintProblem &problem);
 
 private:
     // What the print system said about the job and its queue.
@@ -40,7 +40,8 @@ private:
 
     void ask();
     void look(const Seen &seen);
-    QString sentence(PrintQueue::JobState state, bool queueStopped, const QString &what) const;
+    QString sentence(PrintQueue::JobState state, bool queueStopped) const;
+    QString detail(const Seen &seen) const;
     void finish();
 
     QString m_queue;

@@ -20,35 +20,47 @@ bool WholeFile::writeAll(QFileDevice &file, const QByteArray &bytes)
     return true;
 }
 
-bool WholeFile::write(const QString &path, const QByteArray &bytes, QString *error)
+bool WholeFile::write(const QString &path, const QByteArray &bytes, PrintProblem *problem)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir())
-        return writeInPlace(path, bytes, error);
+        return writeInPlace(path, bytes, problem);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = tr("文件 %1 无法写入（%2）").arg(path, file.errorString());
+        *problem = notOpened(file, path);
         return false;
     }
     if (!writeAll(file, bytes) || !file.commit()) {
         // The temporary file goes with `file`; the target stays as it was.
-        *error = tr("文件 %1 没有写完（%2）").arg(path, file.errorString());
+        *problem = notWhole(file, path);
         return false;
     }
     return true;
 }
 
-bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, QString *error)
+bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, PrintProblem *problem)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = tr("文件 %1 无法写入（%2）").arg(path, file.errorString());
+        *problem = notOpened(file, path);
         return false;
     }
     if (!writeAll(file, bytes)) {
-        *error = tr("文件 %1 没有写完（%2）").arg(path, file.errorString());
+        *problem = notWhole(file, path);
         return false;
     }
     return true;
+}
+
+PrintProblem WholeFile::notOpened(const QFileDevice &file, const QString &path)
+{
+    return PrintProblem::of(tr("文件无法写入"), PrintProblem::Remedy::OtherFile,
+                            tr("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+PrintProblem WholeFile::notWhole(const QFileDevice &file, const QString &path)
+{
+    return PrintProblem::of(tr("文件没有写完，磁盘可能满了"), PrintProblem::Remedy::OtherFile,
+                            tr("%1 was not written whole: %2").arg(path, file.errorString()));
 }

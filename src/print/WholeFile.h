@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintProblem.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -14,11 +16,13 @@ class WholeFile
 
 public:
     // Writes `bytes` to `path`. On failure returns false and says why.
-    static bool write(const QString &path, const QByteArray &bytes, QString *error);
+    static bool write(const QString &path, const QByteArray &bytes, PrintProblem *problem);
 
 private:
     static bool writeAll(QFileDevice &file, const QByteArray &bytes);
     // A device or pipe (/dev/full, /dev/lp0) cannot be replaced by a new
     // file, so it is written in place and checked.
-    static bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error);
+    static bool writeInPlace(const QString &path, const QByteArray &bytes, PrintProblem *problem);
+    static PrintProblem notOpened(const QFileDevice &file, const QString &path);
+    static PrintProblem notWhole(const QFileDevice &file, const QString &path);
 };

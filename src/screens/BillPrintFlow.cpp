@@ -26,7 +26,7 @@ QString titleOf(const QWidget *screen)
 BillPrintFlow::BillPrintFlow(QWidget *screen, Record record)
     : QObject(screen), m_screen(screen), m_record(std::move(record))
 {
-    connect(&m_probe, &QFutureWatcher<QString>::finished, this, [this] { probed(m_probe.result()); });
+    connect(&m_probe, &QFutureWatcher<PrintProblem>::finished, this, [this] { probed(m_probe.result()); });
     connect(&m_printing, &QFutureWatcher<Result>::finished, this,
             [this] { handedOver(m_printing.result()); });
 }
@@ -44,7 +44,7 @@ void BillPrintFlow::start(const Bill &bill)
         [server = PrintQueue::server()] { return PrintQueue::silence(server); }));
 }
 
-void BillPrintFlow::probed(const QString &silence)
+void BillPrintFlow::probed(const PrintProblem &silence)
 {
     if (!silence.isEmpty()) {
         offerFile(silence);
@@ -67,11 +67,12 @@ void BillPrintFlow::openDialog()
         end();
 }
 
-void BillPrintFlow::offerFile(const QString &silence)
+void BillPrintFlow::offerFile(const PrintProblem &silence)
 {
     setBusy(false);
     auto *offer = Notice::warn(m_screen, QStringLiteral("printSystemSilent"), titleOf(m_screen),
-                               tr("账单现在打印不了：%1。\n可以先把账单存成 PDF 文件。").arg(silence));
+                               tr("账单现在打印不了：%1\n可以先把账单存成 PDF 文件。").arg(silence.text),
+                               silence.detail);
     offer->setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
     offer->button(QMessageBox::Save)->setText(tr("存成 PDF 文件"));
     offer->button(QMessageBox::Cancel)->setText(tr("不打印"));
@@ -110,7 +111,7 @@ void BillPrintFlow::print(const Bill &bill, const PrintRequest &request)
         BillPrinter printer(bill);
         Result result;
         result.handedOver = printer.print(request);
-        result.error = printer.error();
+        result.problem = printer.error();
         result.outcome = printer.outcome();
         result.job = printer.job();
         return result;
@@ -123,8 +124,8 @@ void BillPrintFlow::handedOver(const Result &result)
     const QString where = m_request.file.isEmpty() ? m_request.queue : m_request.file;
     if (!result.handedOver) {
         Notice::warn(m_screen, QStringLiteral("printNotice"), titleOf(m_screen),
-                     tr("账单没有打印出来：%1").arg(result.error));
-        m_record.failed(where, result.error);
+                     tr("账单没有打印出来：%1").arg(result.problem.text), result.problem.detail);
+        m_record.failed(where, result.problem.detail);
         end();
         return;
     }
@@ -146,9 +147,9 @@ void BillPrintFlow::watch(int job)
     const QString queue = m_request.queue;
     connect(watch, &PrintWatch::printed, watch, [record = m_record, queue, job] { record.printed(queue, job); });
     connect(watch, &PrintWatch::trouble, watch,
-            [record = m_record, queue, screen = m_screen](const QString &why) {
-                Notice::warn(screen, QStringLiteral("printNotice"), titleOf(screen), why);
-                record.failed(queue, why);
+            [record = m_record, queue, screen = m_screen](const PrintProblem &why) {
+                Notice::warn(screen, QStringLiteral("printNotice"), titleOf(screen), why.text, why.detail);
+                record.failed(queue, why.detail);
             });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bill.h"
+#include "PrintProblem.h"
 #include "PrintRequest.h"
 
 #include <QFutureWatcher>
@@ -29,6 +30,7 @@ public:
         // Where the bill went: a file (done) or a queue that took it as `job`.
         std::function<void(const QString &where, int job)> sent;
         std::function<void(const QString &queue, int job)> printed;
+        // `why` is the problem's detail, which names what the print system said.
         std::function<void(const QString &where, const QString &why)> failed;
     };
 
@@ -48,14 +50,14 @@ signals:
 private:
     struct Result {
         bool handedOver = false;
-        QString error;
+        PrintProblem problem;
         QString outcome;
         int job = 0;
     };
 
-    void probed(const QString &silence);
+    void probed(const PrintProblem &silence);
     void openDialog();
-    void offerFile(const QString &silence);
+    void offerFile(const PrintProblem &silence);
     void chooseFile();
     void handedOver(const Result &result);
     void watch(int job);
@@ -67,6 +69,6 @@ private:
     Bill m_bill;
     PrintRequest m_request;
     bool m_busy = false;
-    QFutureWatcher<QString> m_probe;
+    QFutureWatcher<PrintProblem> m_probe;
     QFutureWatcher<Result> m_printing;
 };

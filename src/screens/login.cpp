@@ -53,7 +53,7 @@ void login::reportUnusableCredentials()
 {
     if (!m_credentials.isUsable())
         Notice::warn(this, QStringLiteral("credentialsNotice"), windowTitle(),
-                     m_credentials.message());
+                     m_credentials.message(), m_credentials.detail());
 }
 
 void login::checkPasswd()

@@ -95,39 +95,66 @@ OperatorCredentials OperatorCredentials::read(const QString &path)
 
 QString OperatorCredentials::message() const
 {
-    const QString file = QDir::toNativeSeparators(m_path);
+    // The file by its name only; where it is, is in the details.
+    const QString file = QFileInfo(m_path).fileName();
+    const auto cannotLogIn = [](const QString &what) {
+        return tr("%1，修复之前无法登录。请告诉管理这台终端的人。").arg(what);
+    };
     switch (m_problem) {
     case Problem::None:
         return QString();
     case Problem::FolderNotCreated:
-        return tr("无法为登录设置文件 %1 创建文件夹，暂时无法登录。").arg(file);
+        return cannotLogIn(tr("无法为登录设置文件 %1 创建文件夹").arg(file));
     case Problem::FileNotWritten:
-        return tr("无法写入登录设置文件 %1（磁盘已满或文件夹不可写），暂时无法登录。").arg(file);
+        return cannotLogIn(tr("无法写入登录设置文件 %1（磁盘可能满了）").arg(file));
     case Problem::NotAFile:
-        return tr("登录设置 %1 不是可读的文件，修复之前无法登录。"
-                  "请删除它，再用 quorin-credentials 命令重新设置登录。")
-            .arg(file);
+        return cannotLogIn(tr("登录设置 %1 不是可读的文件").arg(file));
     case Problem::Unreadable:
-        return tr("无法读取登录设置文件 %1，修复之前无法登录。"
-                  "请用 quorin-credentials 命令重新设置登录。")
-            .arg(file);
+        return cannotLogIn(tr("无法读取登录设置文件 %1").arg(file));
     case Problem::Damaged:
-        return tr("登录设置文件 %1 已损坏，修复之前无法登录。"
-                  "请用 quorin-credentials 命令重新设置登录。")
-            .arg(file);
+        return cannotLogIn(tr("登录设置文件 %1 已损坏").arg(file));
     case Problem::NotOwned:
-        return tr("登录设置文件 %1 不属于当前用户，修复之前无法登录。"
-                  "请以当前用户运行 quorin-credentials 命令重新设置登录。")
-            .arg(file);
+        return cannotLogIn(tr("登录设置文件 %1 不属于当前用户").arg(file));
     case Problem::OpenToOthers:
-        return tr("登录设置文件 %1 可被其他用户修改，修复之前无法登录。"
-                  "请运行 chmod 600 %1，或用 quorin-credentials 命令重新设置登录。")
-            .arg(file);
+        return cannotLogIn(tr("登录设置文件 %1 可被其他用户修改").arg(file));
     case Problem::NoMemoryToCheck:
         return tr("内存不足，无法核对密码（需要约 %1 兆字节）。请关闭其他程序后再试。")
-            .arg((m_hash.memoryKiB() + 1023) / 1024);
+            .arg(memoryMiB());
     }
     return QString();
+}
+
+QString OperatorCredentials::detail() const
+{
+    const QString file = QDir::toNativeSeparators(m_path);
+    const QString again = tr("set the login again with quorin-credentials");
+    switch (m_problem) {
+    case Problem::None:
+        return QString();
+    case Problem::FolderNotCreated:
+        return tr("cannot create the folder of %1").arg(file);
+    case Problem::FileNotWritten:
+        return tr("cannot write %1 (the disk is full or the folder is not writable)").arg(file);
+    case Problem::NotAFile:
+        return tr("%1 is not a readable file: remove it, then %2").arg(file, again);
+    case Problem::Unreadable:
+        return tr("%1 cannot be read: %2").arg(file, again);
+    case Problem::Damaged:
+        return tr("%1 is damaged: %2").arg(file, again);
+    case Problem::NotOwned:
+        return tr("%1 belongs to another user: as the user who runs Quorin, %2").arg(file, again);
+    case Problem::OpenToOthers:
+        return tr("%1 may be changed by other users: run chmod 600 %1, or %2").arg(file, again);
+    case Problem::NoMemoryToCheck:
+        return tr("the password check needs about %1 MiB of memory, which could not be had")
+            .arg(memoryMiB());
+    }
+    return QString();
+}
+
+qint64 OperatorCredentials::memoryMiB() const
+{
+    return (m_hash.memoryKiB() + 1023) / 1024;
 }
 
 OperatorCredentials::Verdict OperatorCredentials::check(const QString &user,

@@ -76,9 +76,11 @@ public:
 
     bool isUsable() const { return m_problem == Problem::None; }
     Problem problem() const { return m_problem; }
-    // Why the setting cannot be used, in Chinese, naming the file and how to
-    // repair it; empty when usable.
+    // Why the setting cannot be used, in Chinese, saying what to do; empty
+    // when usable. It names no file and no command: detail() does, in
+    // English, for whoever repairs the terminal.
     QString message() const;
+    QString detail() const;
     QString path() const { return m_path; }
 
     // Whether the pair is the operator's. A wrong user name costs the same
@@ -91,6 +93,8 @@ private:
     static OperatorCredentials read(const QString &path);
     static OperatorCredentials unusable(const QString &path, Problem problem);
     static StoreError checkPassword(const QByteArray &password);
+    // The memory a password check needs, in MiB.
+    qint64 memoryMiB() const;
 
     QString m_path;
     QString m_user;

@@ -160,9 +160,9 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
     if (m_parser.isSet(pdfOption))
         return PrintRequest::toFile(m_parser.value(pdfOption), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
     const QByteArray server = PrintQueue::server();
-    const QString silence = PrintQueue::silence(server);
+    const PrintProblem silence = PrintQueue::silence(server);
     if (!silence.isEmpty()) {
-        *error = tr("the print system does not answer: %1").arg(silence);
+        *error = silence.detail;
         return std::nullopt;
     }
     QString queue = m_parser.isSet(printerOption) ? m_parser.value(printerOption)
@@ -246,8 +246,9 @@ int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request,
             m_tool.fail(tr("the print was not recorded in the journal: %1").arg(unrecorded));
     };
     if (!printer.print(request)) {
-        record([&](QString *error) { return journal->markPrintFailed(order, where, printer.error(), error); });
-        return m_tool.fail(tr("%1 was not printed: %2").arg(what, printer.error()));
+        const QString why = printer.error().detail;
+        record([&](QString *error) { return journal->markPrintFailed(order, where, why, error); });
+        return m_tool.fail(tr("%1 was not printed: %2").arg(what, why));
     }
     if (printer.job() == 0) {
         record([&](QString *error) { return journal->markPrinted(order, where, error); });
@@ -266,10 +267,10 @@ int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request,
             ? Tool::Done : Tool::Failed;
         loop.quit();
     });
-    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const QString &why) {
-        record([&](QString *error) { return journal->markPrintFailed(order, where, why, error); });
+    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const PrintProblem &why) {
+        record([&](QString *error) { return journal->markPrintFailed(order, where, why.detail, error); });
         m_tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
-                        .arg(what, queue).arg(printer.job()).arg(why));
+                        .arg(what, queue).arg(printer.job()).arg(why.detail));
         loop.quit();
     });
     loop.exec();

@@ -4,12 +4,6 @@
 # cleanly; the confirmed order reads back from quorin-report.
 . "$(dirname "$0")/lib.sh"
 
-TAB_Y=95
-tab_x() { echo $((70 + 58 * ($1 - 1))); }
-ROW1=161 ROW2=179
-TOTAL_X=520 TOTAL_Y=435
-CONFIRM_X=120 CONFIRM_Y=435
-
 # Whether table $2's button in window $1 shows the mark of an unfinished
 # order, a warm yellow: far more red than blue, where a plain, hovered or
 # focused button is grey or bluish.

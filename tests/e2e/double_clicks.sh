@@ -5,9 +5,6 @@
 # screen it was meant for, and no screen is left over.
 . "$(dirname "$0")/lib.sh"
 
-# The ordering screen's first dish row and its total, as in order_flow.sh.
-ROW1=161
-TOTAL_X=520 TOTAL_Y=435
 ANY_ORDER="$ORDER"
 
 start_x

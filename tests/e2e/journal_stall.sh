@@ -7,14 +7,6 @@
 # journal holds, and the next click is recorded.
 . "$(dirname "$0")/lib.sh"
 
-TAB_Y=95
-tab_x() { echo $((70 + 58 * ($1 - 1))); }
-ROW1=161 ROW2=179
-TOTAL_X=520 TOTAL_Y=435
-
-# Beside the test's folder, which the server's user cannot enter.
-pg_dir=$(mktemp -u -d "${TMPDIR:-/tmp}/quorin-e2e-pg.XXXXXX")
-pg_server="$(dirname "$0")/../../scripts/pg-server"
 stopped=""
 
 # The server's processes: the postmaster and every process it started.
@@ -31,7 +23,6 @@ go_on() {
 
 stop_all() {
     go_on
-    [ -d "$pg_dir" ] && "$pg_server" stop "$pg_dir" >/dev/null 2>&1 || true
     cleanup
 }
 trap stop_all EXIT
@@ -94,8 +85,7 @@ wait_count() {
 
 start_x
 use_chinese_locale
-facts=$("$pg_server" start "$pg_dir" --owner $$) || fail "no PostgreSQL server"
-eval "$facts"
+start_postgresql
 "$QUORIN_JOURNAL" use-postgresql --host "$PGHOST" --port "$PGPORT" --database "$PGDATABASE" \
     --user "$PGUSER" >"$work/journal.log" 2>&1 \
     || { cat "$work/journal.log" >&2; fail "quorin-journal refused the server"; }

@@ -26,9 +26,32 @@ BACK_X=540 BACK_Y=445
 # The middle of table button $1 (1 to 6).
 table_x() { echo $((150 + 140 * (($1 - 1) % 3))); }
 table_y() { echo $((190 + 130 * (($1 - 1) / 3))); }
+# The ordering screen, with the fonts that scripts/install-deps installs as
+# a Chinese system picks them: tab $1 (1 to 5) of the menu, the first three
+# rows of a dish list at x 130 (sorted by name, in pinyin order), the total,
+# 确认点菜 and 重新点菜.
+TAB_Y=95
+tab_x() { echo $((70 + 58 * ($1 - 1))); }
+ROW1=161 ROW2=179 ROW3=197
+TOTAL_X=520 TOTAL_Y=435
+CONFIRM_X=120 CONFIRM_Y=435
+REORDER_X=250 REORDER_Y=435
+
+# A private PostgreSQL server, beside the test's folder (which the server's
+# user cannot enter), once start_postgresql has run.
+pg_dir=""
+pg_server="$(dirname "${BASH_SOURCE[0]}")/../../scripts/pg-server"
+
+start_postgresql() {
+    pg_dir=$(mktemp -u -d "${TMPDIR:-/tmp}/quorin-e2e-pg.XXXXXX")
+    local facts
+    facts=$("$pg_server" start "$pg_dir" --owner $$) || fail "no PostgreSQL server"
+    eval "$facts"
+}
 
 cleanup() {
     [ -n "$quorin_pid" ] && kill "$quorin_pid" 2>/dev/null || true
+    [ -n "$pg_dir" ] && [ -d "$pg_dir" ] && "$pg_server" stop "$pg_dir" >/dev/null 2>&1 || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -38,6 +61,8 @@ fail() {
     echo "FAIL: $*" >&2
     [ -f "$work/quorin.log" ] && tail -n 40 "$work/quorin.log" >&2
     [ -s "$work/xvfb.log" ] && tail -n 20 "$work/xvfb.log" >&2
+    [ -n "${xvfb_pid:-}" ] && ! kill -0 "$xvfb_pid" 2>/dev/null \
+        && echo "the X server (process $xvfb_pid) has ended" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null || true
     exit 1
 }

@@ -3,14 +3,7 @@
 # screens' pixel positions and read back from the fields, on a Chinese system.
 . "$(dirname "$0")/lib.sh"
 
-# Inside the ordering screen, with the fonts that scripts/install-deps
-# installs as a Chinese system picks them: tab titles at y 95, the rows of a
-# category list at y 161, 179 and 197 (sorted by name, in pinyin order), the
-# total at (520, 435).
-TAB_Y=95
-tab_x() { echo $((70 + 58 * ($1 - 1))); }
-ROW1=161 ROW2=179 ROW3=197
-expect_total() { expect_field "$1" 520 435 "$2" "$3"; }
+expect_total() { expect_field "$1" $TOTAL_X $TOTAL_Y "$2" "$3"; }
 
 start_x
 use_chinese_locale

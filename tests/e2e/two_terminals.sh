@@ -5,14 +5,6 @@
 # table 3 and finds the same total.
 . "$(dirname "$0")/lib.sh"
 
-TAB_Y=95
-tab_x() { echo $((70 + 58 * ($1 - 1))); }
-ROW1=161 ROW2=179
-TOTAL_X=520 TOTAL_Y=435
-
-# Beside the test's folder, which the server's user cannot enter.
-pg_dir=$(mktemp -u -d "${TMPDIR:-/tmp}/quorin-e2e-pg.XXXXXX")
-pg_server="$(dirname "$0")/../../scripts/pg-server"
 first_pid="" second_pid=""
 
 # What each terminal wrote, when the test fails.
@@ -27,7 +19,6 @@ stop_all() {
     [ "$?" = 0 ] || show_logs
     [ -n "$first_pid" ] && kill -9 "$first_pid" 2>/dev/null || true
     [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null || true
-    [ -d "$pg_dir" ] && "$pg_server" stop "$pg_dir" >/dev/null 2>&1 || true
     cleanup
 }
 trap stop_all EXIT
@@ -94,8 +85,7 @@ log_in_at() {
 start_x
 use_chinese_locale
 unset QT_QPA_PLATFORM
-facts=$("$pg_server" start "$pg_dir" --owner $$) || fail "no PostgreSQL server"
-eval "$facts"
+start_postgresql
 
 start_terminal first
 first_pid=$!

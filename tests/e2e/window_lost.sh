@@ -5,12 +5,6 @@
 # ends at once, says why, and loses no order.
 . "$(dirname "$0")/lib.sh"
 
-TAB_Y=95
-tab_x() { echo $((70 + 58 * ($1 - 1))); }
-ROW1=161
-TOTAL_X=520 TOTAL_Y=435
-REORDER_X=250 REORDER_Y=435
-
 start_x
 use_chinese_locale
 start_quorin

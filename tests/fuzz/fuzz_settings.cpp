@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const OperatorCredentials credentials = OperatorCredentials::loadOrCreate(path);
     if (credentials.isUsable() == !credentials.message().isEmpty())
         std::abort();
-    if (!credentials.isUsable() && !credentials.message().contains(path))
+    if (!credentials.isUsable() && !credentials.detail().contains(path))
         std::abort();
 
     QFile file(path);
