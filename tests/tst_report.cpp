@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Mounts.h"
 #include "JournalOrder.h"
+#include "LineFormat.h"
 #include "Spreadsheet.h"
 #include "OrderJournal.h"
 
@@ -236,6 +237,9 @@ private slots:
     void csvBySite();
     void listsUnprintedBills();
     void textNamesEachOrder();
+    void longTextKeepsEveryCharacter();
+    void linesFillInAsArgDoes_data();
+    void linesFillInAsArgDoes();
     void timesFollowTheZonesOffsets();
     void refuses_data();
     void refuses();
@@ -546,6 +550,53 @@ void ReportTest::textNamesEachOrder()
     QCOMPARE(unknownZone.status, 0);
     QVERIFY2(QString::fromUtf8(unknownZone.out).contains(QStringLiteral("  Order %1, 23:30, table 2,").arg(beerOrder)),
              unknownZone.out.constData());
+}
+
+// The text goes out in pieces of 16 384 UTF-16 units. Two names of 10 000
+// characters beyond U+FFFF each, a short one between them, start at
+// offsets of both parities (a name of one character between them), and so
+// the edge of some piece falls between the two halves of one of their
+// characters.
+void ReportTest::longTextKeepsEveryCharacter()
+{
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+    const OrderedDish longName {yoshi.repeated(10000), QStringLiteral("小吃类"), QStringLiteral("1")};
+    const OrderedDish porridge {QStringLiteral("粥"), QStringLiteral("主食类"), QStringLiteral("2")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orders.sqlite"));
+    fill(path, {{"2020-03-10 12:00:00", 1, "admin", {}, {longName, porridge, longName}, Ending::Confirm}});
+    if (QTest::currentTestFailed())
+        return;
+    const Run day = report({"--day", "2020-03-10", "--journal", path});
+    QCOMPARE(day.status, 0);
+    const QString said = QString::fromUtf8(day.out);
+    QVERIFY(said.size() > 2 * 16384);
+    QCOMPARE(said.count(longName.name + QStringLiteral("; ") + porridge.name + QStringLiteral("; ") + longName.name), 1);
+}
+
+// A translation may move, repeat or leave out the markers of a line, or
+// hold a % of its own: the line reads as arg() makes it.
+void ReportTest::linesFillInAsArgDoes_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("in order") << QStringLiteral("  Order %1, %2, table %3: %4 yuan\n");
+    QTest::newRow("moved") << QStringLiteral("%4 元：%3 号桌，%1，%2\n");
+    QTest::newRow("repeated") << QStringLiteral("%1 %2 %3 %4 (%1)");
+    QTest::newRow("one left out") << QStringLiteral("%1, %2, %4");
+    QTest::newRow("two digits") << QStringLiteral("%1 %2 %3 %4 %12");
+    QTest::newRow("a percent of its own") << QStringLiteral("%1 %2 %3 %4, 10% off");
+    QTest::newRow("a percent at the end") << QStringLiteral("%1 %2 %3 %4 %");
+    QTest::newRow("none") << QStringLiteral("nothing to fill in");
+}
+
+void ReportTest::linesFillInAsArgDoes()
+{
+    QFETCH(QString, format);
+    const QString values[] {QStringLiteral("n/7"), QStringLiteral("%2"), QStringLiteral("12:00"),
+                            QStringLiteral("王 师傅")};
+    QString filled = QStringLiteral("before ");
+    LineFormat(format, 4).appendTo(filled, values[0], values[1], values[2], values[3]);
+    QCOMPARE(filled, QStringLiteral("before ") + format.arg(values[0], values[1], values[2], values[3]));
 }
 
 void ReportTest::timesFollowTheZonesOffsets()

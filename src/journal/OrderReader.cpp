@@ -297,7 +297,10 @@ std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, con
 
 // One pass over the period's orders through the index by time, and over
 // each one's events through the index by order, which brings them to
-// group_concat in the order they were written: what each order came to, and
+// group_concat in the order they were written. The orders come grouped and
+// sorted as that index gives them, by time and then number, with nothing
+// to sort: a file holds the orders of one site (it is named before its
+// first order), numbered uniquely. For each order: what it came to, and
 // its dishes' names and prices, each list joined with the unit separator
 // (U+001F). An order whose dishes were reset has those after its last reset
 // read again; there are few.
@@ -326,8 +329,7 @@ QString OrderReader::listingStatement() const
                " %2, %3"
                " FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
                " WHERE o.opened_utc >= ? AND o.opened_utc < ?"
-               " GROUP BY o.opened_utc, o.site, o.id, o.table_no, o.operator_name, o.utc_offset"
-               " ORDER BY o.opened_utc, o.site, o.id")
+               " GROUP BY o.opened_utc, o.id, o.site ORDER BY o.opened_utc, o.id, o.site")
         .arg(afterReset, live("dish_name"), live("dish_price"));
 }
 

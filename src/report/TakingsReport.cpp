@@ -1,6 +1,7 @@
 #include "TakingsReport.h"
 
 #include "Csv.h"
+#include "LineFormat.h"
 
 #include <algorithm>
 
@@ -145,14 +146,13 @@ void TakingsReport::appendSites(QString &out) const
 void TakingsReport::appendOrders(QString &out, StoredOrder::State state) const
 {
     const TimeShown shown = m_period.isOneDay() ? TimeShown::Time : TimeShown::DateAndTime;
-    const QString line = tr("  Order %1, %2, table %3, by %4: %5 yuan\n");
+    const LineFormat line(tr("  Order %1, %2, table %3, by %4: %5 yuan\n"), 5);
     const QString noDishes = tr("(no dishes)");
     for (const StoredOrder &order : m_takings.orders()) {
         if (order.state != state)
             continue;
-        out += line.arg(orderNumber(order), openedText(order, shown),
-                        QString::number(order.table), order.operatorName,
-                        QString::number(order.total));
+        line.appendTo(out, orderNumber(order), openedText(order, shown), QString::number(order.table),
+                      order.operatorName, QString::number(order.total));
         out += QLatin1String("    ");
         if (order.dishes.isEmpty())
             out += noDishes;

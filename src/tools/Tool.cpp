@@ -1,5 +1,7 @@
 #include "Tool.h"
 
+#include <QStringEncoder>
+
 Tool::Tool(const QString &name, const QString &synopsis, const QString &description)
     : m_name(name)
     , m_synopsis(synopsis)
@@ -37,7 +39,23 @@ int Tool::usageError(const QString &message) const
 
 bool Tool::print(const QString &text)
 {
-    return print(text.toUtf8());
+    // A long report goes out a piece at a time through one small buffer:
+    // encoded whole, it would take as much memory again, in fresh pages
+    // that cost more than the encoding. No piece ends between the two
+    // halves of a character beyond U+FFFF.
+    constexpr qsizetype piece = 16384;
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes(toUtf8.requiredSpace(piece + 1), Qt::Uninitialized);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = qMin(piece, text.size() - at);
+        if (text.at(at + length - 1).isHighSurrogate() && at + length < text.size())
+            ++length;
+        const qsizetype size = toUtf8.appendToBuffer(bytes.data(), QStringView(text).mid(at, length)) - bytes.data();
+        if (std::fwrite(bytes.constData(), 1, size_t(size), stdout) != size_t(size))
+            return false;
+        at += length;
+    }
+    return std::fflush(stdout) == 0;
 }
 
 bool Tool::print(const QByteArray &bytes)
