@@ -5,6 +5,7 @@
 #include "Files.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,8 @@ namespace {
 
 enum class Tool { Credentials, Journal, Menu, Report };
 enum class Case { Help, Version, UnknownOption, Failure };
+// What lies where a reprint is told to find the journal.
+enum class Journal { Absent, TextFile };
 
 QString program(Tool tool)
 {
@@ -35,10 +38,30 @@ struct Run {
     QString err;
 };
 
+// Runs `tool` in a C locale with `environment` added, "kitchen 9" on its
+// standard input.
+Run runTool(Tool tool, const QStringList &arguments, const QMap<QString, QString> &environment)
+{
+    QProcess process;
+    QProcessEnvironment merged = QProcessEnvironment::systemEnvironment();
+    merged.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        merged.insert(it.key(), it.value());
+    process.setProcessEnvironment(merged);
+    process.start(program(tool), arguments);
+    process.write("kitchen 9\n");
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return Run {};
+    return Run {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Tool)
 Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(Journal)
 
 class ToolsTest : public QObject
 {
@@ -47,6 +70,8 @@ class ToolsTest : public QObject
 private slots:
     void commonBehaviour_data();
     void commonBehaviour();
+    void reprintNeedsAJournal_data();
+    void reprintNeedsAJournal();
 
 private:
     static QStringList failingArguments(Tool tool, const QString &chinese);
@@ -99,19 +124,10 @@ void ToolsTest::commonBehaviour()
         break;
     }
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), chinese);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), chinese + QStringLiteral("/config"));
-    process.setProcessEnvironment(environment);
-    process.start(program(tool), arguments);
-    process.write("kitchen 9\n");
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    const Run run {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                   QString::fromUtf8(process.readAllStandardError())};
+    const Run run = runTool(tool, arguments,
+                            {{QStringLiteral("XDG_DATA_HOME"), chinese},
+                             {QStringLiteral("XDG_CONFIG_HOME"), chinese + QStringLiteral("/config")}});
+    QVERIFY2(run.status >= 0, "the tool did not end normally within 30 s");
     const QString name = QFileInfo(program(tool)).fileName();
     const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
@@ -147,6 +163,36 @@ void ToolsTest::commonBehaviour()
         QVERIFY2(errorLines.at(0).contains(chinese), qPrintable(run.err));
         break;
     }
+}
+
+void ToolsTest::reprintNeedsAJournal_data()
+{
+    QTest::addColumn<Journal>("journal");
+    QTest::newRow("no journal there") << Journal::Absent;
+    QTest::newRow("a text file") << Journal::TextFile;
+}
+
+// A reprint from a journal that is not there, or not a journal, fails in
+// the tool's words naming the file, and makes neither a journal nor a bill.
+void ToolsTest::reprintNeedsAJournal()
+{
+    QFETCH(Journal, journal);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("订单.sqlite"));
+    const QString bill = dir.filePath(QStringLiteral("bill.pdf"));
+    if (journal == Journal::TextFile)
+        writeFile(file, "tab,dish,price\n");
+    const Run run = runTool(Tool::Report,
+                            {QStringLiteral("--journal"), file, QStringLiteral("--reprint"),
+                             QStringLiteral("1"), QStringLiteral("--pdf"), bill},
+                            {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}});
+    QCOMPARE(run.status, 1);
+    const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errorLines.size(), 1);
+    QVERIFY2(errorLines.at(0).startsWith(QStringLiteral("quorin-report: ")) && errorLines.at(0).contains(file),
+             qPrintable(run.err));
+    QCOMPARE(QFileInfo::exists(file), journal == Journal::TextFile);
+    QVERIFY(!QFileInfo::exists(bill));
 }
 
 // Arguments with which the tool fails on the text file or the setting

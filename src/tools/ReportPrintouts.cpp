@@ -215,9 +215,14 @@ int ReportPrintouts::listUnprinted(const Takings &takings) const
 
 int ReportPrintouts::reprint(const JournalLocation &location) const
 {
+    // A reprint is recorded, so the journal is opened for writing; but one
+    // that is not there (a mistyped --journal) is named, never made.
+    if (const OrderJournal existing(location, OrderJournal::Access::ReadOnly);
+        existing.problem() == OrderJournal::Problem::Missing)
+        return m_tool.fail(existing.englishProblemText());
     OrderJournal journal(location);
     if (!journal.isUsable())
-        return m_tool.fail(journal.problemText());
+        return m_tool.fail(journal.englishProblemText());
     const qint64 id = m_parser.value(reprintOption).toLongLong();
     QString error;
     const std::optional<StoredOrder> order = journal.order(id, &error);
