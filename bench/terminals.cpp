@@ -34,7 +34,11 @@
 namespace {
 
 constexpr int terminalCount = 10;
-constexpr int clicksPerTerminal = 200;
+// The ten terminals are counted as pgbench counts its clients: the clicks
+// recorded in as many seconds as pgbench runs, while all ten are clicking.
+// A fixed number of clicks each would also count the end, when the first
+// terminals are done and fewer are left clicking.
+constexpr int countedSeconds = 5;
 
 const OrderedDish dish {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
 
@@ -60,19 +64,21 @@ double clickCost(const JournalLocation &location, int rows, int samples)
 }
 
 // One terminal of ten: its own connection and table, clicking as fast as
-// the journal takes the clicks once all have started.
+// the journal takes the clicks from when all have started until told to stop.
 class Terminal : public QThread
 {
 public:
     Terminal(const JournalLocation &location, int table, std::atomic<int> *ready,
-             std::atomic<bool> *go)
+             const std::atomic<bool> *go, const std::atomic<bool> *stop)
         : m_location(location)
         , m_table(table)
         , m_ready(ready)
         , m_go(go)
+        , m_stop(stop)
     {
     }
 
+    std::atomic<int> recorded {0};
     double slowestMs = 0;
     int refused = 0;
 
@@ -87,12 +93,13 @@ protected:
         ++*m_ready;
         while (!m_go->load()) {
         }
-        for (int click = 0; order && click < clicksPerTerminal; ++click) {
+        for (int click = 0; order && !m_stop->load(); ++click) {
             QElapsedTimer timer;
             timer.start();
             while (!journal.addDish(*order, click, dish, &error))
                 ++refused;
             slowestMs = std::max(slowestMs, timer.nsecsElapsed() / 1e6);
+            ++recorded;
         }
         if (!order)
             qFatal("a terminal could not open its order: %s", qPrintable(error));
@@ -102,7 +109,8 @@ private:
     JournalLocation m_location;
     int m_table;
     std::atomic<int> *m_ready;
-    std::atomic<bool> *m_go;
+    const std::atomic<bool> *m_go;
+    const std::atomic<bool> *m_stop;
 };
 
 // Median time, in ms, of the journal's own part of a click: one dish
@@ -154,7 +162,7 @@ Floor pgbench(PgServer &server, int clients)
     run.start(server.binDir() + QStringLiteral("/pgbench"),
               {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"),
                QStringLiteral("-c"), QString::number(clients), QStringLiteral("-j"),
-               QString::number(clients), QStringLiteral("-T"), QStringLiteral("5"),
+               QString::number(clients), QStringLiteral("-T"), QString::number(countedSeconds),
                QStringLiteral("-f"), script.fileName(), QStringLiteral("-h"), server.socketFolder(),
                QStringLiteral("-p"), QString::number(server.port()), QStringLiteral("-U"),
                server.user(), server.database()});
@@ -183,23 +191,30 @@ Crowd tenTerminals(const JournalLocation &location)
     }
     std::atomic<int> ready {0};
     std::atomic<bool> go {false};
+    std::atomic<bool> stop {false};
     std::vector<std::unique_ptr<Terminal>> terminals;
     for (int table = 1; table <= terminalCount; ++table) {
-        terminals.push_back(std::make_unique<Terminal>(location, table, &ready, &go));
+        terminals.push_back(std::make_unique<Terminal>(location, table, &ready, &go, &stop));
         terminals.back()->start();
     }
     while (ready.load() < terminalCount)
         QThread::msleep(1);
-    QElapsedTimer wall;
-    wall.start();
+    QElapsedTimer counted;
+    counted.start();
     go = true;
+    QThread::sleep(countedSeconds);
+    int recorded = 0;
+    for (const auto &terminal : terminals)
+        recorded += terminal->recorded.load();
+    const double seconds = counted.nsecsElapsed() / 1e9;
+    stop = true;
     Crowd crowd;
     for (const auto &terminal : terminals) {
         terminal->wait();
         crowd.slowestMs = std::max(crowd.slowestMs, terminal->slowestMs);
         crowd.refused += terminal->refused;
     }
-    crowd.clicksPerSecond = terminalCount * clicksPerTerminal / (wall.nsecsElapsed() / 1e9);
+    crowd.clicksPerSecond = recorded / seconds;
     return crowd;
 }
 

@@ -20,6 +20,11 @@
 
 namespace {
 
+// The page cache of a terminal's connection, in KiB: enough for the pages
+// that a write goes through, and full after a few hundred orders, so that
+// the terminal's memory stays the same however long it runs.
+constexpr int writerCacheKiB = 256;
+
 // "QRN1": marks a SQLite file as a Quorin order journal.
 constexpr int applicationId = 0x51524E31;
 // How long a write waits for another process that holds the journal.
@@ -182,6 +187,7 @@ bool SqliteEngine::prepareForWriting()
     query.exec(QStringLiteral("PRAGMA synchronous"));
     const bool full = query.next() && query.value(0).toInt() == 2;
     query.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    query.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(writerCacheKiB));
     return wal && full;
 }
 
