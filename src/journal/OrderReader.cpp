@@ -312,9 +312,13 @@ QString OrderReader::listingStatement() const
     const QString afterReset = QStringLiteral(
         "FROM quorin_event d WHERE d.site = o.site AND d.order_id = o.id AND d.id > %1"
         " AND d.kind = 'dish'").arg(lastReset);
+    // Only a dish has a name and a price, and group_concat passes over the
+    // other events' NULLs without a test of the kind for each event. An
+    // order where another event had one would list more names than its
+    // count of dishes, and be read again.
     const auto live = [&](const char *column) {
         return QStringLiteral("CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0"
-                              " THEN group_concat(CASE WHEN e.kind = 'dish' THEN e.%1 END, char(31))"
+                              " THEN group_concat(e.%1, char(31))"
                               " ELSE (SELECT group_concat(d.x, char(31))"
                               " FROM (SELECT d.%1 AS x %2 ORDER BY d.id) d) END")
             .arg(QLatin1String(column), afterReset);
