@@ -668,13 +668,22 @@ void PrintTest::hungPrintSystemLeavesTheScreenFree()
     QVERIFY2(offer->text().contains(QString::fromUtf8("打印系统 5 秒内没有回答")), qPrintable(offer->text()));
     verifyProblem(offer, QString(), "did not answer within 5 seconds");
 
+    // Escape is 不打印: the flow ends, and no file is asked for.
+    QTest::keyClick(offer, Qt::Key_Escape);
+    QTRY_VERIFY(!notice(&screen, "printSystemSilent"));
+    QCOMPARE(settled.size(), 1);
+    QVERIFY(!screen.findChild<QFileDialog *>(QStringLiteral("pdfFileDialog")));
+
+    QTest::mouseClick(screen.printBtn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(notice(&screen, "printSystemSilent"), 20000);
+    offer = notice(&screen, "printSystemSilent");
     const QString path = m_dir.filePath("while-cups-hung.pdf");
     QTest::mouseClick(offer->button(QMessageBox::Save), Qt::LeftButton);
     QTRY_VERIFY(screen.findChild<QFileDialog *>(QStringLiteral("pdfFileDialog")));
     auto *files = screen.findChild<QFileDialog *>(QStringLiteral("pdfFileDialog"));
     files->selectFile(path);
     static_cast<QDialog *>(files)->accept();
-    QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled.size() == 2, 20000);
     QVERIFY(notice(&screen, "printDone"));
     verifyBillText(pdfText(path), sampleBill());
     delete notice(&screen, "printDone");

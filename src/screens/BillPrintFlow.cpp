@@ -70,13 +70,9 @@ void BillPrintFlow::openDialog()
 void BillPrintFlow::offerFile(const PrintProblem &silence)
 {
     setBusy(false);
-    auto *offer = Notice::warn(m_screen, QStringLiteral("printSystemSilent"), titleOf(m_screen),
-                               tr("账单现在打印不了：%1\n可以先把账单存成 PDF 文件。").arg(silence.text),
-                               silence.detail);
-    offer->setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
-    offer->button(QMessageBox::Save)->setText(tr("存成 PDF 文件"));
-    offer->button(QMessageBox::Cancel)->setText(tr("不打印"));
-    offer->setDefaultButton(QMessageBox::Save);
+    auto *offer = Notice::offer(m_screen, QStringLiteral("printSystemSilent"), titleOf(m_screen),
+                                tr("账单现在打印不了：%1\n可以先把账单存成 PDF 文件。").arg(silence.text),
+                                silence.detail, tr("存成 PDF 文件"), tr("不打印"));
     connect(offer, &QMessageBox::finished, this, [this](int button) {
         if (button == QMessageBox::Save)
             chooseFile();

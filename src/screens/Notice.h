@@ -18,8 +18,15 @@ public:
     // The same for news that is not a fault.
     static QMessageBox *inform(QWidget *parent, const QString &objectName, const QString &title,
                                const QString &text, const QString &detail = QString());
+    // A warning that offers a way on: `accept` (the default button, the box's
+    // Save) or `decline` (its Cancel, which Escape and closing the box choose).
+    static QMessageBox *offer(QWidget *parent, const QString &objectName, const QString &title,
+                              const QString &text, const QString &detail, const QString &accept,
+                              const QString &decline);
 
 private:
+    static QMessageBox *make(QMessageBox::Icon icon, QWidget *parent, const QString &objectName,
+                             const QString &title, const QString &text, const QString &detail);
     static QMessageBox *show(QMessageBox::Icon icon, QWidget *parent, const QString &objectName,
                              const QString &title, const QString &text, const QString &detail);
 };
