@@ -405,18 +405,22 @@ void JournalTest::filesArePrivate()
 void JournalTest::badFiles_data()
 {
     QTest::addColumn<QString>("fixture");
+    // How much of the fixture is kept: all of it when 0.
+    QTest::addColumn<qint64>("keptBytes");
     QTest::addColumn<OrderJournal::Problem>("problem");
     using P = OrderJournal::Problem;
-    QTest::newRow("text file") << "not-a-database.sqlite" << P::NotAJournal;
-    QTest::newRow("another program's database") << "foreign.sqlite" << P::NotAJournal;
-    QTest::newRow("from a newer Quorin") << "newer.sqlite" << P::Newer;
-    QTest::newRow("damaged pages") << "damaged.sqlite" << P::Damaged;
-    QTest::newRow("a folder in its place") << QString() << P::CannotOpen;
+    QTest::newRow("text file") << "not-a-database.sqlite" << qint64(0) << P::NotAJournal;
+    QTest::newRow("another program's database") << "foreign.sqlite" << qint64(0) << P::NotAJournal;
+    QTest::newRow("from a newer Quorin") << "newer.sqlite" << qint64(0) << P::Newer;
+    QTest::newRow("damaged pages") << "damaged.sqlite" << qint64(0) << P::Damaged;
+    QTest::newRow("cut short") << "v3.sqlite" << qint64(20000) << P::Damaged;
+    QTest::newRow("a folder in its place") << QString() << qint64(0) << P::CannotOpen;
 }
 
 void JournalTest::badFiles()
 {
     QFETCH(QString, fixture);
+    QFETCH(qint64, keptBytes);
     QFETCH(OrderJournal::Problem, problem);
 
     QVERIFY(QDir().mkpath(QFileInfo(journalPath()).absolutePath()));
@@ -424,6 +428,8 @@ void JournalTest::badFiles()
         QVERIFY(QDir().mkpath(journalPath()));
     else
         QVERIFY(QFile::copy(QFINDTESTDATA("data/journal/" + fixture), journalPath()));
+    if (keptBytes > 0)
+        QVERIFY(QFile::resize(journalPath(), keptBytes));
     const QByteArray before = digest(journalPath());
 
     auto journal = openJournal();

@@ -68,6 +68,9 @@ public:
     // Whether the last readSchema failed because another program holds the
     // whole journal.
     bool wasBusy() const { return m_busy; }
+    // Whether it failed because the journal's own pages are damaged (a file
+    // cut short, say), which is not the same as not being a journal at all.
+    bool wasDamaged() const { return m_damaged; }
     // Whether this user may make the journal's tables where there are none
     // yet; `reason` gives the database's own words when not. Changes nothing.
     virtual bool mayCreateTables(QString *) { return true; }
@@ -133,4 +136,5 @@ protected:
     JournalLocation m_location;
     QString m_connection;
     bool m_busy = false;
+    bool m_damaged = false;
 };

@@ -30,6 +30,8 @@ bool JournalSchema::check(JournalEngine::Failure *why)
             *why = {Problem::Unreachable, detail};
         else if (!schema && m_engine.wasBusy())
             *why = {Problem::Busy, detail};
+        else if (!schema && m_engine.wasDamaged())
+            *why = {Problem::Damaged, detail};
         else
             *why = {Problem::NotAJournal, QString()};
         return false;

@@ -45,12 +45,19 @@ struct flock wholeFile()
     return lock;
 }
 
-// SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are not what SQLite
-// wrote.
+int primaryCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+constexpr int corrupt = 11; // SQLITE_CORRUPT
+constexpr int notADatabase = 26; // SQLITE_NOTADB
+
+// The file's pages are not what SQLite wrote.
 bool isDamage(const QSqlError &error)
 {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("11") || code == QLatin1String("26");
+    const int code = primaryCode(error);
+    return code == corrupt || code == notADatabase;
 }
 
 } // namespace
@@ -144,11 +151,15 @@ std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
     // terminal creates meanwhile could look half made, and so not Quorin's.
     QSqlQuery query(database());
     m_busy = false;
+    m_damaged = false;
     if (!query.exec(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id),"
                                    " (SELECT user_version FROM pragma_user_version),"
                                    " (SELECT count(*) FROM sqlite_master)"))
         || !query.next()) {
         m_busy = isBusy(query.lastError());
+        // A file that is no database at all (SQLITE_NOTADB) is no journal;
+        // one whose pages are corrupt is a damaged journal.
+        m_damaged = primaryCode(query.lastError()) == corrupt;
         return std::nullopt;
     }
     const int id = query.value(0).toInt();
@@ -288,7 +299,7 @@ void SqliteEngine::checkpoint()
 
 bool SqliteEngine::isBusy(const QSqlError &error) const
 {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
+    const int code = primaryCode(error);
     return code == 5 || code == 6; // SQLITE_BUSY, SQLITE_LOCKED
 }
 
