@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -287,12 +288,17 @@ void orderDishes::setOrder(std::shared_ptr<Order> order)
     connect(m_order.get(), &Order::recordingSlowly, this, &orderDishes::showRecording);
     connect(m_order.get(), &Order::confirmed, this, &orderDishes::openBill);
     connect(m_order.get(), &Order::discarded, this, [this] { QDialog::reject(); });
-    if (m_order->wasRestored()) {
-        Notice::inform(this, QStringLiteral("restoredNotice"), windowTitle(),
-                       tr("这张桌上次的点菜没有完成，已经恢复：%n 道菜，合计 %1 元。", nullptr,
-                          int(m_order->dishes().size()))
-                           .arg(m_order->total()));
-    }
+    // Once the screen is shown and placed, so that the notice opens over it.
+    if (m_order->wasRestored())
+        QTimer::singleShot(0, this, &orderDishes::tellRestored);
+}
+
+void orderDishes::tellRestored()
+{
+    Notice::inform(this, QStringLiteral("restoredNotice"), windowTitle(),
+                   tr("这张桌上次的点菜没有完成，已经恢复：%n 道菜，合计 %1 元。", nullptr,
+                      int(m_order->dishes().size()))
+                       .arg(m_order->total()));
 }
 
 void orderDishes::reject()

@@ -98,6 +98,7 @@ private:
     void showDish(const OrderedDish &dish);
     void showEmptyOrder();
     void showTotal();
+    void tellRestored();
     void markOrdered(QTreeWidgetItem *item);
     bool confirmDiscard();
     void warnNotRecorded(const QString &text, const QString &detail = QString());
