@@ -51,11 +51,11 @@ bool Tool::print(const QString &text)
         if (text.at(at + length - 1).isHighSurrogate() && at + length < text.size())
             ++length;
         const qsizetype size = toUtf8.appendToBuffer(bytes.data(), QStringView(text).mid(at, length)) - bytes.data();
-        if (std::fwrite(bytes.constData(), 1, size_t(size), stdout) != size_t(size))
+        if (!write(stdout, QByteArray::fromRawData(bytes.constData(), size)))
             return false;
         at += length;
     }
-    return std::fflush(stdout) == 0;
+    return true;
 }
 
 bool Tool::print(const QByteArray &bytes)
