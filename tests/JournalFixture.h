@@ -82,8 +82,11 @@ public:
     }
 
     // Runs statements, as one, in the database of `location` as its user.
+    // On either engine.
     bool run(const JournalLocation &location, const QString &statements)
     {
+        if (location.engine == JournalLocation::Engine::SQLite)
+            return runOn(location.path, QString(), statements, nullptr, QStringLiteral("QSQLITE"));
         return runOn(location.database, location.user, statements);
     }
 
@@ -91,7 +94,10 @@ public:
     QVariant value(const JournalLocation &location, const QString &select)
     {
         QVariant found;
-        runOn(location.database, location.user, select, &found);
+        if (location.engine == JournalLocation::Engine::SQLite)
+            runOn(location.path, QString(), select, &found, QStringLiteral("QSQLITE"));
+        else
+            runOn(location.database, location.user, select, &found);
         return found;
     }
 
@@ -102,11 +108,11 @@ private:
     }
 
     bool runOn(const QString &database, const QString &user, const QString &statements,
-               QVariant *first = nullptr)
+               QVariant *first = nullptr, const QString &driver = QStringLiteral("QPSQL"))
     {
         bool done = false;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("fixture"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, QStringLiteral("fixture"));
             db.setHostName(m_server.socketFolder());
             db.setPort(m_server.port());
             db.setDatabaseName(database);

@@ -19,6 +19,9 @@ namespace {
 
 const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
 const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 类"), QStringLiteral("15")};
+// A name holding the character that an order's ending keeps between a dish's
+// name and price, as only a journal written by other means could.
+const OrderedDish separated {QStringLiteral("酸\u001f辣汤"), QStringLiteral("汤 类"), QStringLiteral("9")};
 
 // What the sites' terminals write; both number their orders from 1.
 const QStringList replicatedTables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
@@ -29,19 +32,23 @@ JournalLocation journalAt(const PgServer &server)
                                    server.user());
 }
 
-// One confirmed order (rice and soup), one discarded (soup), one left
-// unfinished (rice), taken through the journal as the screens take them.
+// One confirmed order (rice and soup, after a reset), one discarded (soup,
+// and a dish whose name the ending cannot keep), one left unfinished (rice),
+// taken through the journal as the screens take them.
 void takeOrders(OrderJournal &journal, int table)
 {
     QString error;
     const std::optional<qint64> confirmed = journal.openOrder(table, QStringLiteral("张三"), &error);
     QVERIFY2(confirmed, qPrintable(error));
-    QVERIFY2(journal.addDish(*confirmed, 0, rice, &error), qPrintable(error));
+    QVERIFY2(journal.addDish(*confirmed, 0, soup, &error), qPrintable(error));
+    QVERIFY(journal.reset(*confirmed, &error));
+    QVERIFY(journal.addDish(*confirmed, 0, rice, &error));
     QVERIFY(journal.addDish(*confirmed, 1, soup, &error));
     QVERIFY(journal.confirm(*confirmed, 18, &error));
     const std::optional<qint64> discarded = journal.openOrder(table + 1, QStringLiteral("李四"), &error);
     QVERIFY(discarded);
     QVERIFY(journal.addDish(*discarded, 0, soup, &error));
+    QVERIFY(journal.addDish(*discarded, 1, separated, &error));
     QVERIFY(journal.discard(*discarded, &error));
     const std::optional<qint64> unfinished = journal.openOrder(table + 2, QStringLiteral("李四"), &error);
     QVERIFY(unfinished);
@@ -124,6 +131,7 @@ private:
     void startServer(PgServer &server);
     void waitForHeadOffice();
     void compareReports();
+    void compareDay(const PgServer &site, const QDate &day);
 
     PgServer m_north;
     PgServer m_south;
@@ -252,6 +260,11 @@ void ChainTest::headOfficeAddsUpTheSites()
         QVERIFY2(Replication::subscribe(m_head, name, *server, name, &error), qPrintable(error));
     }
     waitForHeadOffice();
+    // The confirmed orders' endings kept their dishes; the discarded ones'
+    // could not.
+    const QString kept = QStringLiteral("SELECT count(*) || '/' || count(dishes) FROM quorin_event"
+                                        " WHERE kind IN ('confirmed', 'discarded')");
+    QCOMPARE(Replication::superuserValue(m_head, kept, &error).toString(), QStringLiteral("6/3"));
     compareReports();
     // The events of one site's order 1 are never taken for the other's.
     const std::optional<QList<StoredOrder>> orders = recentOrders(m_head, &error);
@@ -300,13 +313,17 @@ void ChainTest::nothingLostOrCountedTwiceAfterAnOutage()
 void ChainTest::aSiteUpgradedBeforeHeadOfficeLosesNothing()
 {
     QString error;
-    QVERIFY2(Replication::superuser(m_head, QStringLiteral("ALTER TABLE quorin_event DROP COLUMN job,"
-                                                           " DROP COLUMN reason"), &error),
-             qPrintable(error));
-    const Report older = report(m_head);
-    QCOMPARE(older.exitCode, 1);
-    QVERIFY2(older.text.contains(QStringLiteral("tables of an older Quorin; add the columns")),
-             qPrintable(older.text));
+    // Without the kept dishes of version 5, then without the columns of
+    // version 4 too.
+    for (const char *drop : {"DROP COLUMN dishes", "DROP COLUMN job, DROP COLUMN reason"}) {
+        QVERIFY2(Replication::superuser(m_head, QStringLiteral("ALTER TABLE quorin_event %1").arg(QLatin1String(drop)),
+                                        &error),
+                 qPrintable(error));
+        const Report older = report(m_head);
+        QCOMPARE(older.exitCode, 1);
+        QVERIFY2(older.text.contains(QStringLiteral("tables of an older Quorin; add the columns")),
+                 qPrintable(older.text));
+    }
 
     takeOrders(*m_northJournal, 10);
     const std::optional<qint64> order = m_northJournal->openOrder(13, QStringLiteral("张三"), &error);
@@ -318,7 +335,8 @@ void ChainTest::aSiteUpgradedBeforeHeadOfficeLosesNothing()
              qPrintable(error));
 
     QVERIFY2(Replication::superuser(m_head, QStringLiteral("ALTER TABLE quorin_event ADD COLUMN job BIGINT,"
-                                                           " ADD COLUMN reason TEXT"), &error),
+                                                           " ADD COLUMN reason TEXT, ADD COLUMN dishes TEXT"),
+                                    &error),
              qPrintable(error));
     waitForHeadOffice();
     compareReports();
@@ -368,6 +386,30 @@ void ChainTest::aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver()
     QCOMPARE(east.storedVersion(), OrderJournal::schemaVersion);
     QVERIFY2(Replication::waitUntilSame(m_east, prints, m_head, eastAtHead, 60000, &error), qPrintable(error));
     QCOMPARE(Replication::superuserValue(m_head, eastAtHead, &error).toString(), QStringLiteral("6/42/the printer is off/15"));
+    compareDay(m_east, QDate(2026, 12, 15));
+
+    // The unfinished order, confirmed now, keeps its dishes at head office
+    // too, beside the order that ended before with none.
+    QVERIFY2(east.confirm(2, 6, &error), qPrintable(error));
+    const QString keptAtHead = QStringLiteral("SELECT dishes FROM quorin_event WHERE site = '' AND kind = 'confirmed'"
+                                              " AND order_id = 2");
+    QVERIFY2(Replication::waitUntilSame(m_east, rows, m_head, rows + QStringLiteral(" WHERE site = ''"), 60000, &error),
+             qPrintable(error));
+    QCOMPARE(Replication::superuserValue(m_head, keptAtHead, &error).toString(), QStringLiteral("紫菜汤\u001f6"));
+    compareDay(m_east, QDate(2026, 12, 15));
+}
+
+// Head office's CSV tables by site of `day`, on which only `site` took
+// orders, against the site's own.
+void ChainTest::compareDay(const PgServer &site, const QDate &day)
+{
+    for (const char *table : {"--csv", "--csv-dishes", "--csv-totals"}) {
+        const QStringList options {QLatin1String(table), QStringLiteral("--by-site"), QStringLiteral("--day"),
+                                   day.toString(Qt::ISODate)};
+        const QStringList own = csvLines(report(site, options).text);
+        QVERIFY2(own.size() > 1, table);
+        QCOMPARE(csvLines(report(m_head, options).text), own);
+    }
 }
 
 void ChainTest::cleanupTestCase()

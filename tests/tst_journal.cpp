@@ -626,6 +626,10 @@ void JournalTest::sumsAgreeWithTheOrders()
     };
     takeOrders(*journal, orders);
     QString error;
+    // A terminal that had lost the discarded order resets it and adds a
+    // dish after it was discarded: it stays as it was discarded.
+    QVERIFY2(journal->reset(2, &error), qPrintable(error));
+    QVERIFY2(journal->addDish(2, 0, kungPao, &error), qPrintable(error));
 
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
@@ -675,6 +679,34 @@ void JournalTest::listingAgreesWithTheOrders()
     };
     takeOrders(*journal, orders);
     QString error;
+    // A terminal that had lost the order adds a dish after another
+    // terminal confirmed it: the order stays as it was confirmed.
+    const std::optional<qint64> reopened = journal->openOrder(3, QStringLiteral("admin"), &error);
+    QVERIFY2(reopened, qPrintable(error));
+    QVERIFY(journal->addDish(*reopened, 0, rice, &error));
+    QVERIFY(journal->confirm(*reopened, 3, &error));
+    QVERIFY2(journal->addDish(*reopened, 1, soup, &error), qPrintable(error));
+
+    // Each ending keeps the dishes recorded since the last reset, but where
+    // a name or price holds a separator (the fifth order).
+    const QString endings = QStringLiteral("SELECT count(*) || '/' || count(dishes) FROM quorin_event"
+                                           " WHERE kind IN ('confirmed', 'discarded')");
+    QCOMPARE(m_fixture.value(m_location, endings).toString(), QStringLiteral("7/6"));
+    const QString firstKept = QStringLiteral("SELECT dishes FROM quorin_event WHERE order_id = 1"
+                                             " AND kind = 'confirmed'");
+    QCOMPARE(m_fixture.value(m_location, firstKept).toString(), QStringLiteral("米饭\u001f3"));
+    const QString seventhKept = QStringLiteral("SELECT dishes FROM quorin_event WHERE order_id = 7"
+                                               " AND kind = 'confirmed'");
+    QCOMPARE(m_fixture.value(m_location, seventhKept).toString(),
+             QStringLiteral("宫保鸡丁\u001f12\u001e西湖牛肉羹\u001f15\u001e米饭\u001f4"));
+    // Order 6 was confirmed with nothing on it.
+    QCOMPARE(m_fixture.value(m_location, QStringLiteral("SELECT dishes IS NOT NULL AND dishes = ''"
+                                                        " FROM quorin_event WHERE order_id = 6"
+                                                        " AND kind = 'confirmed'")).toBool(),
+             true);
+    // Orders ended by an older Quorin kept nothing.
+    QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_event SET dishes = NULL"
+                                                     " WHERE order_id = 2 AND kind = 'discarded'")));
 
     const QDateTime now = QDateTime::currentDateTime();
     const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
@@ -683,7 +715,8 @@ void JournalTest::listingAgreesWithTheOrders()
     QVERIFY2(stored, qPrintable(error));
     const Takings fromListing(*listed);
     const Takings replayed(*stored);
-    QCOMPARE(fromListing.orders().size(), 6);
+    QCOMPARE(fromListing.orders().size(), 7);
+    QCOMPARE(replayed.orders().last().dishes, QList<OrderedDish> {rice});
     const ReportPeriod period {now.date(), now.date()};
     const TakingsReport listingReport(fromListing, period);
     const TakingsReport replayedReport(replayed, period);
@@ -691,6 +724,16 @@ void JournalTest::listingAgreesWithTheOrders()
     QCOMPARE(listingReport.csvOrders(), replayedReport.csvOrders());
     QCOMPARE(listingReport.csvDishes(), replayedReport.csvDishes());
     QVERIFY(listingReport.csvOrders().contains(separated.name + QStringLiteral("; 西湖牛肉羹")));
+
+    // The listing takes an ended order's dishes from its ending alone.
+    QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_event SET dishes = 'kept' || dishes"
+                                                     " WHERE order_id = 7 AND kind = 'confirmed'")));
+    const auto relisted = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(relisted, qPrintable(error));
+    const auto seventh = std::find_if(relisted->cbegin(), relisted->cend(),
+                                      [](const StoredOrder &order) { return order.id == 7; });
+    QVERIFY(seventh != relisted->cend());
+    QCOMPARE(seventh->dishes.first().name, QStringLiteral("kept宫保鸡丁"));
 }
 
 // The menu that each older fixture holds.
@@ -715,6 +758,9 @@ void JournalTest::migratesFromOlderSchemas_data()
         // Version 3 kept the job in the total's column and the reason in the
         // dish name's.
         QTest::addRow("%s v3", engineName(engine)) << engine << QString("v3") << FixtureMenu::OwnOfVersion2
+                                                   << 42ll << QString("Receipt: the printer is off") << QTime(11, 31, 12);
+        // Version 4 kept no dishes in an order's ending.
+        QTest::addRow("%s v4", engineName(engine)) << engine << QString("v4") << FixtureMenu::OwnOfVersion2
                                                    << 42ll << QString("Receipt: the printer is off") << QTime(11, 31, 12);
     }
 }
@@ -762,7 +808,20 @@ void JournalTest::migratesFromOlderSchemas()
     QCOMPARE(sites->first().site, QString(""));
     QCOMPARE(sites->first().latest, QDateTime(QDate(2026, 12, 15), latest, Qt::UTC));
 
-    // Once migrated, the new parts are written and read like the old.
+    // The report lists the orders that ended before as they were, from
+    // their events.
+    const auto listed = journal->listed(day, day.addDays(1), &error);
+    QVERIFY2(listed, qPrintable(error));
+    const ReportPeriod period {day.date(), day.date()};
+    QCOMPARE(TakingsReport(Takings(*listed), period).text(QString()),
+             TakingsReport(Takings(*stored), period).text(QString()));
+
+    // Once migrated, the new parts are written and read like the old: the
+    // unfinished order, confirmed now, keeps its dishes.
+    QVERIFY2(journal->confirm(stored->at(1).id, 6, &error), qPrintable(error));
+    QCOMPARE(m_fixture.value(m_location, QStringLiteral("SELECT dishes FROM quorin_event"
+                                                        " WHERE kind = 'confirmed' AND order_id = 2")),
+             QVariant(QStringLiteral("紫菜汤\u001f6")));
     Menu menu = Menu::delivered();
     menu.tabs[4].dishes.append({QStringLiteral("茶水"), 2});
     QVERIFY2(journal->replaceMenu(menu, &error), qPrintable(error));

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+using JournalValues::dishField;
+using JournalValues::dishRecord;
 using JournalValues::ownSite;
 using JournalValues::text;
 using JournalValues::utcText;
@@ -53,7 +55,7 @@ std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName
 
 bool EventLog::record(qint64 order, const char *kind, QString *error,
                       const std::function<void(QSqlQuery &)> &bindMore, const char *columns,
-                      const char *values)
+                      const QString &values)
 {
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return false;
@@ -61,7 +63,7 @@ bool EventLog::record(qint64 order, const char *kind, QString *error,
     QSqlQuery &query = m_connection.statement(
         QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
                        " VALUES ((%4), ?, %2, ?, ?%3)")
-            .arg(QLatin1String(columns), guardedText(), QLatin1String(values), ownSite));
+            .arg(QLatin1String(columns), guardedText(), values, ownSite));
     query.addBindValue(order);
     query.addBindValue(QLatin1String(kind));
     query.addBindValue(utcText(now));
@@ -81,7 +83,7 @@ bool EventLog::addDish(qint64 order, int position, const OrderedDish &dish, QStr
             query.addBindValue(text(dish.category));
             query.addBindValue(text(dish.price));
         },
-        ", position, dish_name, dish_category, dish_price", ", ?, ?, ?, ?");
+        ", position, dish_name, dish_category, dish_price", QStringLiteral(", ?, ?, ?, ?"));
 }
 
 bool EventLog::reset(qint64 order, QString *error)
@@ -91,19 +93,55 @@ bool EventLog::reset(qint64 order, QString *error)
 
 bool EventLog::discard(qint64 order, QString *error)
 {
-    return record(order, "discarded", error);
+    return end(order, "discarded", error);
 }
 
 // A finished order goes into the journal's main file at once: the main
 // file alone then holds every finished order.
 bool EventLog::confirm(qint64 order, qint64 total, QString *error)
 {
-    const bool recorded = record(
-        order, "confirmed", error, [&](QSqlQuery &query) { query.addBindValue(total); }, ", total",
-        ", ?");
+    const bool recorded = end(order, "confirmed", error, total);
     if (recorded)
         m_connection.engine().checkpoint();
     return recorded;
+}
+
+// The event that ends an order keeps its dishes as the journal holds them,
+// in the same statement: a report then reads that one row for the order.
+bool EventLog::end(qint64 order, const char *kind, QString *error,
+                   const std::optional<qint64> &total)
+{
+    const auto bind = [&](QSqlQuery &query) {
+        if (total)
+            query.addBindValue(*total);
+        query.addBindValue(order);
+    };
+    return record(order, kind, error, bind, total ? ", total, dishes" : ", dishes",
+                  QStringLiteral("%1, %2").arg(total ? QStringLiteral(", ?") : QString(),
+                                               dishesAsTheyStand()));
+}
+
+// The order's dishes since its last reset, each name and price joined as
+// JournalValues keeps them, in the order they were added; empty without
+// dishes, and NULL (the report then reads the events) where a name or price
+// is missing or holds a separator, as only a journal written by other means
+// could. The order's number is its one parameter.
+QString EventLog::dishesAsTheyStand() const
+{
+    const auto literal = [](QChar separator) { return QStringLiteral("'%1'").arg(separator); };
+    return QStringLiteral(
+               "(SELECT CASE WHEN max(j.unclear) = 1 THEN NULL ELSE COALESCE(%1, '') END FROM ("
+               "SELECT d.id, d.dish_name || %2 || d.dish_price AS dish,"
+               " CASE WHEN d.dish_name IS NULL OR d.dish_price IS NULL"
+               " OR (d.dish_name || d.dish_price) LIKE '%' || %2 || '%'"
+               " OR (d.dish_name || d.dish_price) LIKE '%' || %3 || '%' THEN 1 ELSE 0 END AS unclear"
+               " FROM quorin_event d WHERE d.site = (%4) AND d.order_id = ? AND d.kind = 'dish'"
+               " AND d.id > COALESCE((SELECT max(r.id) FROM quorin_event r WHERE r.site = d.site"
+               " AND r.order_id = d.order_id AND r.kind = 'reset'), 0)"
+               " ORDER BY d.id) j)")
+        .arg(m_connection.engine().joinedInOrder(QStringLiteral("j.dish"), literal(dishRecord),
+                                                 QStringLiteral("j.id")),
+             literal(dishField), literal(dishRecord), ownSite);
 }
 
 bool EventLog::markSent(qint64 order, const QString &printer, int job, QString *error)
@@ -114,14 +152,14 @@ bool EventLog::markSent(qint64 order, const QString &printer, int job, QString *
             query.addBindValue(text(printer));
             query.addBindValue(job);
         },
-        ", printer, job", ", ?, ?");
+        ", printer, job", QStringLiteral(", ?, ?"));
 }
 
 bool EventLog::markPrinted(qint64 order, const QString &printer, QString *error)
 {
     return record(
         order, "printed", error, [&](QSqlQuery &query) { query.addBindValue(text(printer)); },
-        ", printer", ", ?");
+        ", printer", QStringLiteral(", ?"));
 }
 
 bool EventLog::markPrintFailed(qint64 order, const QString &printer, const QString &why,
@@ -133,5 +171,5 @@ bool EventLog::markPrintFailed(qint64 order, const QString &printer, const QStri
             query.addBindValue(text(printer));
             query.addBindValue(text(why));
         },
-        ", printer, reason", ", ?, ?");
+        ", printer, reason", QStringLiteral(", ?, ?"));
 }

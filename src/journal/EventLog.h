@@ -31,9 +31,12 @@ public:
 
 private:
     QString guardedText() const;
+    QString dishesAsTheyStand() const;
     bool record(qint64 order, const char *kind, QString *error,
                 const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
-                const char *values = "");
+                const QString &values = QString());
+    bool end(qint64 order, const char *kind, QString *error,
+             const std::optional<qint64> &total = std::nullopt);
 
     JournalConnection &m_connection;
 };

@@ -88,10 +88,10 @@ public:
     // The statements that key orders and events by (site, id), on tables
     // that have just gained their site.
     virtual QStringList siteKeySteps() const = 0;
-    // Whether a report's orders are best listed by the database joining each
-    // one's dishes into a text (in the order its index brings the events),
-    // rather than rebuilt here from their events.
-    virtual bool joinsDishes() const = 0;
+    // An aggregate that joins the texts `value` of a group's rows with
+    // `separator` between them, in the order of `order`.
+    virtual QString joinedInOrder(const QString &value, const QString &separator,
+                                  const QString &order) const = 0;
     // Written after a table's name where a site's newest row is looked for
     // by number: what makes the engine read the table from its newest row
     // back instead of every row of the site.

@@ -171,5 +171,15 @@ QStringList JournalSchema::steps(int from) const
               << QStringLiteral("UPDATE quorin_event SET reason = dish_name, dish_name = NULL"
                                 " WHERE kind = 'print_failed'");
     }
+    if (from < 5) {
+        // An order's ending (confirmed or discarded) keeps its dishes as
+        // they stand, so that a report reads one row an order instead of
+        // every event, through an index of the endings alone. Orders ended
+        // before keep nothing there, and are read from their events. Head
+        // office adds the column and the index first (see the README).
+        steps << QStringLiteral("ALTER TABLE quorin_event ADD COLUMN dishes TEXT")
+              << QStringLiteral("CREATE INDEX quorin_event_ending ON quorin_event(site, order_id, id)"
+                                " WHERE kind IN ('confirmed', 'discarded')");
+    }
     return steps;
 }

@@ -10,7 +10,7 @@
 class JournalSchema
 {
 public:
-    static constexpr int version = 4;
+    static constexpr int version = 5;
 
     JournalSchema(JournalEngine &engine, JournalAccess access);
 

@@ -14,6 +14,11 @@ QString utcText(const QDateTime &time);
 QDateTime fromStored(const QVariant &utc, const QVariant &offset);
 // Qt binds a null text as SQL NULL; an empty text is what is meant.
 QString text(const QString &value);
+// An ended order's dishes as its ending event keeps them: each dish's name
+// and price joined by dishField, the dishes by dishRecord, in the order they
+// were added. Neither character is in a name or price kept so.
+inline constexpr QChar dishField(0x1f);
+inline constexpr QChar dishRecord(0x1e);
 // The journal's own site, as a statement: what its terminals write under.
 inline const QString ownSite = QStringLiteral("SELECT name FROM quorin_site");
 

@@ -107,9 +107,9 @@ public:
     std::optional<StoredOrder> order(qint64 id, QString *error);
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
-    // The same orders as a report lists them, summed up by the database:
-    // without the terminal, the dishes' tabs, the time each ended or its
-    // bill's printer.
+    // The same orders as a report lists them, each ended one as its ending
+    // kept it: without the dishes' tabs, the time it ended or its bill's
+    // printer.
     std::optional<QList<StoredOrder>> listed(const QDateTime &from, const QDateTime &to,
                                              QString *error);
     // What the orders opened in [from, to) came to, summed by the database

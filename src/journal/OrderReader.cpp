@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 
 using JournalValues::fromStored;
@@ -28,44 +29,44 @@ QString boundText(const QDateTime &time)
     return utcText(qMin(time, latest));
 }
 
-// What is on an order, as the database joined its dishes' names and
-// prices.
-struct JoinedDishes {
-    QString names;
-    QString prices;
-
-    bool operator==(const JoinedDishes &other) const
-    {
-        return names == other.names && prices == other.prices;
-    }
-};
-
-size_t qHash(const JoinedDishes &dishes, size_t seed = 0)
-{
-    return qHashMulti(seed, dishes.names, dishes.prices);
-}
-
-// The dishes themselves, and what they come to.
-struct SplitDishes {
+// The dishes an ended order kept, and what they come to.
+struct KeptDishes {
     QList<OrderedDish> dishes;
     qint64 amount = 0;
 };
 
-SplitDishes split(const JoinedDishes &joined, const std::function<QString(QStringView)> &shared)
+// The dishes in `kept`, as EventLog keeps them; nothing where the text is
+// not what it writes.
+std::optional<KeptDishes> split(QStringView kept, const std::function<QString(QStringView)> &shared)
 {
-    constexpr QChar separator(0x1f);
-    SplitDishes found;
-    if (joined.names.isNull())
+    KeptDishes found;
+    if (kept.isEmpty())
         return found;
-    const QList<QStringView> names = QStringView(joined.names).split(separator);
-    const QList<QStringView> prices = QStringView(joined.prices).split(separator);
-    if (prices.size() != names.size())
-        return found;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        found.dishes.append({shared(names.at(i)), QString(), shared(prices.at(i))});
+    for (const QStringView dish : kept.split(JournalValues::dishRecord)) {
+        const qsizetype field = dish.indexOf(JournalValues::dishField);
+        if (field < 0 || dish.indexOf(JournalValues::dishField, field + 1) >= 0)
+            return std::nullopt;
+        found.dishes.append({shared(dish.first(field)), QString(), shared(dish.sliced(field + 1))});
         found.amount += Price::fromText(found.dishes.last().price);
     }
     return found;
+}
+
+// The orders opened in a period, oldest first, through the index by time.
+const QString periodsOrders = QStringLiteral(
+    "SELECT site, id, table_no, operator_name, terminal, opened_utc, utc_offset FROM quorin_order"
+    " WHERE opened_utc >= ? AND opened_utc < ? ORDER BY opened_utc, site, id");
+
+// An order not confirmed comes to what is on it.
+void sumUnconfirmed(QList<StoredOrder> &orders)
+{
+    for (StoredOrder &order : orders) {
+        if (order.state != StoredOrder::State::Confirmed) {
+            order.total = 0;
+            for (const OrderedDish &dish : std::as_const(order.dishes))
+                order.total += Price::fromText(dish.price);
+        }
+    }
 }
 
 } // namespace
@@ -75,18 +76,10 @@ OrderReader::OrderReader(JournalConnection &connection)
 {
 }
 
-QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok)
+// Reads the orders of `orderRows`, before their events.
+bool OrderReader::readRows(QSqlQuery &orderRows, OrderRows &rows,
+                           const std::function<QString(const QVariant &)> &shared, QString *error)
 {
-    QList<StoredOrder> found;
-    // Each site numbers its orders from 1: an order is its site and number.
-    QHash<std::pair<QString, qint64>, qsizetype> byKey;
-    // Each site's lowest and highest order number.
-    QHash<QString, std::pair<qint64, qint64>> ranges;
-    // The same few names and prices come back in every order: each order
-    // shares one copy of each, which saves a long period most of its memory
-    // and much of its time.
-    QSet<QString> texts;
-    auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
     while (orderRows.next()) {
         StoredOrder order;
         order.site = shared(orderRows.value(0));
@@ -95,33 +88,39 @@ QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error,
         order.operatorName = shared(orderRows.value(3));
         order.terminal = shared(orderRows.value(4));
         order.openedAt = fromStored(orderRows.value(5), orderRows.value(6));
-        byKey.insert({order.site, order.id}, found.size());
-        auto range = ranges.find(order.site);
-        if (range == ranges.end())
-            range = ranges.insert(order.site, {order.id, order.id});
+        rows.byKey.insert({order.site, order.id}, rows.found.size());
+        auto range = rows.ranges.find(order.site);
+        if (range == rows.ranges.end())
+            range = rows.ranges.insert(order.site, {order.id, order.id});
         range->first = qMin(range->first, order.id);
         range->second = qMax(range->second, order.id);
-        found.append(std::move(order));
+        rows.found.append(std::move(order));
     }
-    *ok = !orderRows.lastError().isValid() || m_connection.readFailed(orderRows.lastError(), error);
-    for (auto range = ranges.cbegin(); *ok && range != ranges.cend(); ++range)
-        *ok = addEvents(found, byKey, range.key(), range.value(), shared, error);
-    for (StoredOrder &order : found) {
-        if (order.state != StoredOrder::State::Confirmed) {
-            order.total = 0;
-            for (const OrderedDish &dish : std::as_const(order.dishes))
-                order.total += Price::fromText(dish.price);
-        }
-    }
-    return found;
+    return !orderRows.lastError().isValid() || m_connection.readFailed(orderRows.lastError(), error);
 }
 
-// The events of one site's orders numbered from `range.first` to
-// `range.second`, each applied to its order in `found`.
-bool OrderReader::addEvents(QList<StoredOrder> &found,
-                             const QHash<std::pair<QString, qint64>, qsizetype> &byKey,
-                             const QString &site, std::pair<qint64, qint64> range,
-                             const std::function<QString(const QVariant &)> &shared, QString *error)
+QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok)
+{
+    // The same few names and prices come back in every order: each order
+    // shares one copy of each, which saves a long period most of its memory
+    // and much of its time.
+    QSet<QString> texts;
+    auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
+    OrderRows rows;
+    *ok = readRows(orderRows, rows, shared, error);
+    for (auto range = rows.ranges.cbegin(); *ok && range != rows.ranges.cend(); ++range) {
+        *ok = addEvents(rows.found, rows.byKey, range.key(), QStringLiteral("BETWEEN ? AND ?"),
+                        {range->first, range->second}, shared, error);
+    }
+    sumUnconfirmed(rows.found);
+    return rows.found;
+}
+
+// The events of one site's orders whose numbers `which` (with `values` for
+// its parameters) picks, each applied to its order in `found`.
+bool OrderReader::addEvents(QList<StoredOrder> &found, const Keys &byKey, const QString &site,
+                            const QString &which, const QVariantList &values,
+                            const std::function<QString(const QVariant &)> &shared, QString *error)
 {
     // A report reads hundreds of thousands of events: the kind comes as a
     // number (EventKind) and the time only where it is kept, which spares a
@@ -136,53 +135,69 @@ bool OrderReader::addEvents(QList<StoredOrder> &found,
                                   " CASE WHEN kind IN ('confirmed', 'discarded') THEN at_utc END,"
                                   " utc_offset, dish_name, dish_category, dish_price, total, printer,"
                                   " job, reason"
-                                  " FROM quorin_event WHERE site = ? AND order_id BETWEEN ? AND ?"
-                                  " ORDER BY order_id, id"));
+                                  " FROM quorin_event WHERE site = ? AND order_id %1"
+                                  " ORDER BY order_id, id").arg(which));
     events.addBindValue(site);
-    events.addBindValue(range.first);
-    events.addBindValue(range.second);
+    for (const QVariant &value : values)
+        events.addBindValue(value);
     if (!events.exec())
         return m_connection.readFailed(events.lastError(), error);
+    // An ended order holds what it held when it last ended: a dish added or
+    // a reset after that (by a terminal that had lost the order) changes
+    // nothing, as the ending keeps its dishes.
+    QHash<qsizetype, QList<OrderedDish>> atEnding;
     while (events.next()) {
         const auto at = byKey.constFind({site, events.value(0).toLongLong()});
         if (at == byKey.cend())
             continue;
         StoredOrder &order = found[*at];
-        switch (EventKind(events.value(1).toInt())) {
-        case EventKind::Other:
-            break;
-        case EventKind::Dish:
-            order.dishes.append({shared(events.value(4)), shared(events.value(5)),
-                                 shared(events.value(6))});
-            break;
-        case EventKind::Reset:
-            order.dishes.clear();
-            break;
-        case EventKind::Confirmed:
-            order.state = StoredOrder::State::Confirmed;
-            order.finishedAt = fromStored(events.value(2), events.value(3));
-            order.total = events.value(7).toLongLong();
-            break;
-        case EventKind::Discarded:
-            order.state = StoredOrder::State::Discarded;
-            order.finishedAt = fromStored(events.value(2), events.value(3));
-            break;
-        case EventKind::Printed:
-            order.printedOn = shared(events.value(8));
-            order.printFailure.clear();
-            break;
-        case EventKind::PrintFailed:
-            order.printFailure = QStringLiteral("%1: %2").arg(events.value(8).toString(),
-                                                              events.value(10).toString());
-            break;
-        case EventKind::Sent:
-            order.sentTo = shared(events.value(8));
-            order.printJob = events.value(9).toLongLong();
-            order.printFailure.clear();
-            break;
-        }
+        apply(order, events, shared);
+        const EventKind kind = EventKind(events.value(1).toInt());
+        if (kind == EventKind::Confirmed || kind == EventKind::Discarded)
+            atEnding.insert(*at, order.dishes);
     }
+    for (auto ended = atEnding.cbegin(); ended != atEnding.cend(); ++ended)
+        found[ended.key()].dishes = ended.value();
     return !events.lastError().isValid() || m_connection.readFailed(events.lastError(), error);
+}
+
+// What the event at `events` does to `order`.
+void OrderReader::apply(StoredOrder &order, const QSqlQuery &events,
+                        const std::function<QString(const QVariant &)> &shared)
+{
+    switch (EventKind(events.value(1).toInt())) {
+    case EventKind::Other:
+        break;
+    case EventKind::Dish:
+        order.dishes.append({shared(events.value(4)), shared(events.value(5)),
+                             shared(events.value(6))});
+        break;
+    case EventKind::Reset:
+        order.dishes.clear();
+        break;
+    case EventKind::Confirmed:
+        order.state = StoredOrder::State::Confirmed;
+        order.finishedAt = fromStored(events.value(2), events.value(3));
+        order.total = events.value(7).toLongLong();
+        break;
+    case EventKind::Discarded:
+        order.state = StoredOrder::State::Discarded;
+        order.finishedAt = fromStored(events.value(2), events.value(3));
+        break;
+    case EventKind::Printed:
+        order.printedOn = shared(events.value(8));
+        order.printFailure.clear();
+        break;
+    case EventKind::PrintFailed:
+        order.printFailure = QStringLiteral("%1: %2").arg(events.value(8).toString(),
+                                                          events.value(10).toString());
+        break;
+    case EventKind::Sent:
+        order.sentTo = shared(events.value(8));
+        order.printJob = events.value(9).toLongLong();
+        order.printFailure.clear();
+        break;
+    }
 }
 
 std::optional<StoredOrder> OrderReader::unfinishedOrder(int table, QString *error)
@@ -281,12 +296,7 @@ std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, con
                                                        QString *error)
 {
     QSqlQuery query(m_connection.database());
-    if (!readPeriod(query,
-                    QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
-                                   " utc_offset FROM quorin_order"
-                                   " WHERE opened_utc >= ? AND opened_utc < ?"
-                                   " ORDER BY opened_utc, site, id"),
-                    {from, to}, error))
+    if (!readPeriod(query, periodsOrders, {from, to}, error))
         return std::nullopt;
     bool ok = false;
     QList<StoredOrder> found = ordersFrom(query, error, &ok);
@@ -295,112 +305,115 @@ std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, con
     return found;
 }
 
-// One pass over the period's orders through the index by time, and over
-// each one's events through the index by order, which brings them to
-// group_concat in the order they were written. The orders come grouped and
-// sorted as that index gives them, by time and then number, with nothing
-// to sort: a file holds the orders of one site (it is named before its
-// first order), numbered uniquely. For each order: what it came to, and
-// its dishes' names and prices, each list joined with the unit separator
-// (U+001F). An order whose dishes were reset has those after its last reset
-// read again; there are few.
-QString OrderReader::listingStatement() const
-{
-    const QString lastReset = QStringLiteral(
-        "(SELECT max(r.id) FROM quorin_event r WHERE r.site = o.site AND r.order_id = o.id"
-        " AND r.kind = 'reset')");
-    const QString afterReset = QStringLiteral(
-        "FROM quorin_event d WHERE d.site = o.site AND d.order_id = o.id AND d.id > %1"
-        " AND d.kind = 'dish'").arg(lastReset);
-    // Only a dish has a name and a price, and group_concat passes over the
-    // other events' NULLs without a test of the kind for each event. An
-    // order where another event had one would list more names than its
-    // count of dishes, and be read again.
-    const auto live = [&](const char *column) {
-        return QStringLiteral("CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0"
-                              " THEN group_concat(e.%1, char(31))"
-                              " ELSE (SELECT group_concat(d.x, char(31))"
-                              " FROM (SELECT d.%1 AS x %2 ORDER BY d.id) d) END")
-            .arg(QLatin1String(column), afterReset);
-    };
-    return QStringLiteral(
-               "SELECT o.site, o.id, o.table_no, o.operator_name, o.opened_utc, o.utc_offset,"
-               " max(CASE e.kind WHEN 'confirmed' THEN 2 * e.id + 1"
-               "  WHEN 'discarded' THEN 2 * e.id + 2 END) % 2,"
-               " max(CASE WHEN e.kind = 'confirmed' THEN e.total END),"
-               " CASE WHEN max(CASE WHEN e.kind = 'reset' THEN 1 ELSE 0 END) = 0"
-               "  THEN count(CASE WHEN e.kind = 'dish' THEN 1 END) ELSE (SELECT count(*) %1) END,"
-               " %2, %3"
-               " FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
-               " WHERE o.opened_utc >= ? AND o.opened_utc < ?"
-               " GROUP BY o.opened_utc, o.id, o.site ORDER BY o.opened_utc, o.id, o.site")
-        .arg(afterReset, live("dish_name"), live("dish_price"));
-}
-
+// The period's orders through the index by time, then each site's endings
+// of those orders through the index of endings: two reads of one row an
+// order, each in the order of its index. Where an order's latest ending kept
+// its dishes, they are what the order holds. The orders whose latest ending
+// kept none (an older Quorin wrote it, or a name holds a separator), and
+// those not ended, are read again from their events.
 std::optional<QList<StoredOrder>> OrderReader::listed(const QDateTime &from, const QDateTime &to,
                                                        QString *error)
 {
-    if (!m_connection.engine().joinsDishes())
-        return orders(from, to, error);
     QSqlQuery query(m_connection.database());
-    if (!readPeriod(query, listingStatement(), {from, to}, error))
+    if (!readPeriod(query, periodsOrders, {from, to}, error))
         return std::nullopt;
-    QList<StoredOrder> found;
     // Each order shares one copy of each name and price, and orders of the
     // same dishes share one list of them.
     QSet<QString> texts;
-    const auto shared = [&texts](QStringView text) { return *texts.insert(text.toString()); };
-    QHash<JoinedDishes, SplitDishes> lists;
-    // Orders whose dishes the joined texts do not give back one for one: a
-    // text that holds the separator itself.
-    QList<qsizetype> unclear;
-    while (query.next()) {
-        StoredOrder order;
-        order.site = shared(query.value(0).toString());
-        order.id = query.value(1).toLongLong();
-        order.table = query.value(2).toInt();
-        order.operatorName = shared(query.value(3).toString());
-        order.openedAt = fromStored(query.value(4), query.value(5));
-        if (!query.value(6).isNull())
-            order.state = query.value(6).toInt() == 1 ? StoredOrder::State::Confirmed : StoredOrder::State::Discarded;
-        const JoinedDishes joined {query.value(9).toString(), query.value(10).toString()};
-        auto list = lists.constFind(joined);
-        if (list == lists.cend())
-            list = lists.insert(joined, split(joined, shared));
-        order.dishes = list->dishes;
-        order.total = order.state == StoredOrder::State::Confirmed ? query.value(7).toLongLong()
-                                                                   : list->amount;
-        if (order.dishes.size() != query.value(8).toLongLong())
-            unclear.append(found.size());
-        found.append(std::move(order));
-    }
-    if (query.lastError().isValid()) {
-        m_connection.readFailed(query.lastError(), error);
+    const auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
+    OrderRows rows;
+    if (!readRows(query, rows, shared, error))
         return std::nullopt;
+    query.finish();
+    QList<bool> kept(rows.found.size(), false);
+    for (auto range = rows.ranges.cbegin(); range != rows.ranges.cend(); ++range) {
+        if (!addEndings(rows, range.key(), range.value(), kept, texts, error))
+            return std::nullopt;
     }
-    if (!replay(found, unclear, error))
+    Keys unkept;
+    for (qsizetype at = 0; at < rows.found.size(); ++at) {
+        if (!kept.at(at))
+            unkept.insert({rows.found.at(at).site, rows.found.at(at).id}, at);
+    }
+    if (!readAgain(rows.found, unkept, error))
         return std::nullopt;
-    return found;
+    return rows.found;
 }
 
-bool OrderReader::replay(QList<StoredOrder> &found, const QList<qsizetype> &unclear, QString *error)
+// The latest ending of each of one site's orders numbered from
+// `range.first` to `range.second`, applied to its order in `rows` where it
+// kept the order's dishes, which `kept` then says.
+bool OrderReader::addEndings(OrderRows &rows, const QString &site, std::pair<qint64, qint64> range,
+                             QList<bool> &kept, QSet<QString> &texts, QString *error)
 {
-    for (const qsizetype at : unclear) {
-        QSqlQuery query(m_connection.database());
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT site, id, table_no, operator_name, terminal, opened_utc,"
-                                     " utc_offset FROM quorin_order WHERE site = ? AND id = ?"));
-        query.addBindValue(found.at(at).site);
-        query.addBindValue(found.at(at).id);
-        if (!query.exec())
-            return m_connection.readFailed(query.lastError(), error);
-        bool ok = false;
-        const QList<StoredOrder> again = ordersFrom(query, error, &ok);
-        if (!ok)
-            return false;
-        if (!again.isEmpty())
-            found[at] = again.first();
+    QSqlQuery endings(m_connection.database());
+    endings.setForwardOnly(true);
+    endings.prepare(QStringLiteral("SELECT order_id, kind = 'confirmed', total, dishes FROM quorin_event"
+                                   " WHERE site = ? AND order_id BETWEEN ? AND ?"
+                                   " AND kind IN ('confirmed', 'discarded') ORDER BY order_id, id"));
+    endings.addBindValue(site);
+    endings.addBindValue(range.first);
+    endings.addBindValue(range.second);
+    if (!endings.exec())
+        return m_connection.readFailed(endings.lastError(), error);
+    const auto shared = [&texts](QStringView text) { return *texts.insert(text.toString()); };
+    QHash<QString, std::optional<KeptDishes>> lists;
+    while (endings.next()) {
+        const auto at = rows.byKey.constFind({site, endings.value(0).toLongLong()});
+        if (at == rows.byKey.cend())
+            continue;
+        // A later ending of the same order comes after, and counts.
+        kept[*at] = !endings.isNull(3);
+        if (!kept[*at])
+            continue;
+        const QString text = endings.value(3).toString();
+        auto list = lists.constFind(text);
+        if (list == lists.cend())
+            list = lists.insert(text, split(text, shared));
+        kept[*at] = list->has_value();
+        if (!kept[*at])
+            continue;
+        StoredOrder &order = rows.found[*at];
+        const bool confirmed = endings.value(1).toBool();
+        order.state = confirmed ? StoredOrder::State::Confirmed : StoredOrder::State::Discarded;
+        order.dishes = (*list)->dishes;
+        order.total = confirmed ? endings.value(2).toLongLong() : (*list)->amount;
     }
+    return !endings.lastError().isValid() || m_connection.readFailed(endings.lastError(), error);
+}
+
+// Reads the orders of `found` at `unkept` from their events, a few hundred
+// at a time by their keys: they are few and far between in a period whose
+// orders ended keeping their dishes, and all of it in one ended before.
+bool OrderReader::readAgain(QList<StoredOrder> &found, const Keys &unkept, QString *error)
+{
+    constexpr qsizetype batch = 500;
+    QHash<QString, QList<qint64>> bySite;
+    for (auto order = unkept.cbegin(); order != unkept.cend(); ++order)
+        bySite[order.key().first].append(order.key().second);
+    QSet<QString> texts;
+    auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
+    // Read afresh, whatever an ending said.
+    for (const qsizetype at : unkept) {
+        StoredOrder &order = found[at];
+        order.state = StoredOrder::State::Unfinished;
+        order.dishes.clear();
+        order.total = 0;
+    }
+    for (auto site = bySite.begin(); site != bySite.end(); ++site) {
+        std::sort(site->begin(), site->end());
+        for (qsizetype first = 0; first < site->size(); first += batch) {
+            QVariantList ids;
+            for (qsizetype i = first; i < qMin(first + batch, site->size()); ++i)
+                ids.append(site->at(i));
+            QStringList marks(ids.size(), QStringLiteral("?"));
+            if (!addEvents(found, unkept, site.key(),
+                           QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(','))), ids, shared,
+                           error))
+                return false;
+        }
+    }
+    sumUnconfirmed(found);
     return true;
 }
 
@@ -443,8 +456,11 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
     // Each order of the period once, through the index by time: its last
     // reset, how it ended (the later of its confirmation and its discarding;
     // 0 unfinished, 1 confirmed, 2 discarded, as StoredOrder::State) and its
-    // confirmed total; then the dishes that followed its last reset. The
-    // sums, by state and by dish, are grouped from these two.
+    // confirmed total; then the dishes that followed its last reset. An
+    // ended order holds what it held when it ended, as the listing reads it:
+    // a reset after that (which a terminal that had lost the order could
+    // write) gives way to the last one before, and later dishes do not
+    // count. The sums, by state and by dish, are grouped from these two.
     QSqlQuery query(m_connection.database());
     const QString statement = QStringLiteral(
         "WITH ended AS MATERIALIZED ("
@@ -456,12 +472,16 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         "  FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
         "  WHERE o.opened_utc >= ? AND o.opened_utc < ? GROUP BY e.site, e.order_id),"
         " states AS MATERIALIZED ("
-        "  SELECT site, order_id, reset_id, total,"
+        "  SELECT site, order_id, total, (ending - 1) / 2 AS ending_id,"
+        "   CASE WHEN ending = 0 OR reset_id < (ending - 1) / 2 THEN reset_id"
+        "    ELSE (SELECT COALESCE(max(r.id), 0) FROM quorin_event r WHERE r.site = ended.site"
+        "     AND r.order_id = ended.order_id AND r.kind = 'reset' AND r.id < (ending - 1) / 2) END"
+        "    AS reset_id,"
         "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended),"
         " dishes AS MATERIALIZED ("
         "  SELECT s.site, s.order_id, s.state, d.dish_name, CAST(d.dish_price AS BIGINT) AS price"
         "  FROM states s JOIN quorin_event d ON d.site = s.site AND d.order_id = s.order_id"
-        "   AND d.id > s.reset_id"
+        "   AND d.id > s.reset_id AND (s.state = 0 OR d.id < s.ending_id)"
         "  WHERE d.kind = 'dish')"
         " SELECT state, NULL, count(*), COALESCE(sum(total), 0) FROM states WHERE state = 1"
         "  GROUP BY state"

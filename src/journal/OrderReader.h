@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -31,11 +32,10 @@ public:
     // Orders opened in [from, to), oldest first.
     std::optional<QList<StoredOrder>> orders(const QDateTime &from, const QDateTime &to,
                                              QString *error);
-    // The same orders as a report lists them, each summed up from its events
-    // by the database in one pass: what is on it now, its state and its
-    // total. The terminal, the dishes' tabs, when each order ended and where
-    // its bill printed are not read. Where the engine does not join the
-    // dishes itself, they are the orders rebuilt from their events.
+    // The same orders as a report lists them: what is on each, its state
+    // and its total, from its latest ending where that kept its dishes,
+    // else from its events. Of an ended order that kept them, the dishes'
+    // tabs, when it ended and its bill's printing are not read.
     std::optional<QList<StoredOrder>> listed(const QDateTime &from, const QDateTime &to,
                                              QString *error);
     // Each site the journal holds orders of, by name, with the time of its
@@ -45,18 +45,31 @@ public:
     std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
+    // An order by its site and number, at its place in a list.
+    using Keys = QHash<std::pair<QString, qint64>, qsizetype>;
+    // Orders read from their rows, before their events: each by its site
+    // and number, and each site's lowest and highest number.
+    struct OrderRows {
+        QList<StoredOrder> found;
+        Keys byKey;
+        QHash<QString, std::pair<qint64, qint64>> ranges;
+    };
+
     // Runs `statement` over the orders opened in [period.first,
     // period.second), the two bounds its parameters.
     bool readPeriod(QSqlQuery &query, const QString &statement,
                     std::pair<QDateTime, QDateTime> period, QString *error);
-    QString listingStatement() const;
-    // Reads again, event by event, the orders of `found` at `unclear`.
-    bool replay(QList<StoredOrder> &found, const QList<qsizetype> &unclear, QString *error);
+    bool addEndings(OrderRows &rows, const QString &site, std::pair<qint64, qint64> range,
+                    QList<bool> &kept, QSet<QString> &texts, QString *error);
+    bool readAgain(QList<StoredOrder> &found, const Keys &unkept, QString *error);
+    bool readRows(QSqlQuery &orderRows, OrderRows &rows,
+                  const std::function<QString(const QVariant &)> &shared, QString *error);
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
-    bool addEvents(QList<StoredOrder> &found,
-                   const QHash<std::pair<QString, qint64>, qsizetype> &byKey, const QString &site,
-                   std::pair<qint64, qint64> range,
+    bool addEvents(QList<StoredOrder> &found, const Keys &byKey, const QString &site,
+                   const QString &which, const QVariantList &values,
                    const std::function<QString(const QVariant &)> &shared, QString *error);
+    static void apply(StoredOrder &order, const QSqlQuery &events,
+                      const std::function<QString(const QVariant &)> &shared);
 
     JournalConnection &m_connection;
 };

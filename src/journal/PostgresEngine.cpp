@@ -227,10 +227,13 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
 std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
 {
     // Version 3 gave orders and events their site, version 4 a bill's
-    // print its job and reason.
+    // print its job and reason, version 5 an order's ending its dishes. A
+    // copy is of the version whose columns it has, all of them.
     QSqlQuery query(database());
     if (!query.exec(QStringLiteral("SELECT count(*) FILTER (WHERE column_name = 'site'),"
                                    " count(*) FILTER (WHERE column_name IN ('job', 'reason')"
+                                   "  AND table_name = 'quorin_event'),"
+                                   " count(*) FILTER (WHERE column_name = 'dishes'"
                                    "  AND table_name = 'quorin_event')"
                                    " FROM information_schema.columns"
                                    " WHERE table_schema = current_schema()"
@@ -238,8 +241,9 @@ std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
         || !query.next())
         return std::nullopt;
     schema.copy = query.value(0).toInt() == 2;
+    const bool printColumns = query.value(1).toInt() == 2;
     if (schema.copy)
-        schema.version = query.value(1).toInt() == 2 ? 4 : 3;
+        schema.version = 3 + int(printColumns) + int(printColumns && query.value(2).toInt() == 1);
     return schema;
 }
 
@@ -282,11 +286,10 @@ QStringList PostgresEngine::siteKeySteps() const
                            " ADD FOREIGN KEY (site, order_id) REFERENCES quorin_order (site, id)")};
 }
 
-bool PostgresEngine::joinsDishes() const
+QString PostgresEngine::joinedInOrder(const QString &value, const QString &separator,
+                                      const QString &order) const
 {
-    // It joins texts several times slower than it sends the rows they come
-    // from: a day of 100 000 orders took 3.4 s joined, 1.8 s rebuilt.
-    return false;
+    return QStringLiteral("string_agg(%1, %2 ORDER BY %3)").arg(value, separator, order);
 }
 
 QString PostgresEngine::newestFirst() const

@@ -34,7 +34,8 @@ public:
     bool mayCreateTables(QString *reason) override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
-    bool joinsDishes() const override;
+    QString joinedInOrder(const QString &value, const QString &separator,
+                          const QString &order) const override;
     QString newestFirst() const override;
     bool beginSchemaChange() override;
     bool holdNewOrders(QSqlError *failure) override;

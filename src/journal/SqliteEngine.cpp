@@ -214,9 +214,12 @@ QStringList SqliteEngine::siteKeySteps() const
     return {QStringLiteral("CREATE UNIQUE INDEX quorin_order_by_site ON quorin_order(site, id)")};
 }
 
-bool SqliteEngine::joinsDishes() const
+QString SqliteEngine::joinedInOrder(const QString &value, const QString &separator,
+                                    const QString &) const
 {
-    return true;
+    // group_concat joins the rows in the order they come: from a subquery
+    // sorted by `order`.
+    return QStringLiteral("group_concat(%1, %2)").arg(value, separator);
 }
 
 QString SqliteEngine::newestFirst() const

@@ -22,7 +22,8 @@ public:
     bool prepareForWriting() override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
-    bool joinsDishes() const override;
+    QString joinedInOrder(const QString &value, const QString &separator,
+                          const QString &order) const override;
     QString newestFirst() const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
