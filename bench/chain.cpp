@@ -34,7 +34,8 @@ void sql(const PgServer &server, const QString &statement)
 }
 
 // A day of orders at a site, written by the server itself: three dishes
-// each, then confirmed and printed, one in fifty discarded; one every
+// each, then confirmed (keeping its dishes) and printed, one in fifty
+// discarded; one every
 // 0.8 s from the local midnight.
 void fillDay(const PgServer &site, const QString &name)
 {
@@ -65,11 +66,14 @@ void fillDay(const PgServer &site, const QString &name)
                              " (2, '西湖牛肉羹', '汤 类', '15'), (3, '扬州炒饭', '主食类', '10'),"
                              " (4, '红烧狮子头', '特色菜', '28')) d (k, name, category, price)"
                              " ON d.k = (o.id + p * 2) % 5 ORDER BY o.id, p"));
-    sql(site, insert
-            + QStringLiteral("SELECT o.site, o.id, CASE WHEN o.id % 50 = 0 THEN 'discarded' ELSE 'confirmed' END,"
-                             " o.opened_utc, o.utc_offset, NULL, NULL, NULL, NULL,"
+    // Each ending keeps the order's dishes, as the journal writes it.
+    sql(site, QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset, total, dishes)"
+                             " SELECT o.site, o.id, CASE WHEN o.id % 50 = 0 THEN 'discarded' ELSE 'confirmed' END,"
+                             " o.opened_utc, o.utc_offset,"
                              " CASE WHEN o.id % 50 <> 0 THEN (SELECT sum(CAST(e.dish_price AS BIGINT))"
-                             " FROM quorin_event e WHERE e.site = o.site AND e.order_id = o.id) END, NULL"
+                             " FROM quorin_event e WHERE e.site = o.site AND e.order_id = o.id) END,"
+                             " (SELECT string_agg(e.dish_name || chr(31) || e.dish_price, chr(30) ORDER BY e.id)"
+                             " FROM quorin_event e WHERE e.site = o.site AND e.order_id = o.id)"
                              " FROM quorin_order o ORDER BY o.id"));
     sql(site, insert
             + QStringLiteral("SELECT o.site, o.id, 'printed', o.opened_utc, o.utc_offset, NULL, NULL,"

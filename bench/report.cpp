@@ -34,8 +34,8 @@ void exec(QSqlQuery &query, const QString &statement, const QVariantList &values
 
 // `days` days of `perDay` orders each, the first on `first`, written by the
 // database itself in one transaction, as the journal writes them: three
-// dishes each, then confirmed and printed; one in fifty discarded, the last
-// few of each day left open.
+// dishes each, then confirmed (keeping its dishes) and printed; one in fifty
+// discarded, the last few of each day left open.
 void fill(const QString &path, const QDate &first, int days, int perDay)
 {
     {
@@ -65,14 +65,18 @@ void fill(const QString &path, const QDate &first, int days, int perDay)
         exec(query, QStringLiteral(
                  "WITH RECURSIVE s(step) AS (SELECT 0 UNION ALL SELECT step + 1 FROM s WHERE step < 4)"
                  " INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset, position, dish_name,"
-                 "  dish_category, dish_price, total, printer)"
+                 "  dish_category, dish_price, total, printer, dishes)"
                  " SELECT o.id, CASE WHEN s.step < 3 THEN 'dish' WHEN s.step = 3 AND o.id % 50 = 0"
                  "   THEN 'discarded' WHEN s.step = 3 THEN 'confirmed' ELSE 'printed' END,"
                  "  o.opened_utc, o.utc_offset, CASE WHEN s.step < 3 THEN s.step END,"
                  "  d.name, d.category, d.price,"
                  "  CASE WHEN s.step = 3 AND o.id % 50 <> 0 THEN (SELECT sum(CAST(x.price AS INTEGER))"
                  "   FROM dish x WHERE x.k IN (o.id % 5, (o.id + 2) % 5, (o.id + 4) % 5)) END,"
-                 "  CASE WHEN s.step = 4 THEN 'PDF' END"
+                 "  CASE WHEN s.step = 4 THEN 'PDF' END,"
+                 "  CASE WHEN s.step = 3 THEN (SELECT x.name || char(31) || x.price FROM dish x"
+                 "   WHERE x.k = o.id % 5) || char(30) || (SELECT x.name || char(31) || x.price FROM dish x"
+                 "   WHERE x.k = (o.id + 2) % 5) || char(30) || (SELECT x.name || char(31) || x.price"
+                 "   FROM dish x WHERE x.k = (o.id + 4) % 5) END"
                  " FROM quorin_order o JOIN s LEFT JOIN dish d ON s.step < 3 AND d.k = (o.id + s.step * 2) % 5"
                  " WHERE (s.step < 3 OR o.id % ? < ? - 6) AND NOT (s.step = 4 AND o.id % 50 = 0)"
                  " ORDER BY o.id, s.step"),
