@@ -13,19 +13,15 @@ using JournalValues::ownSite;
 using JournalValues::text;
 using JournalValues::utcText;
 
-EventLog::EventLog(JournalConnection &connection)
-    : m_connection(connection)
-{
-}
-
 // Each write carries the check that the stored schema is still this
 // program's, so that checking costs no round trip of its own: a text that
 // must not be null is left null by a journal that another program migrated
 // meanwhile, and the write fails.
-QString EventLog::guardedText() const
+EventLog::EventLog(JournalConnection &connection)
+    : m_connection(connection)
+    , m_guardedText(QStringLiteral("CASE WHEN %1 THEN ? END")
+                        .arg(connection.engine().versionGuard(JournalSchema::version)))
 {
-    return QStringLiteral("CASE WHEN %1 THEN ? END")
-        .arg(m_connection.engine().versionGuard(JournalSchema::version));
 }
 
 std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName, QString *error)
@@ -36,7 +32,7 @@ std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName
     QSqlQuery &query = m_connection.statement(
         QStringLiteral("INSERT INTO quorin_order (site, table_no, operator_name, terminal, opened_utc,"
                        " utc_offset) VALUES ((%1), ?, ?, %2, ?, ?) RETURNING id")
-            .arg(ownSite, guardedText()));
+            .arg(ownSite, m_guardedText));
     query.addBindValue(table);
     query.addBindValue(text(operatorName));
     query.addBindValue(QSysInfo::machineHostName());
@@ -61,7 +57,7 @@ bool EventLog::record(qint64 order, const char *kind, QString *error,
     QSqlQuery &query = m_connection.statement(
         QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
                        " VALUES ((%4), ?, %2, ?, ?%3)")
-            .arg(QLatin1String(columns), guardedText(), QLatin1String(values), ownSite));
+            .arg(QLatin1String(columns), m_guardedText, QLatin1String(values), ownSite));
     query.addBindValue(order);
     query.addBindValue(QLatin1String(kind));
     query.addBindValue(utcText(now));

@@ -30,10 +30,11 @@ public:
     bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
 
 private:
-    QString guardedText() const;
     bool record(qint64 order, const char *kind, QString *error,
                 const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
                 const char *values = "");
 
     JournalConnection &m_connection;
+    // A bound text, written only while the journal is of this version.
+    const QString m_guardedText;
 };
