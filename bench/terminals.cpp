@@ -5,7 +5,8 @@
 // PostgreSQL is a private server that this program starts and removes; on
 // it, the journal's part of a click beside one prepared one-row INSERT that
 // pgbench times against the same server in the same run, and ten terminals
-// beside pgbench's rate with ten clients.
+// beside pgbench's rate with ten clients. With --journal-part it measures only
+// the journal's part of a click and its pgbench floor.
 
 #include "BenchRow.h"
 #include "ClickCost.h"
@@ -218,6 +219,16 @@ Crowd tenTerminals(const JournalLocation &location)
     return crowd;
 }
 
+// The journal's part of a click on PostgreSQL beside pgbench's one INSERT.
+void journalPart(JournalFixture &places)
+{
+    const double journalClick = journalClickCost(places.fresh(Engine::PostgreSQL), 1001);
+    const Floor one = pgbench(places.server(), 1);
+    benchRow("PostgreSQL: the journal's part of a click", journalClick, "ms",
+             QStringLiteral("%1 ms (pgbench, one prepared INSERT, 1 client)").arg(one.latencyMs, 0, 'f', 3),
+             QStringLiteral("<= 1.5 x floor"), yesNo(journalClick <= 1.5 * one.latencyMs));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -226,6 +237,10 @@ int main(int argc, char **argv)
     JournalFixture places;
     if (!places.start())
         qFatal("no PostgreSQL server: %s", qPrintable(places.error()));
+    if (app.arguments().contains(QStringLiteral("--journal-part"))) {
+        journalPart(places);
+        return 0;
+    }
 
     for (const auto &[rows, at] : {std::pair {10, "10"}, {10000, "10 000"}}) {
         const double sqlite = clickCost(places.fresh(Engine::SQLite), rows, 101);
@@ -252,11 +267,7 @@ int main(int argc, char **argv)
     benchRow("ten terminals clicking at once, SQLite: clicks refused and clicked again",
              sqlite.refused, "", QString(), "-", "-");
 
-    const double journalClick = journalClickCost(places.fresh(Engine::PostgreSQL), 1001);
-    const Floor one = pgbench(places.server(), 1);
-    benchRow("PostgreSQL: the journal's part of a click", journalClick, "ms",
-             QStringLiteral("%1 ms (pgbench, one prepared INSERT, 1 client)").arg(one.latencyMs, 0, 'f', 3),
-             QStringLiteral("<= 1.5 x floor"), yesNo(journalClick <= 1.5 * one.latencyMs));
+    journalPart(places);
     const Floor ten = pgbench(places.server(), terminalCount);
     benchRow("PostgreSQL: ten terminals against pgbench's ten clients", postgresql.clicksPerSecond,
              "/s", QStringLiteral("%1 /s (pgbench, 10 clients)").arg(ten.perSecond, 0, 'f', 1),
