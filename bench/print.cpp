@@ -2,18 +2,69 @@
 // CUPS stopped (SIGSTOP) as a hung print system is: the bill screen's
 // "打印账单" until its message says that CUPS does not answer. Beside its
 // floor: the same heartbeat over the same time with nothing else to do.
+// Then with the print dialog open when CUPS stops: how long the dialog's
+// guard takes to see it, and the longest stall while another printer and
+// its properties are chosen after that.
 
 #include "BenchRow.h"
+#include "BillPrintDialog.h"
 #include "BillPrintFlow.h"
 #include "Heartbeat.h"
 #include "PrivateCups.h"
 #include "endorder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPrinter>
+#include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+namespace {
+
+// CUPS stops while the print dialog is open; false when something failed.
+bool choosingWhileHung(PrivateCups &cups, const Bill &bill)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    BillPrintDialog dialog(bill, &printer);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return false;
+    QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
+    if (!cups.pause())
+        return false;
+    QElapsedTimer noticed;
+    noticed.start();
+    const bool seen = silence.wait(30000);
+    const double seenMs = noticed.nsecsElapsed() / 1e6;
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+    Heartbeat heartbeat;
+    heartbeat.start();
+    QTest::qWait(20);
+    if (seen && printers && properties) {
+        QTest::keyClick(printers, printers->currentIndex() + 1 < printers->count() ? Qt::Key_Down : Qt::Key_Up);
+        QTimer::singleShot(0, [&dialog] {
+            if (QWidget *opened = QApplication::activeModalWidget(); opened && opened != &dialog)
+                opened->close();
+        });
+        QTest::mouseClick(properties, Qt::LeftButton);
+    }
+    QTest::qWait(20);
+    const double stall = heartbeat.longestGapMs();
+    cups.resume();
+    if (!seen || !printers || !properties)
+        return false;
+    benchRow(QStringLiteral("print dialog open: from cupsd stopped until the dialog stops asking it"),
+             seenMs, QStringLiteral("ms"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
+    benchRow(QStringLiteral("longest event-loop stall choosing another printer and its properties after that"),
+             stall, QStringLiteral("ms"), QStringLiteral("-"), QStringLiteral("< 50 ms"), yesNo(stall < 50));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -54,5 +105,5 @@ int main(int argc, char **argv)
     benchRow(QStringLiteral("longest event-loop stall while cupsd is stopped during a bill's print"),
              stall, QStringLiteral("ms"), QStringLiteral("%1 ms").arg(floor, 0, 'f', 1),
              QStringLiteral("< 50 ms"), yesNo(stall < 50));
-    return 0;
+    return choosingWhileHung(cups, bill) ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 // journal behind the login screen; with --floor, shows one empty 600 x 480
 // dialog the same way; with --floor-text, the same dialog with one label of
 // Chinese text) and quits as soon as the first window is painted.
-// scripts/bench times whole runs of it; it prints its peak resident memory.
+// It prints the wall-clock moment of that first paint, which scripts/bench
+// takes from the moment it launched the probe, and its peak resident memory;
+// scripts/bench also times whole runs of it, quitting included.
 
 #include "BenchRow.h"
 #include "Startup.h"
@@ -13,8 +15,27 @@
 #include <QTimer>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
+
+// The wall clock's time, as CLOCK_REALTIME in nanoseconds since the epoch,
+// which is what `date +%s%N` in scripts/bench reads.
+qint64 wallClockNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Once the first window's first paint is done (the events posted during it
+// come after); its own function, so that `valgrind --tool=callgrind
+// --dump-before=*paintedFirst*` splits a run's instructions there.
+[[gnu::noinline]] void paintedFirst()
+{
+    std::printf("first_paint_ns %lld\n", static_cast<long long>(wallClockNs()));
+    QCoreApplication::quit();
+}
 
 class FirstPaint : public QObject
 {
@@ -24,7 +45,7 @@ public:
         if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->isWindow()) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, &paintedFirst);
         }
         return false;
     }

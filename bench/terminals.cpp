@@ -5,7 +5,8 @@
 // PostgreSQL is a private server that this program starts and removes; on
 // it, the journal's part of a click beside one prepared one-row INSERT that
 // pgbench times against the same server in the same run, and ten terminals
-// beside pgbench's rate with ten clients.
+// beside pgbench's rate with ten clients. With --journal-part it measures only
+// the journal's part of a click and its pgbench floor.
 
 #include "BenchRow.h"
 #include "ClickCost.h"
@@ -17,11 +18,13 @@
 #include "orderDishes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
@@ -113,29 +116,6 @@ private:
     const std::atomic<bool> *m_stop;
 };
 
-// Median time, in ms, of the journal's own part of a click: one dish
-// recorded, without a screen.
-double journalClickCost(const JournalLocation &location, int samples)
-{
-    OrderJournal journal(location);
-    QString error;
-    std::optional<qint64> order;
-    if (journal.claimTable(1, &error))
-        order = journal.openOrder(1, QStringLiteral("bench"), &error);
-    if (!order)
-        qFatal("no order to click on: %s", qPrintable(error));
-    std::vector<double> costs;
-    for (int click = 0; click < samples; ++click) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!journal.addDish(*order, click, dish, &error))
-            qFatal("a click was not recorded: %s", qPrintable(error));
-        costs.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(costs.begin(), costs.end());
-    return costs[costs.size() / 2];
-}
-
 // What pgbench measures for one prepared one-row INSERT with `clients`
 // clients against the private server: the mean latency in ms and the rate.
 struct Floor {
@@ -143,7 +123,9 @@ struct Floor {
     double perSecond = 0;
 };
 
-Floor pgbench(PgServer &server, int clients)
+// pgbench's one prepared one-row INSERT against the private server, with
+// `clients` clients and the arguments `more`; what pgbench printed.
+QString runPgbench(PgServer &server, int clients, const QStringList &more)
 {
     {
         QSqlDatabase db = server.addDatabase(QStringLiteral("pgbench-table"), PgServer::Route::Socket);
@@ -160,20 +142,53 @@ Floor pgbench(PgServer &server, int clients)
     script.flush();
     QProcess run;
     run.start(server.binDir() + QStringLiteral("/pgbench"),
-              {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"),
-               QStringLiteral("-c"), QString::number(clients), QStringLiteral("-j"),
-               QString::number(clients), QStringLiteral("-T"), QString::number(countedSeconds),
-               QStringLiteral("-f"), script.fileName(), QStringLiteral("-h"), server.socketFolder(),
-               QStringLiteral("-p"), QString::number(server.port()), QStringLiteral("-U"),
-               server.user(), server.database()});
+              QStringList {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"),
+                           QStringLiteral("-c"), QString::number(clients), QStringLiteral("-j"),
+                           QString::number(clients), QStringLiteral("-f"), script.fileName(),
+                           QStringLiteral("-h"), server.socketFolder(), QStringLiteral("-p"),
+                           QString::number(server.port()), QStringLiteral("-U"), server.user()}
+                  + more + QStringList {server.database()});
     if (!run.waitForFinished(60000) || run.exitCode() != 0)
         qFatal("pgbench failed: %s", run.readAllStandardError().constData());
-    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+Floor pgbench(PgServer &server, int clients)
+{
+    const QString out = runPgbench(server, clients,
+                                   {QStringLiteral("-T"), QString::number(countedSeconds)});
     Floor floor;
     floor.latencyMs = QRegularExpression(QStringLiteral("latency average = ([0-9.]+) ms"))
                           .match(out).captured(1).toDouble();
     floor.perSecond = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(out).captured(1).toDouble();
     return floor;
+}
+
+// The times, in ms, of `count` INSERTs by one pgbench client, from its log
+// of each transaction (its third field, the latency in microseconds).
+std::vector<double> pgbenchLatencies(PgServer &server, int count)
+{
+    QTemporaryDir logs;
+    runPgbench(server, 1,
+               {QStringLiteral("-t"), QString::number(count), QStringLiteral("-l"),
+                QStringLiteral("--log-prefix=") + logs.filePath(QStringLiteral("each"))});
+    std::vector<double> latencies;
+    for (const QFileInfo &log : QDir(logs.path()).entryInfoList(QDir::Files)) {
+        QFile file(log.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read pgbench's log %s", qPrintable(log.filePath()));
+        while (!file.atEnd())
+            latencies.push_back(file.readLine().split(' ').value(2).toDouble() / 1000);
+    }
+    if (int(latencies.size()) != count)
+        qFatal("pgbench logged %d transactions of %d", int(latencies.size()), count);
+    return latencies;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 struct Crowd {
@@ -218,6 +233,42 @@ Crowd tenTerminals(const JournalLocation &location)
     return crowd;
 }
 
+// The journal's own part of a click on PostgreSQL (one dish recorded,
+// without a screen) beside pgbench's one prepared INSERT on the same server:
+// the medians of 1 000 of each, taken in turns of 200, so that the disk
+// whose flush is most of both, and which the machine's other work slows
+// now and then, is as busy for one as for the other.
+void journalPart(JournalFixture &places)
+{
+    constexpr int turns = 5;
+    constexpr int perTurn = 200;
+    OrderJournal journal(places.fresh(Engine::PostgreSQL));
+    QString error;
+    std::optional<qint64> order;
+    if (journal.claimTable(1, &error))
+        order = journal.openOrder(1, QStringLiteral("bench"), &error);
+    if (!order)
+        qFatal("no order to click on: %s", qPrintable(error));
+    std::vector<double> clicks;
+    std::vector<double> inserts;
+    for (int turn = 0; turn < turns; ++turn) {
+        for (int click = 0; click < perTurn; ++click) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!journal.addDish(*order, int(clicks.size()), dish, &error))
+                qFatal("a click was not recorded: %s", qPrintable(error));
+            clicks.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        const std::vector<double> some = pgbenchLatencies(places.server(), perTurn);
+        inserts.insert(inserts.end(), some.begin(), some.end());
+    }
+    const double click = median(clicks);
+    const double insert = median(inserts);
+    benchRow(QStringLiteral("PostgreSQL: the journal's part of a click"), click, "ms",
+             QStringLiteral("%1 ms (pgbench, one prepared INSERT, 1 client)").arg(insert, 0, 'f', 3),
+             QStringLiteral("<= 1.5 x floor"), yesNo(click <= 1.5 * insert));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -226,6 +277,10 @@ int main(int argc, char **argv)
     JournalFixture places;
     if (!places.start())
         qFatal("no PostgreSQL server: %s", qPrintable(places.error()));
+    if (app.arguments().contains(QStringLiteral("--journal-part"))) {
+        journalPart(places);
+        return 0;
+    }
 
     for (const auto &[rows, at] : {std::pair {10, "10"}, {10000, "10 000"}}) {
         const double sqlite = clickCost(places.fresh(Engine::SQLite), rows, 101);
@@ -252,11 +307,7 @@ int main(int argc, char **argv)
     benchRow("ten terminals clicking at once, SQLite: clicks refused and clicked again",
              sqlite.refused, "", QString(), "-", "-");
 
-    const double journalClick = journalClickCost(places.fresh(Engine::PostgreSQL), 1001);
-    const Floor one = pgbench(places.server(), 1);
-    benchRow("PostgreSQL: the journal's part of a click", journalClick, "ms",
-             QStringLiteral("%1 ms (pgbench, one prepared INSERT, 1 client)").arg(one.latencyMs, 0, 'f', 3),
-             QStringLiteral("<= 1.5 x floor"), yesNo(journalClick <= 1.5 * one.latencyMs));
+    journalPart(places);
     const Floor ten = pgbench(places.server(), terminalCount);
     benchRow("PostgreSQL: ten terminals against pgbench's ten clients", postgresql.clicksPerSecond,
              "/s", QStringLiteral("%1 /s (pgbench, 10 clients)").arg(ten.perSecond, 0, 'f', 1),

@@ -1,6 +1,7 @@
 // The printed bill, read back from what Quorin hands over: the PDF files it
 // writes and the documents its own CUPS spooled (tests/cups/cups.sh).
 
+#include "BillPrintDialog.h"
 #include "BillPrintFlow.h"
 #include "BillPrinter.h"
 #include "Files.h"
@@ -34,8 +35,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -304,6 +309,7 @@ private slots:
     void troubleIsShownAfterTheScreenIsGone();
     void silentPrintSystemIsReported();
     void hungPrintSystemLeavesTheScreenFree();
+    void hungPrintSystemWhileTheDialogIsOpen();
     void remembersPrinterAndPaper();
     void billPrintIsRecorded_data();
     void billPrintIsRecorded();
@@ -696,6 +702,54 @@ void PrintTest::hungPrintSystemLeavesTheScreenFree()
     QVERIFY(screen.printAndWait(&printer));
     QVERIFY(notice(&screen, "printDone"));
     QCOMPARE(PrivateCups::jobs("PDF").size(), jobs + 1);
+}
+
+// CUPS stops while the print dialog is open. Once the dialog's guard has
+// seen it, choosing another printer, and its properties, leaves the screen
+// free: Qt's dialog asks the screen thread's libcups, which no longer waits
+// for the stopped CUPS. Once the dialog closes, that libcups asks CUPS again.
+void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
+{
+    const QByteArray server = cupsServer();
+    QPrinter printer(QPrinter::HighResolution);
+    BillPrintDialog dialog(sampleBill(), &printer);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
+    QVERIFY(m_cups.pause());
+    auto resume = qScopeGuard([this] { m_cups.resume(); });
+    QVERIFY(silence.wait(20000));
+    QCOMPARE(silence.first().first().toBool(), true);
+
+    // Should the screen wait for the stopped CUPS after all, CUPS goes on
+    // by itself after a while, and the test learns that it had to.
+    std::atomic<bool> chosen = false;
+    QFuture<bool> watchdog = QtConcurrent::run([this, &chosen] {
+        for (int i = 0; i < 300 && !chosen; ++i)
+            QThread::msleep(100);
+        return !chosen && m_cups.resume();
+    });
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    const int before = printers->currentIndex();
+    QTest::keyClick(printers, before + 1 < printers->count() ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(printers->currentIndex() != before);
+    auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+    QVERIFY(properties && properties->isEnabled());
+    QTimer::singleShot(0, [&dialog] {
+        if (QWidget *opened = QApplication::activeModalWidget(); opened && opened != &dialog)
+            opened->close();
+    });
+    QTest::mouseClick(properties, Qt::LeftButton);
+    chosen = true;
+    QVERIFY2(!watchdog.result(), "the screen waited for the stopped print system");
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(QByteArray(cupsServer()), server);
+    QVERIFY(m_cups.resume());
+    resume.dismiss();
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), QStringLiteral("PDF"));
 }
 
 void PrintTest::billPrintIsRecorded_data()

@@ -15,19 +15,16 @@ using JournalValues::ownSite;
 using JournalValues::text;
 using JournalValues::utcText;
 
-EventLog::EventLog(JournalConnection &connection)
-    : m_connection(connection)
-{
-}
-
 // Each write carries the check that the stored schema is still this
 // program's, so that checking costs no round trip of its own: a text that
 // must not be null is left null by a journal that another program migrated
 // meanwhile, and the write fails.
-QString EventLog::guardedText() const
+EventLog::EventLog(JournalConnection &connection)
+    : m_connection(connection)
+    , m_guardedText(QStringLiteral("CASE WHEN %1 THEN ? END")
+                        .arg(connection.engine().versionGuard(JournalSchema::version)))
+    , m_dishesAsTheyStand(dishesAsTheyStand(connection.engine()))
 {
-    return QStringLiteral("CASE WHEN %1 THEN ? END")
-        .arg(m_connection.engine().versionGuard(JournalSchema::version));
 }
 
 std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName, QString *error)
@@ -38,7 +35,7 @@ std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName
     QSqlQuery &query = m_connection.statement(
         QStringLiteral("INSERT INTO quorin_order (site, table_no, operator_name, terminal, opened_utc,"
                        " utc_offset) VALUES ((%1), ?, ?, %2, ?, ?) RETURNING id")
-            .arg(ownSite, guardedText()));
+            .arg(ownSite, m_guardedText));
     query.addBindValue(table);
     query.addBindValue(text(operatorName));
     query.addBindValue(QSysInfo::machineHostName());
@@ -63,7 +60,7 @@ bool EventLog::record(qint64 order, const char *kind, QString *error,
     QSqlQuery &query = m_connection.statement(
         QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
                        " VALUES ((%4), ?, %2, ?, ?%3)")
-            .arg(QLatin1String(columns), guardedText(), values, ownSite));
+            .arg(QLatin1String(columns), m_guardedText, values, ownSite));
     query.addBindValue(order);
     query.addBindValue(QLatin1String(kind));
     query.addBindValue(utcText(now));
@@ -118,7 +115,7 @@ bool EventLog::end(qint64 order, const char *kind, QString *error,
     };
     return record(order, kind, error, bind, total ? ", total, dishes" : ", dishes",
                   QStringLiteral("%1, %2").arg(total ? QStringLiteral(", ?") : QString(),
-                                               dishesAsTheyStand()));
+                                               m_dishesAsTheyStand));
 }
 
 // The order's dishes since its last reset, each name and price joined as
@@ -126,7 +123,7 @@ bool EventLog::end(qint64 order, const char *kind, QString *error,
 // dishes, and NULL (the report then reads the events) where a name or price
 // is missing or holds a separator, as only a journal written by other means
 // could. The order's number is its one parameter.
-QString EventLog::dishesAsTheyStand() const
+QString EventLog::dishesAsTheyStand(const JournalEngine &engine)
 {
     const auto literal = [](QChar separator) { return QStringLiteral("'%1'").arg(separator); };
     return QStringLiteral(
@@ -139,7 +136,7 @@ QString EventLog::dishesAsTheyStand() const
                " AND d.id > COALESCE((SELECT max(r.id) FROM quorin_event r WHERE r.site = d.site"
                " AND r.order_id = d.order_id AND r.kind = 'reset'), 0)"
                " ORDER BY d.id) j)")
-        .arg(m_connection.engine().joinedInOrder(QStringLiteral("j.dish"), literal(dishRecord),
+        .arg(engine.joinedInOrder(QStringLiteral("j.dish"), literal(dishRecord),
                                                  QStringLiteral("j.id")),
              literal(dishField), literal(dishRecord), ownSite);
 }

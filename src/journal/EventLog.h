@@ -8,6 +8,7 @@
 #include <optional>
 
 class JournalConnection;
+class JournalEngine;
 class QSqlQuery;
 
 // What happens to orders, written as it happens: an order opens for a
@@ -30,8 +31,7 @@ public:
     bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
 
 private:
-    QString guardedText() const;
-    QString dishesAsTheyStand() const;
+    static QString dishesAsTheyStand(const JournalEngine &engine);
     bool record(qint64 order, const char *kind, QString *error,
                 const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
                 const QString &values = QString());
@@ -39,4 +39,8 @@ private:
              const std::optional<qint64> &total = std::nullopt);
 
     JournalConnection &m_connection;
+    // A bound text, written only while the journal is of this version.
+    const QString m_guardedText;
+    // An ended order's dishes, as its ending keeps them.
+    const QString m_dishesAsTheyStand;
 };

@@ -59,7 +59,8 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         *why = {Problem::CannotOpen, QString()};
         return false;
     }
-    if (!createOrMigrate(why)) {
+    // A journal of this version, as read above, is not read again.
+    if (schema->version < version && !createOrMigrate(why)) {
         if (why->problem == Problem::None)
             why->problem = Problem::CannotOpen;
         if (why->detail.isEmpty())
@@ -72,27 +73,26 @@ bool JournalSchema::check(JournalEngine::Failure *why)
 
 bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
 {
-    std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
-    if (!schema)
-        return false;
-    if (schema->version == version)
-        return true;
     if (!m_engine.beginSchemaChange())
         return false;
     QSqlDatabase db = m_engine.database();
     // Read again under the lock: another terminal may have migrated first.
-    schema = m_engine.readSchema();
-    if (schema && schema->version > version) {
+    const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
+    if (!schema) {
+        db.rollback();
+        return false;
+    }
+    if (schema->version > version) {
         db.rollback();
         *why = {JournalProblem::Kind::Newer, QString()};
         return false;
     }
     QStringList all;
-    if (schema && schema->version < version)
+    if (schema->version < version)
         all << steps(schema->version) << m_engine.markSchema(schema->version, version);
     QSqlQuery query(db);
     for (const QString &step : std::as_const(all)) {
-        if (!schema || !query.exec(step)) {
+        if (!query.exec(step)) {
             // The server's own reason, which the database's last error
             // would not keep.
             why->detail = query.lastError().text().trimmed();

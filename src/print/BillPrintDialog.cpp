@@ -38,17 +38,23 @@ void BillPrintDialog::accept()
         return;
     setCursor(Qt::BusyCursor);
     m_asking.setFuture(PrintThreads::run(
-        [server = PrintQueue::server()] { return PrintQueue::silence(server); }));
+        [server = m_guard.server()] { return PrintQueue::silence(server); }));
 }
 
 void BillPrintDialog::answered(const PrintProblem &silence)
 {
     unsetCursor();
     m_silence = silence;
-    if (silence.isEmpty())
-        QPrintDialog::accept();
-    else
+    if (!silence.isEmpty()) {
         reject();
+        return;
+    }
+    // Qt's dialog asks CUPS about the chosen printer as it is accepted.
+    m_guard.stop();
+    QPrintDialog::accept();
+    // Still open when the operator kept a file that was there.
+    if (isVisible())
+        m_guard.start();
 }
 
 void BillPrintDialog::done(int result)
@@ -57,6 +63,7 @@ void BillPrintDialog::done(int result)
         return;
     if (result == QDialog::Accepted && !m_paperChosen)
         PrintSettings().restorePaper(printer());
+    m_guard.stop();
     QPrintDialog::done(result);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bill.h"
+#include "HungPrintSystemGuard.h"
 #include "PrintProblem.h"
 
 #include <QFutureWatcher>
@@ -12,7 +13,9 @@
 // exists is replaced. Qt's dialog asks CUPS about the chosen printer when
 // it is accepted, so "打印" first makes sure, on a print thread, that CUPS
 // answers; when it does not, the dialog closes unaccepted and silence()
-// says why.
+// says why. Choosing another printer, or its properties, asks CUPS too:
+// the guard keeps a print system that has stopped answering from holding
+// the screen meanwhile.
 class BillPrintDialog : public QPrintDialog
 {
     Q_OBJECT
@@ -25,6 +28,7 @@ public:
 
     // Why the print system could not be asked, when the dialog closed for it.
     PrintProblem silence() const { return m_silence; }
+    const HungPrintSystemGuard &guard() const { return m_guard; }
 
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
@@ -38,4 +42,5 @@ private:
     bool m_paperChosen = false;
     QFutureWatcher<PrintProblem> m_asking;
     PrintProblem m_silence;
+    HungPrintSystemGuard m_guard;
 };

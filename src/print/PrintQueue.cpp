@@ -12,10 +12,6 @@ namespace {
 
 using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 
-// A print system that hangs holds the screen for at most this long
-// (libcups alone would wait a minute).
-constexpr int answerSeconds = 5;
-
 bool succeeded()
 {
     return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
@@ -57,13 +53,13 @@ QString text(ipp_t *response, const char *name)
     return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)).trimmed() : QString();
 }
 
-std::shared_ptr<http_t> connectTo(const QByteArray &server)
+std::shared_ptr<http_t> connectTo(const QByteArray &server, int seconds)
 {
     std::shared_ptr<http_t> http(httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC,
-                                              cupsEncryption(), 1, answerSeconds * 1000, nullptr),
+                                              cupsEncryption(), 1, seconds * 1000, nullptr),
                                  &httpClose);
     if (http)
-        httpSetTimeout(http.get(), answerSeconds, nullptr, nullptr);
+        httpSetTimeout(http.get(), seconds, nullptr, nullptr);
     return http;
 }
 
@@ -78,7 +74,15 @@ QByteArray PrintQueue::server()
 }
 
 PrintQueue::PrintQueue(const QString &name, const QByteArray &server)
-    : m_name(name.section(QLatin1Char('/'), 0, 0)), m_server(server), m_http(connectTo(server))
+    : PrintQueue(name, server, answerSeconds)
+{
+}
+
+PrintQueue::PrintQueue(const QString &name, const QByteArray &server, int seconds)
+    : m_name(name.section(QLatin1Char('/'), 0, 0))
+    , m_server(server)
+    , m_seconds(seconds)
+    , m_http(connectTo(server, seconds))
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
@@ -104,11 +108,11 @@ PrintQueue::Status PrintQueue::status() const
     return now;
 }
 
-PrintProblem PrintQueue::silence(const QByteArray &server)
+PrintProblem PrintQueue::silence(const QByteArray &server, int seconds)
 {
     QElapsedTimer connecting;
     connecting.start();
-    PrintQueue system(QString(), server);
+    PrintQueue system(QString(), server, seconds);
     if (!system.m_http)
         return connecting.elapsed() < 1000 ? PrintProblem() : system.noAnswer();
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
@@ -130,8 +134,8 @@ PrintProblem PrintQueue::noAnswer() const
         return PrintProblem::of(tr("连不上打印系统"), Remedy::CallCaretaker,
                                 tr("cannot connect to %1").arg(system()));
     if (httpError(m_http.get()) == ETIMEDOUT)
-        return PrintProblem::of(tr("打印系统 %1 秒内没有回答").arg(answerSeconds), Remedy::CallCaretaker,
-                                tr("%1 did not answer within %2 seconds").arg(system()).arg(answerSeconds));
+        return PrintProblem::of(tr("打印系统 %1 秒内没有回答").arg(m_seconds), Remedy::CallCaretaker,
+                                tr("%1 did not answer within %2 seconds").arg(system()).arg(m_seconds));
     return PrintProblem::of(tr("打印系统没有回答"), Remedy::CallCaretaker,
                             PrintProblem::because(tr("%1 did not answer").arg(system()), lastError()));
 }

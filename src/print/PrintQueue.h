@@ -21,6 +21,10 @@ class PrintQueue
     Q_DECLARE_TR_FUNCTIONS(PrintQueue)
 
 public:
+    // A print system that hangs holds a question for at most this long
+    // (libcups alone would wait a minute).
+    static constexpr int answerSeconds = 5;
+
     enum class JobState { Waiting, Held, Printing, Stopped, Cancelled, Aborted, Printed, Unknown };
 
     struct Status {
@@ -50,7 +54,7 @@ public:
     // does not answer within seconds, and would hold up whoever asks it.
     // Empty when it answered, and when there is no print system at all,
     // which Qt's print dialog learns at once too (it then offers a PDF file).
-    static PrintProblem silence(const QByteArray &server);
+    static PrintProblem silence(const QByteArray &server, int seconds = answerSeconds);
 
     // Why a job sent now would not print: the queue is stopped, refuses
     // jobs, is gone, or the print system does not answer. Empty when a job
@@ -71,6 +75,7 @@ public:
     JobState jobState(int job) const;
 
 private:
+    PrintQueue(const QString &name, const QByteArray &server, int seconds);
     PrintProblem noAnswer() const;
     PrintProblem missing() const;
     PrintProblem rejecting(const QString &reason) const;
@@ -81,6 +86,7 @@ private:
 
     QString m_name;
     QByteArray m_server;
+    int m_seconds;
     QByteArray m_uri;
     std::shared_ptr<http_t> m_http;
 };

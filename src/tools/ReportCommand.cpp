@@ -105,7 +105,9 @@ QString ReportCommand::description()
 int ReportCommand::run(const QStringList &arguments)
 {
     Tool tool(QStringLiteral("quorin-report"),
-              tr("[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv | --csv-dishes | --csv-totals] [--journal FILE]"),
+              tr("[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD]"
+                 " [--csv | --csv-dishes | --csv-totals | --print [PRINTER] | --pdf FILE"
+                 " | --unprinted | --reprint ORDER] [--by-site] [--journal JOURNAL]"),
               description());
     QCommandLineParser &parser = tool.parser();
     addOptions(parser);

@@ -1,0 +1,71 @@
+#include "HungPrintSystemGuard.h"
+
+#include "PrintQueue.h"
+#include "PrintThreads.h"
+
+#include <cups/cups.h>
+
+namespace {
+
+// A socket under a file, which no print system can ever listen on:
+// connecting to it fails at once.
+constexpr char nowhere[] = "/dev/null/no-print-system";
+
+// How long the print system may take to answer the guard's question
+// before it is taken for stopped: a working one answers in milliseconds.
+constexpr int answerSeconds = 2;
+
+} // namespace
+
+HungPrintSystemGuard::HungPrintSystemGuard(QObject *parent)
+    : QObject(parent)
+    , m_server(PrintQueue::server())
+{
+    connect(&m_timer, &QTimer::timeout, this, &HungPrintSystemGuard::ask);
+    connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
+            [this] { answered(m_asking.result()); });
+    start();
+}
+
+HungPrintSystemGuard::~HungPrintSystemGuard()
+{
+    stop();
+}
+
+void HungPrintSystemGuard::start()
+{
+    m_timer.start(1000);
+}
+
+void HungPrintSystemGuard::stop()
+{
+    // An answer still on its way finds the guard stopped.
+    m_timer.stop();
+    if (m_silent) {
+        m_silent = false;
+        cupsSetServer(m_server.constData());
+        emit silenceChanged(false);
+    }
+}
+
+void HungPrintSystemGuard::ask()
+{
+    if (m_asking.isRunning())
+        return;
+    m_asking.setFuture(PrintThreads::run(
+        [server = m_server] { return PrintQueue::silence(server, answerSeconds); }));
+}
+
+void HungPrintSystemGuard::answered(const PrintProblem &silence)
+{
+    if (!m_timer.isActive())
+        return;
+    const bool silent = !silence.isEmpty();
+    if (silent == m_silent)
+        return;
+    m_silent = silent;
+    // libcups keeps its server for each thread, so this reaches the
+    // screen's questions only, never a print or a watch on a print thread.
+    cupsSetServer(silent ? nowhere : m_server.constData());
+    emit silenceChanged(silent);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PrintProblem.h"
+
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+
+// Qt's print dialog asks CUPS on the screen's thread whenever another
+// printer, or its properties, is chosen in it, and libcups waits a minute
+// for a print system that took the connection and does not answer. While a
+// dialog is open, the guard asks the print system every second, on a print
+// thread, whether it answers; while it does not, the screen thread's own
+// libcups is pointed at a print system that refuses at once, so that the
+// dialog learns at once that there is no printer instead of freezing the
+// screen. When the print system answers again, or the guard stops, the
+// screen's libcups is pointed back.
+class HungPrintSystemGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HungPrintSystemGuard(QObject *parent = nullptr);
+    ~HungPrintSystemGuard() override;
+
+    // The print system the screen's thread named when the guard began,
+    // whatever the guard has pointed it at since.
+    QByteArray server() const { return m_server; }
+    bool isSilent() const { return m_silent; }
+    // Asks every second from now on; the guard starts so.
+    void start();
+    // Points the screen's libcups back and asks no more.
+    void stop();
+
+signals:
+    void silenceChanged(bool silent);
+
+private:
+    void ask();
+    void answered(const PrintProblem &silence);
+
+    QByteArray m_server;
+    QTimer m_timer;
+    QFutureWatcher<PrintProblem> m_asking;
+    bool m_silent = false;
+};
