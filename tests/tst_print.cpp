@@ -190,6 +190,16 @@ struct BillScreen : endOrder {
     }
 };
 
+// Opens the print dialog's printer properties and closes them at once.
+void openProperties(BillPrintDialog &dialog)
+{
+    QTimer::singleShot(0, [&dialog] {
+        if (QWidget *opened = QApplication::activeModalWidget(); opened && opened != &dialog)
+            opened->close();
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
+}
+
 QMessageBox *notice(QWidget *screen, const char *name)
 {
     return screen->findChild<QMessageBox *>(QLatin1String(name));
@@ -280,6 +290,7 @@ const OrderedDish tofu{QString::fromUtf8("家长豆腐"), QString::fromUtf8("小
 enum class FullDisk { DevFull, TinyTmpfs };
 enum class Outcome { Accepted, Refused };
 enum class WatchEnds { Printed, Trouble };
+enum class Properties { NotOpened, OpenedWhileSilent };
 
 } // namespace
 
@@ -287,6 +298,7 @@ Q_DECLARE_METATYPE(Bill)
 Q_DECLARE_METATYPE(FullDisk)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(WatchEnds)
+Q_DECLARE_METATYPE(Properties)
 
 class PrintTest : public QObject
 {
@@ -310,6 +322,8 @@ private slots:
     void silentPrintSystemIsReported();
     void hungPrintSystemLeavesTheScreenFree();
     void hungPrintSystemWhileTheDialogIsOpen();
+    void printerChosenWhileSilentPrintsOnItsPaper_data();
+    void printerChosenWhileSilentPrintsOnItsPaper();
     void remembersPrinterAndPaper();
     void billPrintIsRecorded_data();
     void billPrintIsRecorded();
@@ -736,11 +750,7 @@ void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
     QVERIFY(printers->currentIndex() != before);
     auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
     QVERIFY(properties && properties->isEnabled());
-    QTimer::singleShot(0, [&dialog] {
-        if (QWidget *opened = QApplication::activeModalWidget(); opened && opened != &dialog)
-            opened->close();
-    });
-    QTest::mouseClick(properties, Qt::LeftButton);
+    openProperties(dialog);
     chosen = true;
     QVERIFY2(!watchdog.result(), "the screen waited for the stopped print system");
 
@@ -750,6 +760,46 @@ void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
     QVERIFY(m_cups.resume());
     resume.dismiss();
     QCOMPARE(QPrinterInfo::defaultPrinterName(), QStringLiteral("PDF"));
+}
+
+void PrintTest::printerChosenWhileSilentPrintsOnItsPaper_data()
+{
+    QTest::addColumn<Properties>("properties");
+    QTest::newRow("properties not opened") << Properties::NotOpened;
+    QTest::newRow("properties opened while silent") << Properties::OpenedWhileSilent;
+}
+
+// CUPS stops while the print dialog is open, the receipt printer is chosen
+// and perhaps its properties opened, and CUPS goes on before 打印. The bill
+// goes to that printer on its own paper: the properties could show none of
+// its papers while CUPS was silent, so nothing chosen there counts.
+void PrintTest::printerChosenWhileSilentPrintsOnItsPaper()
+{
+    QFETCH(Properties, properties);
+    QPrinter printer(QPrinter::HighResolution);
+    BillPrintDialog dialog(sampleBill(), &printer);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
+    QVERIFY(m_cups.pause());
+    auto resume = qScopeGuard([this] { m_cups.resume(); });
+    QVERIFY(silence.wait(20000));
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    printers->setCurrentIndex(printers->findText(QStringLiteral("Receipt")));
+    if (properties == Properties::OpenedWhileSilent) {
+        openProperties(dialog);
+    }
+    QVERIFY(m_cups.resume());
+    resume.dismiss();
+    QVERIFY(silence.wait(20000));
+
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.accept();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    QCOMPARE(printer.printerName(), QStringLiteral("Receipt"));
+    QCOMPARE(printer.pageLayout().pageSize().key(), QStringLiteral("80x200mm"));
 }
 
 void PrintTest::billPrintIsRecorded_data()

@@ -16,7 +16,9 @@ BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *p
 {
     setObjectName(QStringLiteral("printDialog"));
     if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties")))
-        connect(properties, &QPushButton::clicked, this, [this] { m_paperChosen = true; });
+        connect(properties, &QPushButton::clicked, this, [this] {
+            (m_guard.isSilent() ? m_propertiesBlind : m_paperChosen) = true;
+        });
     connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
             [this] { answered(m_asking.result()); });
 }
@@ -61,7 +63,9 @@ void BillPrintDialog::done(int result)
 {
     if (result == QDialog::Accepted && !mayReplace(printer()->outputFileName()))
         return;
-    if (result == QDialog::Accepted && !m_paperChosen)
+    if (result == QDialog::Accepted && m_propertiesBlind)
+        PrintSettings().choosePaper(printer());
+    else if (result == QDialog::Accepted && !m_paperChosen)
         PrintSettings().restorePaper(printer());
     m_guard.stop();
     QPrintDialog::done(result);

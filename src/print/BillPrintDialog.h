@@ -40,6 +40,10 @@ private:
     // accepting puts the queue's own default paper in place of the one it
     // was given, unless the operator chose one there.
     bool m_paperChosen = false;
+    // Opened while the print system was silent, the properties knew none of
+    // the printer's papers, and Qt's dialog keeps them so for that printer:
+    // what they hold is no choice, and the queue's own paper is put back.
+    bool m_propertiesBlind = false;
     QFutureWatcher<PrintProblem> m_asking;
     PrintProblem m_silence;
     HungPrintSystemGuard m_guard;

@@ -33,7 +33,12 @@ void PrintSettings::preselect(QPrinter *printer) const
     if (name.isEmpty())
         return;
     printer->setPrinterName(name);
-    const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
+    choosePaper(printer);
+}
+
+void PrintSettings::choosePaper(QPrinter *printer) const
+{
+    const QPageSize paper = QPrinterInfo(*printer).defaultPageSize();
     if (paper.isValid())
         printer->setPageSize(paper);
     restorePaper(printer);

@@ -23,6 +23,9 @@ public:
     // Chooses the remembered paper again when `printer` is the remembered
     // printer and offers that paper.
     void restorePaper(QPrinter *printer) const;
+    // Chooses the paper of `printer`'s queue, or the remembered one when it
+    // is the remembered printer.
+    void choosePaper(QPrinter *printer) const;
 
     // Remembers the printer and paper that `request` printed on; a file is
     // no printer and changes nothing.
