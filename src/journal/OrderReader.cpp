@@ -88,7 +88,7 @@ bool OrderReader::readRows(QSqlQuery &orderRows, OrderRows &rows,
         order.operatorName = shared(orderRows.value(3));
         order.terminal = shared(orderRows.value(4));
         order.openedAt = fromStored(orderRows.value(5), orderRows.value(6));
-        rows.byKey.insert({order.site, order.id}, rows.found.size());
+        rows.byKey[order.site].insert(order.id, rows.found.size());
         auto range = rows.ranges.find(order.site);
         if (range == rows.ranges.end())
             range = rows.ranges.insert(order.site, {order.id, order.id});
@@ -109,7 +109,7 @@ QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error,
     OrderRows rows;
     *ok = readRows(orderRows, rows, shared, error);
     for (auto range = rows.ranges.cbegin(); *ok && range != rows.ranges.cend(); ++range) {
-        *ok = addEvents(rows.found, rows.byKey, range.key(), QStringLiteral("BETWEEN ? AND ?"),
+        *ok = addEvents(rows.found, rows.byKey[range.key()], range.key(), QStringLiteral("BETWEEN ? AND ?"),
                         {range->first, range->second}, shared, error);
     }
     sumUnconfirmed(rows.found);
@@ -118,7 +118,7 @@ QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error,
 
 // The events of one site's orders whose numbers `which` (with `values` for
 // its parameters) picks, each applied to its order in `found`.
-bool OrderReader::addEvents(QList<StoredOrder> &found, const Keys &byKey, const QString &site,
+bool OrderReader::addEvents(QList<StoredOrder> &found, const Numbers &byId, const QString &site,
                             const QString &which, const QVariantList &values,
                             const std::function<QString(const QVariant &)> &shared, QString *error)
 {
@@ -147,8 +147,8 @@ bool OrderReader::addEvents(QList<StoredOrder> &found, const Keys &byKey, const 
     // nothing, as the ending keeps its dishes.
     QHash<qsizetype, QList<OrderedDish>> atEnding;
     while (events.next()) {
-        const auto at = byKey.constFind({site, events.value(0).toLongLong()});
-        if (at == byKey.cend())
+        const auto at = byId.constFind(events.value(0).toLongLong());
+        if (at == byId.cend())
             continue;
         StoredOrder &order = found[*at];
         apply(order, events, shared);
@@ -333,7 +333,7 @@ std::optional<QList<StoredOrder>> OrderReader::listed(const QDateTime &from, con
     Keys unkept;
     for (qsizetype at = 0; at < rows.found.size(); ++at) {
         if (!kept.at(at))
-            unkept.insert({rows.found.at(at).site, rows.found.at(at).id}, at);
+            unkept[rows.found.at(at).site].insert(rows.found.at(at).id, at);
     }
     if (!readAgain(rows.found, unkept, error))
         return std::nullopt;
@@ -357,10 +357,11 @@ bool OrderReader::addEndings(OrderRows &rows, const QString &site, std::pair<qin
     if (!endings.exec())
         return m_connection.readFailed(endings.lastError(), error);
     const auto shared = [&texts](QStringView text) { return *texts.insert(text.toString()); };
+    const Numbers &byId = rows.byKey[site];
     QHash<QString, std::optional<KeptDishes>> lists;
     while (endings.next()) {
-        const auto at = rows.byKey.constFind({site, endings.value(0).toLongLong()});
-        if (at == rows.byKey.cend())
+        const auto at = byId.constFind(endings.value(0).toLongLong());
+        if (at == byId.cend())
             continue;
         // A later ending of the same order comes after, and counts.
         kept[*at] = !endings.isNull(3);
@@ -388,26 +389,24 @@ bool OrderReader::addEndings(OrderRows &rows, const QString &site, std::pair<qin
 bool OrderReader::readAgain(QList<StoredOrder> &found, const Keys &unkept, QString *error)
 {
     constexpr qsizetype batch = 500;
-    QHash<QString, QList<qint64>> bySite;
-    for (auto order = unkept.cbegin(); order != unkept.cend(); ++order)
-        bySite[order.key().first].append(order.key().second);
     QSet<QString> texts;
     auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
-    // Read afresh, whatever an ending said.
-    for (const qsizetype at : unkept) {
-        StoredOrder &order = found[at];
-        order.state = StoredOrder::State::Unfinished;
-        order.dishes.clear();
-        order.total = 0;
-    }
-    for (auto site = bySite.begin(); site != bySite.end(); ++site) {
-        std::sort(site->begin(), site->end());
-        for (qsizetype first = 0; first < site->size(); first += batch) {
+    for (auto site = unkept.cbegin(); site != unkept.cend(); ++site) {
+        QList<qint64> numbers = site->keys();
+        std::sort(numbers.begin(), numbers.end());
+        // Read afresh, whatever an ending said.
+        for (const qsizetype at : *site) {
+            StoredOrder &order = found[at];
+            order.state = StoredOrder::State::Unfinished;
+            order.dishes.clear();
+            order.total = 0;
+        }
+        for (qsizetype first = 0; first < numbers.size(); first += batch) {
             QVariantList ids;
-            for (qsizetype i = first; i < qMin(first + batch, site->size()); ++i)
-                ids.append(site->at(i));
+            for (qsizetype i = first; i < qMin(first + batch, numbers.size()); ++i)
+                ids.append(numbers.at(i));
             QStringList marks(ids.size(), QStringLiteral("?"));
-            if (!addEvents(found, unkept, site.key(),
+            if (!addEvents(found, *site, site.key(),
                            QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(','))), ids, shared,
                            error))
                 return false;

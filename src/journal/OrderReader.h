@@ -45,8 +45,10 @@ public:
     std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
-    // An order by its site and number, at its place in a list.
-    using Keys = QHash<std::pair<QString, qint64>, qsizetype>;
+    // Each site's orders by their numbers, at their places in a list: a
+    // report looks up hundreds of thousands.
+    using Numbers = QHash<qint64, qsizetype>;
+    using Keys = QHash<QString, Numbers>;
     // Orders read from their rows, before their events: each by its site
     // and number, and each site's lowest and highest number.
     struct OrderRows {
@@ -65,7 +67,7 @@ private:
     bool readRows(QSqlQuery &orderRows, OrderRows &rows,
                   const std::function<QString(const QVariant &)> &shared, QString *error);
     QList<StoredOrder> ordersFrom(QSqlQuery &orderRows, QString *error, bool *ok);
-    bool addEvents(QList<StoredOrder> &found, const Keys &byKey, const QString &site,
+    bool addEvents(QList<StoredOrder> &found, const Numbers &byId, const QString &site,
                    const QString &which, const QVariantList &values,
                    const std::function<QString(const QVariant &)> &shared, QString *error);
     static void apply(StoredOrder &order, const QSqlQuery &events,
