@@ -623,6 +623,7 @@ void JournalTest::sumsAgreeWithTheOrders()
         {6, {S::Confirm}},
         {1, {S::KungPao, S::Soup, S::DearerRice, S::Confirm}},
         {2, {}},
+        {7, {S::KungPao, S::Confirm}},
     };
     takeOrders(*journal, orders);
     QString error;
@@ -630,6 +631,11 @@ void JournalTest::sumsAgreeWithTheOrders()
     // dish after it was discarded: it stays as it was discarded.
     QVERIFY2(journal->reset(2, &error), qPrintable(error));
     QVERIFY2(journal->addDish(2, 0, kungPao, &error), qPrintable(error));
+    // A confirmation that was written but not known to be (its answer
+    // lost) is followed by a smaller order confirmed again: the later counts.
+    QVERIFY2(journal->reset(9, &error), qPrintable(error));
+    QVERIFY2(journal->addDish(9, 0, rice, &error), qPrintable(error));
+    QVERIFY2(journal->confirm(9, 3, &error), qPrintable(error));
 
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
@@ -640,7 +646,7 @@ void JournalTest::sumsAgreeWithTheOrders()
     const Takings summed(*sums);
     using St = StoredOrder::State;
     const QList<QPair<St, OrderSums::Sum>> expected {
-        {St::Confirmed, {3, 3 + 0 + 31}}, {St::Discarded, {1, 15}}, {St::Unfinished, {1, 7}}};
+        {St::Confirmed, {4, 3 + 0 + 31 + 3}}, {St::Discarded, {1, 15}}, {St::Unfinished, {1, 7}}};
     for (const auto &[state, sum] : expected) {
         QCOMPARE(summed.sum(state).count, sum.count);
         QCOMPARE(summed.sum(state).amount, sum.amount);
@@ -655,7 +661,7 @@ void JournalTest::sumsAgreeWithTheOrders()
     };
     QCOMPARE(lines(summed), lines(replayed));
     QCOMPARE(lines(summed).size(), 3);
-    QVERIFY(lines(summed).contains(QStringLiteral("米饭 2 7")));
+    QVERIFY(lines(summed).contains(QStringLiteral("米饭 3 10")));
 }
 
 // The orders as a report lists them, each summed up by the database,

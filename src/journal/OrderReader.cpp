@@ -455,7 +455,7 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
     // Each order of the period once, through the index by time: its last
     // reset, how it ended (the later of its confirmation and its discarding;
     // 0 unfinished, 1 confirmed, 2 discarded, as StoredOrder::State) and its
-    // confirmed total; then the dishes that followed its last reset. An
+    // latest confirmed total; then the dishes that followed its last reset. An
     // ended order holds what it held when it ended, as the listing reads it:
     // a reset after that (which a terminal that had lost the order could
     // write) gives way to the last one before, and later dishes do not
@@ -467,11 +467,15 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         "   max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
         "   max(CASE e.kind WHEN 'confirmed' THEN 2 * e.id + 1 WHEN 'discarded' THEN 2 * e.id + 2"
         "    ELSE 0 END) AS ending,"
-        "   max(CASE WHEN e.kind = 'confirmed' THEN e.total END) AS total"
+        "   max(CASE WHEN e.kind = 'confirmed' THEN e.total END) AS total,"
+        "   count(CASE WHEN e.kind = 'confirmed' THEN 1 END) AS confirmations"
         "  FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
         "  WHERE o.opened_utc >= ? AND o.opened_utc < ? GROUP BY e.site, e.order_id),"
         " states AS MATERIALIZED ("
-        "  SELECT site, order_id, total, (ending - 1) / 2 AS ending_id,"
+        "  SELECT site, order_id, (ending - 1) / 2 AS ending_id,"
+        "   CASE WHEN confirmations < 2 THEN total ELSE (SELECT r.total FROM quorin_event r"
+        "    WHERE r.site = ended.site AND r.order_id = ended.order_id AND r.kind = 'confirmed'"
+        "    ORDER BY r.id DESC LIMIT 1) END AS total,"
         "   CASE WHEN ending = 0 OR reset_id < (ending - 1) / 2 THEN reset_id"
         "    ELSE (SELECT COALESCE(max(r.id), 0) FROM quorin_event r WHERE r.site = ended.site"
         "     AND r.order_id = ended.order_id AND r.kind = 'reset' AND r.id < (ending - 1) / 2) END"
