@@ -23,6 +23,10 @@
 #include <ctime>
 #include <functional>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 const OrderedDish rice {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
@@ -244,6 +248,8 @@ private slots:
     void refuses_data();
     void refuses();
     void cannotWriteTheReport();
+    void printSystemNotRunning_data();
+    void printSystemNotRunning();
     void readsWhileQuorinWrites();
     void readsAJournalWithoutItsWalFiles();
     void readsABackupOnAReadOnlyMedium();
@@ -798,4 +804,35 @@ void ReportTest::readsABackupOnAReadOnlyMedium()
 }
 
 QTEST_MAIN(ReportTest)
+void ReportTest::printSystemNotRunning_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a printer named") << QStringList {"--day", "2020-03-10", "--print", "PDF"};
+    QTest::newRow("the default printer") << QStringList {"--day", "2020-03-10", "--print"};
+}
+
+// The print system's socket is there, and nothing listens on it, as after
+// CUPS was killed: the report says that it cannot reach the print system,
+// not that there is no such printer.
+void ReportTest::printSystemNotRunning()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    const QByteArray socketPath = folder.filePath(QStringLiteral("cups.sock")).toUtf8();
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path);
+    const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(::bind(dead, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    ::close(dead);
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", socketPath);
+    auto restore = qScopeGuard([&server] { qputenv("CUPS_SERVER", server); });
+
+    const Run run = report(arguments);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("cannot connect to the print system (CUPS) at " + socketPath),
+             run.err.constData());
+}
+
 #include "tst_report.moc"

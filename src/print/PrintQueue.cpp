@@ -122,6 +122,12 @@ PrintProblem PrintQueue::silence(const QByteArray &server, int seconds)
     return response ? PrintProblem() : system.noAnswer();
 }
 
+PrintProblem PrintQueue::unreachable(const QByteArray &server)
+{
+    const PrintQueue system(QString(), server);
+    return system.m_http ? PrintProblem() : system.noAnswer();
+}
+
 QString PrintQueue::system() const
 {
     return tr("the print system (CUPS) at %1").arg(QString::fromUtf8(m_server));

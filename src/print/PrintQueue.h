@@ -55,6 +55,9 @@ public:
     // Empty when it answered, and when there is no print system at all,
     // which Qt's print dialog learns at once too (it then offers a PDF file).
     static PrintProblem silence(const QByteArray &server, int seconds = answerSeconds);
+    // Why the print system cannot be reached at all (none runs there, and
+    // Qt then lists no printer); empty when it takes the connection.
+    static PrintProblem unreachable(const QByteArray &server);
 
     // Why a job sent now would not print: the queue is stopped, refuses
     // jobs, is gone, or the print system does not answer. Empty when a job

@@ -169,13 +169,15 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
                                                    : m_parser.positionalArguments().value(0);
     if (queue.isEmpty())
         queue = QPrinterInfo::defaultPrinterName();
-    if (queue.isEmpty()) {
-        *error = tr("there is no default printer; name one with --printer");
-        return std::nullopt;
-    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
     if (info.isNull()) {
-        *error = tr("there is no printer %1").arg(queue);
+        const PrintProblem unreachable = PrintQueue::unreachable(server);
+        if (!unreachable.isEmpty())
+            *error = unreachable.detail;
+        else if (queue.isEmpty())
+            *error = tr("there is no default printer; name one with --printer");
+        else
+            *error = tr("there is no printer %1").arg(queue);
         return std::nullopt;
     }
     QPrinter printer(info, QPrinter::HighResolution);
