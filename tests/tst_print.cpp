@@ -190,10 +190,13 @@ struct BillScreen : endOrder {
     }
 };
 
-// Opens the print dialog's printer properties and closes them at once.
-void openProperties(BillPrintDialog &dialog)
+// Opens the print dialog's printer properties and closes them at once, or
+// once `whileOpen` is done.
+void openProperties(BillPrintDialog &dialog, const std::function<void()> &whileOpen = {})
 {
-    QTimer::singleShot(0, [&dialog] {
+    QTimer::singleShot(0, [&dialog, whileOpen] {
+        if (whileOpen)
+            whileOpen();
         if (QWidget *opened = QApplication::activeModalWidget(); opened && opened != &dialog)
             opened->close();
     });
@@ -290,7 +293,7 @@ const OrderedDish tofu{QString::fromUtf8("家长豆腐"), QString::fromUtf8("小
 enum class FullDisk { DevFull, TinyTmpfs };
 enum class Outcome { Accepted, Refused };
 enum class WatchEnds { Printed, Trouble };
-enum class Properties { NotOpened, OpenedWhileSilent };
+enum class Properties { NotOpened, OpenedWhileSilent, ClosedAfterCupsWentOn, OpenedWithoutPrintSystem };
 
 } // namespace
 
@@ -767,12 +770,15 @@ void PrintTest::printerChosenWhileSilentPrintsOnItsPaper_data()
     QTest::addColumn<Properties>("properties");
     QTest::newRow("properties not opened") << Properties::NotOpened;
     QTest::newRow("properties opened while silent") << Properties::OpenedWhileSilent;
+    QTest::newRow("properties open while CUPS goes on") << Properties::ClosedAfterCupsWentOn;
+    QTest::newRow("properties opened while CUPS was down") << Properties::OpenedWithoutPrintSystem;
 }
 
-// CUPS stops while the print dialog is open, the receipt printer is chosen
-// and perhaps its properties opened, and CUPS goes on before 打印. The bill
-// goes to that printer on its own paper: the properties could show none of
-// its papers while CUPS was silent, so nothing chosen there counts.
+// CUPS stops while the print dialog is open (or is down: the screen's libcups
+// is refused at once), the receipt printer is chosen and perhaps its
+// properties opened, and CUPS goes on before 打印. The bill goes to that
+// printer on its own paper: properties made while CUPS did not answer knew
+// none of its papers, so nothing chosen there counts.
 void PrintTest::printerChosenWhileSilentPrintsOnItsPaper()
 {
     QFETCH(Properties, properties);
@@ -781,18 +787,27 @@ void PrintTest::printerChosenWhileSilentPrintsOnItsPaper()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
-    QVERIFY(m_cups.pause());
-    auto resume = qScopeGuard([this] { m_cups.resume(); });
-    QVERIFY(silence.wait(20000));
+    const QByteArray server = cupsServer();
+    const auto goOn = [this, &server] {
+        m_cups.resume();
+        cupsSetServer(server.constData());
+    };
+    auto resume = qScopeGuard(goOn);
+    if (properties == Properties::OpenedWithoutPrintSystem) {
+        cupsSetServer("/dev/null/no-print-system");
+    } else {
+        QVERIFY(m_cups.pause());
+        QVERIFY(silence.wait(20000));
+    }
     auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
     QVERIFY(printers);
     printers->setCurrentIndex(printers->findText(QStringLiteral("Receipt")));
-    if (properties == Properties::OpenedWhileSilent) {
+    if (properties == Properties::ClosedAfterCupsWentOn)
+        openProperties(dialog, [this, &silence] { QVERIFY(m_cups.resume() && silence.wait(20000)); });
+    else if (properties != Properties::NotOpened)
         openProperties(dialog);
-    }
-    QVERIFY(m_cups.resume());
-    resume.dismiss();
-    QVERIFY(silence.wait(20000));
+    goOn();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.guard().isSilent(), 20000);
 
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.accept();

@@ -5,20 +5,26 @@
 #include "PrintSettings.h"
 #include "PrintThreads.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *parent)
     : QPrintDialog(prepared(printer, bill), parent)
 {
     setObjectName(QStringLiteral("printDialog"));
-    if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties")))
-        connect(properties, &QPushButton::clicked, this, [this] {
-            (m_guard.isSilent() ? m_propertiesBlind : m_paperChosen) = true;
-        });
+    if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties"))) {
+        // Qt's dialog makes the properties as the button is clicked, from
+        // what libcups says of the printer then.
+        connect(properties, &QPushButton::pressed, this,
+                [this] { m_blindWhenPressed = !printerKnown(); });
+        connect(properties, &QPushButton::clicked, this,
+                [this] { (m_blindWhenPressed ? m_propertiesBlind : m_paperChosen) = true; });
+    }
     connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
             [this] { answered(m_asking.result()); });
 }
@@ -69,6 +75,14 @@ void BillPrintDialog::done(int result)
         PrintSettings().restorePaper(printer());
     m_guard.stop();
     QPrintDialog::done(result);
+}
+
+// Whether libcups knows the printer chosen in the dialog now: not while the
+// print system is silent (the guard points libcups elsewhere) or down.
+bool BillPrintDialog::printerKnown() const
+{
+    const auto *printers = findChild<QComboBox *>(QStringLiteral("printers"));
+    return !printers || !QPrinterInfo::printerInfo(printers->currentText()).isNull();
 }
 
 bool BillPrintDialog::mayReplace(const QString &file)

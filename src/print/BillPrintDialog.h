@@ -33,6 +33,7 @@ public:
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
     void answered(const PrintProblem &silence);
+    bool printerKnown() const;
     // True unless `file` is a file that exists and the operator keeps it.
     bool mayReplace(const QString &file);
 
@@ -40,10 +41,12 @@ private:
     // accepting puts the queue's own default paper in place of the one it
     // was given, unless the operator chose one there.
     bool m_paperChosen = false;
-    // Opened while the print system was silent, the properties knew none of
-    // the printer's papers, and Qt's dialog keeps them so for that printer:
-    // what they hold is no choice, and the queue's own paper is put back.
+    // Made while the print system was silent or down, the properties knew
+    // none of the printer's papers, and Qt's dialog keeps them so for that
+    // printer: what they hold is no choice, and the queue's own paper is
+    // put back.
     bool m_propertiesBlind = false;
+    bool m_blindWhenPressed = false;
     QFutureWatcher<PrintProblem> m_asking;
     PrintProblem m_silence;
     HungPrintSystemGuard m_guard;
