@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <dlfcn.h>
+#include <functional>
 #include <malloc.h>
 
 namespace {
@@ -36,14 +37,24 @@ size_t sqliteHeapInUse()
     return bytes;
 }
 
+// Until `done`, however long the disk takes over thousands of durable
+// writes.
+void waitFor(const std::function<bool()> &done, const char *what)
+{
+    if (!QTest::qWaitFor(done, 600000))
+        qFatal("%s did not happen within ten minutes", what);
+}
+
 void wholeOrder(selectTable &tables, int round)
 {
     tables.findChild<QPushButton *>(QStringLiteral("tableBtn%1").arg(round % 6 + 1))->click();
-    orderDishes *order = waitForScreen<orderDishes>();
+    waitFor([] { return shownScreen<orderDishes>() != nullptr; }, "the ordering screen");
+    orderDishes *order = shownScreen<orderDishes>();
     for (int dish = 0; dish < 3; ++dish)
         order->snakeClicked(order->listSnake->topLevelItem(dish));
     order->orderBtn->click();
-    waitForScreen<endOrder>()->reject();
+    waitFor([] { return shownScreen<endOrder>() != nullptr; }, "the bill screen");
+    shownScreen<endOrder>()->reject();
     settle();
 }
 
@@ -63,10 +74,13 @@ int main(int argc, char **argv)
         const size_t before = heapInUse();
         for (int i = 0; i < 10000; ++i)
             screen.dishClicked(screen.listDish->topLevelItem(i % 3));
-        waitUntil([&screen] { return !screen.order()->isRecording(); });
+        waitFor([&screen] { return !screen.order()->isRecording(); }, "recording 10 000 dishes");
         settle();
         const double perRow = double(heapInUse() - before) / 10000;
         benchRow("heap per order row at 10 000 rows", perRow, "bytes", QString(), "-", "-");
+        // Ended, so that no table starts the orders below with it.
+        screen.order()->confirm();
+        waitFor([&screen] { return screen.order()->isFinished(); }, "confirming 10 000 dishes");
     }
     settle();
 
