@@ -5,6 +5,7 @@
 #include "JournalFixture.h"
 #include "Mounts.h"
 #include "JournalOrder.h"
+#include "JournalValues.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
 #include "Takings.h"
@@ -714,7 +715,11 @@ void JournalTest::listingAgreesWithTheOrders()
     QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_event SET dishes = NULL"
                                                      " WHERE order_id = 2 AND kind = 'discarded'")));
 
+    // The clock was set back after the first order: it comes last, the
+    // others in the order of their numbers, and each still finds its events.
     const QDateTime now = QDateTime::currentDateTime();
+    QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_order SET opened_utc = '%1' WHERE id = 1")
+                                          .arg(JournalValues::utcText(now.addSecs(300)))));
     const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
     QVERIFY2(listed, qPrintable(error));
     const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
@@ -722,7 +727,15 @@ void JournalTest::listingAgreesWithTheOrders()
     const Takings fromListing(*listed);
     const Takings replayed(*stored);
     QCOMPARE(fromListing.orders().size(), 7);
-    QCOMPARE(replayed.orders().last().dishes, QList<OrderedDish> {rice});
+    QCOMPARE(listed->last().id, 1);
+    QCOMPARE(listed->last().dishes.size(), 1);
+    QCOMPARE(listed->last().dishes.first().name, rice.name);
+    QCOMPARE(stored->last().dishes, QList<OrderedDish> {rice});
+    QCOMPARE(stored->first().dishes.size(), 1);
+    const auto reopenedOrder = std::find_if(stored->cbegin(), stored->cend(),
+                                            [&](const StoredOrder &order) { return order.id == *reopened; });
+    QVERIFY(reopenedOrder != stored->cend());
+    QCOMPARE(reopenedOrder->dishes, QList<OrderedDish> {rice});
     const ReportPeriod period {now.date(), now.date()};
     const TakingsReport listingReport(fromListing, period);
     const TakingsReport replayedReport(replayed, period);

@@ -57,6 +57,43 @@ const QString periodsOrders = QStringLiteral(
     "SELECT site, id, table_no, operator_name, terminal, opened_utc, utc_offset FROM quorin_order"
     " WHERE opened_utc >= ? AND opened_utc < ? ORDER BY opened_utc, site, id");
 
+// Finds orders among one site's, lowest number first, by numbers that
+// never go down, as the site's events come: each search starts where the
+// last one stopped.
+class NumberWalk
+{
+public:
+    using Numbers = std::vector<std::pair<qint64, qsizetype>>;
+
+    explicit NumberWalk(const Numbers &numbers)
+        : m_numbers(numbers)
+        , m_next(numbers.cbegin())
+    {
+    }
+
+    // The place in its list of the order numbered `id`; -1 when it is not
+    // one of them.
+    qsizetype placeOf(qint64 id)
+    {
+        const auto end = m_numbers.cend();
+        // Mostly the next order, or one a few further on.
+        for (int step = 0; m_next != end && m_next->first < id; ++step) {
+            if (step == 8) {
+                m_next = std::lower_bound(m_next, end, id, [](const auto &number, qint64 wanted) {
+                    return number.first < wanted;
+                });
+                break;
+            }
+            ++m_next;
+        }
+        return m_next != end && m_next->first == id ? m_next->second : -1;
+    }
+
+private:
+    const Numbers &m_numbers;
+    Numbers::const_iterator m_next;
+};
+
 // An order not confirmed comes to what is on it.
 void sumUnconfirmed(QList<StoredOrder> &orders)
 {
@@ -81,21 +118,16 @@ bool OrderReader::readRows(QSqlQuery &orderRows, OrderRows &rows,
                            const std::function<QString(const QVariant &)> &shared, QString *error)
 {
     while (orderRows.next()) {
-        StoredOrder order;
+        StoredOrder &order = rows.found.emplaceBack();
         order.site = shared(orderRows.value(0));
         order.id = orderRows.value(1).toLongLong();
         order.table = orderRows.value(2).toInt();
         order.operatorName = shared(orderRows.value(3));
         order.terminal = shared(orderRows.value(4));
         order.openedAt = fromStored(orderRows.value(5), orderRows.value(6));
-        rows.byKey[order.site].insert(order.id, rows.found.size());
-        auto range = rows.ranges.find(order.site);
-        if (range == rows.ranges.end())
-            range = rows.ranges.insert(order.site, {order.id, order.id});
-        range->first = qMin(range->first, order.id);
-        range->second = qMax(range->second, order.id);
-        rows.found.append(std::move(order));
+        rows.byKey[order.site].emplace_back(order.id, rows.found.size() - 1);
     }
+    sortByNumber(rows.byKey);
     return !orderRows.lastError().isValid() || m_connection.readFailed(orderRows.lastError(), error);
 }
 
@@ -108,9 +140,9 @@ QList<StoredOrder> OrderReader::ordersFrom(QSqlQuery &orderRows, QString *error,
     auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
     OrderRows rows;
     *ok = readRows(orderRows, rows, shared, error);
-    for (auto range = rows.ranges.cbegin(); *ok && range != rows.ranges.cend(); ++range) {
-        *ok = addEvents(rows.found, rows.byKey[range.key()], range.key(), QStringLiteral("BETWEEN ? AND ?"),
-                        {range->first, range->second}, shared, error);
+    for (auto site = rows.byKey.cbegin(); *ok && site != rows.byKey.cend(); ++site) {
+        *ok = addEvents(rows.found, *site, site.key(), QStringLiteral("BETWEEN ? AND ?"),
+                        {site->front().first, site->back().first}, shared, error);
     }
     sumUnconfirmed(rows.found);
     return rows.found;
@@ -146,15 +178,16 @@ bool OrderReader::addEvents(QList<StoredOrder> &found, const Numbers &byId, cons
     // a reset after that (by a terminal that had lost the order) changes
     // nothing, as the ending keeps its dishes.
     QHash<qsizetype, QList<OrderedDish>> atEnding;
+    NumberWalk orders(byId);
     while (events.next()) {
-        const auto at = byId.constFind(events.value(0).toLongLong());
-        if (at == byId.cend())
+        const qsizetype at = orders.placeOf(events.value(0).toLongLong());
+        if (at < 0)
             continue;
-        StoredOrder &order = found[*at];
+        StoredOrder &order = found[at];
         apply(order, events, shared);
         const EventKind kind = EventKind(events.value(1).toInt());
         if (kind == EventKind::Confirmed || kind == EventKind::Discarded)
-            atEnding.insert(*at, order.dishes);
+            atEnding.insert(at, order.dishes);
     }
     for (auto ended = atEnding.cbegin(); ended != atEnding.cend(); ++ended)
         found[ended.key()].dishes = ended.value();
@@ -326,24 +359,24 @@ std::optional<QList<StoredOrder>> OrderReader::listed(const QDateTime &from, con
         return std::nullopt;
     query.finish();
     QList<bool> kept(rows.found.size(), false);
-    for (auto range = rows.ranges.cbegin(); range != rows.ranges.cend(); ++range) {
-        if (!addEndings(rows, range.key(), range.value(), kept, texts, error))
+    for (auto site = rows.byKey.cbegin(); site != rows.byKey.cend(); ++site) {
+        if (!addEndings(rows.found, *site, site.key(), kept, texts, error))
             return std::nullopt;
     }
     Keys unkept;
     for (qsizetype at = 0; at < rows.found.size(); ++at) {
         if (!kept.at(at))
-            unkept[rows.found.at(at).site].insert(rows.found.at(at).id, at);
+            unkept[rows.found.at(at).site].emplace_back(rows.found.at(at).id, at);
     }
+    sortByNumber(unkept);
     if (!readAgain(rows.found, unkept, error))
         return std::nullopt;
     return rows.found;
 }
 
-// The latest ending of each of one site's orders numbered from
-// `range.first` to `range.second`, applied to its order in `rows` where it
-// kept the order's dishes, which `kept` then says.
-bool OrderReader::addEndings(OrderRows &rows, const QString &site, std::pair<qint64, qint64> range,
+// The latest ending of each of one site's orders `byId`, applied to its
+// order in `found` where it kept the order's dishes, which `kept` then says.
+bool OrderReader::addEndings(QList<StoredOrder> &found, const Numbers &byId, const QString &site,
                              QList<bool> &kept, QSet<QString> &texts, QString *error)
 {
     QSqlQuery endings(m_connection.database());
@@ -352,29 +385,29 @@ bool OrderReader::addEndings(OrderRows &rows, const QString &site, std::pair<qin
                                    " WHERE site = ? AND order_id BETWEEN ? AND ?"
                                    " AND kind IN ('confirmed', 'discarded') ORDER BY order_id, id"));
     endings.addBindValue(site);
-    endings.addBindValue(range.first);
-    endings.addBindValue(range.second);
+    endings.addBindValue(byId.front().first);
+    endings.addBindValue(byId.back().first);
     if (!endings.exec())
         return m_connection.readFailed(endings.lastError(), error);
     const auto shared = [&texts](QStringView text) { return *texts.insert(text.toString()); };
-    const Numbers &byId = rows.byKey[site];
     QHash<QString, std::optional<KeptDishes>> lists;
+    NumberWalk orders(byId);
     while (endings.next()) {
-        const auto at = byId.constFind(endings.value(0).toLongLong());
-        if (at == byId.cend())
+        const qsizetype at = orders.placeOf(endings.value(0).toLongLong());
+        if (at < 0)
             continue;
         // A later ending of the same order comes after, and counts.
-        kept[*at] = !endings.isNull(3);
-        if (!kept[*at])
+        kept[at] = !endings.isNull(3);
+        if (!kept[at])
             continue;
         const QString text = endings.value(3).toString();
         auto list = lists.constFind(text);
         if (list == lists.cend())
             list = lists.insert(text, split(text, shared));
-        kept[*at] = list->has_value();
-        if (!kept[*at])
+        kept[at] = list->has_value();
+        if (!kept[at])
             continue;
-        StoredOrder &order = rows.found[*at];
+        StoredOrder &order = found[at];
         const bool confirmed = endings.value(1).toBool();
         order.state = confirmed ? StoredOrder::State::Confirmed : StoredOrder::State::Discarded;
         order.dishes = (*list)->dishes;
@@ -392,19 +425,18 @@ bool OrderReader::readAgain(QList<StoredOrder> &found, const Keys &unkept, QStri
     QSet<QString> texts;
     auto shared = [&texts](const QVariant &value) { return *texts.insert(value.toString()); };
     for (auto site = unkept.cbegin(); site != unkept.cend(); ++site) {
-        QList<qint64> numbers = site->keys();
-        std::sort(numbers.begin(), numbers.end());
         // Read afresh, whatever an ending said.
-        for (const qsizetype at : *site) {
+        for (const auto &[id, at] : *site) {
             StoredOrder &order = found[at];
             order.state = StoredOrder::State::Unfinished;
             order.dishes.clear();
             order.total = 0;
         }
-        for (qsizetype first = 0; first < numbers.size(); first += batch) {
+        const qsizetype count = qsizetype(site->size());
+        for (qsizetype first = 0; first < count; first += batch) {
             QVariantList ids;
-            for (qsizetype i = first; i < qMin(first + batch, numbers.size()); ++i)
-                ids.append(numbers.at(i));
+            for (qsizetype i = first; i < qMin(first + batch, count); ++i)
+                ids.append(site->at(size_t(i)).first);
             QStringList marks(ids.size(), QStringLiteral("?"));
             if (!addEvents(found, *site, site.key(),
                            QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(','))), ids, shared,
@@ -414,6 +446,16 @@ bool OrderReader::readAgain(QList<StoredOrder> &found, const Keys &unkept, QStri
     }
     sumUnconfirmed(found);
     return true;
+}
+
+// Each site's orders lowest number first: rows come by the time their
+// orders were opened, which is mostly that order already.
+void OrderReader::sortByNumber(Keys &keys)
+{
+    for (Numbers &numbers : keys) {
+        if (!std::is_sorted(numbers.cbegin(), numbers.cend()))
+            std::sort(numbers.begin(), numbers.end());
+    }
 }
 
 std::optional<QList<SiteRows>> OrderReader::sites(QString *error)

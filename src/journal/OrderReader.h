@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class JournalConnection;
 class QSqlQuery;
@@ -45,24 +47,24 @@ public:
     std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
-    // Each site's orders by their numbers, at their places in a list: a
-    // report looks up hundreds of thousands.
-    using Numbers = QHash<qint64, qsizetype>;
+    // One site's orders by number, lowest first, each with its place in a
+    // list: events come in the order of their orders' numbers, so a report
+    // finds hundreds of thousands of orders by walking along it.
+    using Numbers = std::vector<std::pair<qint64, qsizetype>>;
     using Keys = QHash<QString, Numbers>;
-    // Orders read from their rows, before their events: each by its site
-    // and number, and each site's lowest and highest number.
+    // Orders read from their rows, before their events, and each site's.
     struct OrderRows {
         QList<StoredOrder> found;
         Keys byKey;
-        QHash<QString, std::pair<qint64, qint64>> ranges;
     };
 
     // Runs `statement` over the orders opened in [period.first,
     // period.second), the two bounds its parameters.
     bool readPeriod(QSqlQuery &query, const QString &statement,
                     std::pair<QDateTime, QDateTime> period, QString *error);
-    bool addEndings(OrderRows &rows, const QString &site, std::pair<qint64, qint64> range,
+    bool addEndings(QList<StoredOrder> &found, const Numbers &byId, const QString &site,
                     QList<bool> &kept, QSet<QString> &texts, QString *error);
+    static void sortByNumber(Keys &keys);
     bool readAgain(QList<StoredOrder> &found, const Keys &unkept, QString *error);
     bool readRows(QSqlQuery &orderRows, OrderRows &rows,
                   const std::function<QString(const QVariant &)> &shared, QString *error);
