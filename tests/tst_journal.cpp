@@ -857,24 +857,31 @@ void JournalTest::siteIsNamedOnce()
     auto journal = openJournal();
     auto otherTerminal = openJournal();
     QString error;
+    // Quotes and a backslash, which the reads of a report write into their
+    // statements on PostgreSQL.
+    const QString name = QStringLiteral("北店 O'Hara\\");
     for (const QString &bad : {QString(""), QString(" north"), QString("no\nrth"), QString(65, u'x')})
         QVERIFY(!journal->setSite(bad, &error));
-    QVERIFY2(journal->setSite(QStringLiteral("北店"), &error), qPrintable(error));
-    QCOMPARE(otherTerminal->site(&error), QStringLiteral("北店"));
+    QVERIFY2(journal->setSite(name, &error), qPrintable(error));
+    QCOMPARE(otherTerminal->site(&error), name);
 
     std::unique_ptr<JournalOrder> order = JournalOrder::take(*otherTerminal, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);
     apply(*order, Step::Confirm);
-    QVERIFY2(journal->setSite(QStringLiteral("北店"), &error), qPrintable(error));
+    QVERIFY2(journal->setSite(name, &error), qPrintable(error));
     QVERIFY(!journal->setSite(QStringLiteral("south"), &error));
-    QVERIFY2(error.contains(QStringLiteral("北店")), qPrintable(error));
-    QCOMPARE(journal->site(&error), QStringLiteral("北店"));
+    QVERIFY2(error.contains(name), qPrintable(error));
+    QCOMPARE(journal->site(&error), name);
     const QDateTime now = QDateTime::currentDateTime();
     const auto stored = journal->orders(now.addSecs(-60), now.addSecs(60), &error);
     QVERIFY2(stored && stored->size() == 1, qPrintable(error));
-    QCOMPARE(stored->first().site, QStringLiteral("北店"));
+    QCOMPARE(stored->first().site, name);
     QCOMPARE(stored->first().total, 3);
+    const auto listed = journal->listed(now.addSecs(-60), now.addSecs(60), &error);
+    QVERIFY2(listed && listed->size() == 1, qPrintable(error));
+    QCOMPARE(listed->first().site, name);
+    QCOMPARE(listed->first().total, 3);
 
     // A lone restaurant's journal with orders stays unnamed.
     useFreshJournal(engine);

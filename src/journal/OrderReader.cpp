@@ -6,7 +6,9 @@
 #include "Price.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -158,8 +160,7 @@ bool OrderReader::addEvents(QList<StoredOrder> &found, const Numbers &byId, cons
     // number (EventKind) and the time only where it is kept, which spares a
     // text each.
     QSqlQuery events(m_connection.database());
-    events.setForwardOnly(true);
-    events.prepare(QStringLiteral("SELECT order_id,"
+    const QString statement = QStringLiteral("SELECT order_id,"
                                   " CASE kind WHEN 'dish' THEN 1 WHEN 'reset' THEN 2"
                                   " WHEN 'confirmed' THEN 3 WHEN 'discarded' THEN 4"
                                   " WHEN 'printed' THEN 5 WHEN 'print_failed' THEN 6 WHEN 'sent' THEN 7"
@@ -168,11 +169,8 @@ bool OrderReader::addEvents(QList<StoredOrder> &found, const Numbers &byId, cons
                                   " utc_offset, dish_name, dish_category, dish_price, total, printer,"
                                   " job, reason"
                                   " FROM quorin_event WHERE site = ? AND order_id %1"
-                                  " ORDER BY order_id, id").arg(which));
-    events.addBindValue(site);
-    for (const QVariant &value : values)
-        events.addBindValue(value);
-    if (!events.exec())
+                                  " ORDER BY order_id, id").arg(which);
+    if (!readAll(events, statement, QVariantList {site} + values))
         return m_connection.readFailed(events.lastError(), error);
     // An ended order holds what it held when it last ended: a dish added or
     // a reset after that (by a terminal that had lost the order) changes
@@ -318,11 +316,8 @@ bool OrderReader::readPeriod(QSqlQuery &query, const QString &statement,
 {
     if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
         return false;
-    query.setForwardOnly(true);
-    query.prepare(statement);
-    query.addBindValue(boundText(period.first));
-    query.addBindValue(boundText(period.second));
-    return query.exec() || m_connection.readFailed(query.lastError(), error);
+    return readAll(query, statement, {boundText(period.first), boundText(period.second)})
+        || m_connection.readFailed(query.lastError(), error);
 }
 
 std::optional<QList<StoredOrder>> OrderReader::orders(const QDateTime &from, const QDateTime &to,
@@ -380,14 +375,10 @@ bool OrderReader::addEndings(QList<StoredOrder> &found, const Numbers &byId, con
                              QList<bool> &kept, QSet<QString> &texts, QString *error)
 {
     QSqlQuery endings(m_connection.database());
-    endings.setForwardOnly(true);
-    endings.prepare(QStringLiteral("SELECT order_id, kind = 'confirmed', total, dishes FROM quorin_event"
-                                   " WHERE site = ? AND order_id BETWEEN ? AND ?"
-                                   " AND kind IN ('confirmed', 'discarded') ORDER BY order_id, id"));
-    endings.addBindValue(site);
-    endings.addBindValue(byId.front().first);
-    endings.addBindValue(byId.back().first);
-    if (!endings.exec())
+    const QString statement = QStringLiteral("SELECT order_id, kind = 'confirmed', total, dishes FROM quorin_event"
+                                             " WHERE site = ? AND order_id BETWEEN ? AND ?"
+                                             " AND kind IN ('confirmed', 'discarded') ORDER BY order_id, id");
+    if (!readAll(endings, statement, {site, byId.front().first, byId.back().first}))
         return m_connection.readFailed(endings.lastError(), error);
     const auto shared = [&texts](QStringView text) { return *texts.insert(text.toString()); };
     QHash<QString, std::optional<KeptDishes>> lists;
@@ -446,6 +437,28 @@ bool OrderReader::readAgain(QList<StoredOrder> &found, const Keys &unkept, QStri
     }
     sumUnconfirmed(found);
     return true;
+}
+
+// Runs `statement` forward only, its `?` marks standing for `values`.
+bool OrderReader::readAll(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    query.setForwardOnly(true);
+    if (m_connection.engine().bindsLongReads()) {
+        query.prepare(statement);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        return query.exec();
+    }
+    const QList<QStringView> pieces = QStringView(statement).split(u'?');
+    Q_ASSERT(pieces.size() == values.size() + 1);
+    QString written = pieces.first().toString();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QSqlField field(QString(), values.at(i).metaType());
+        field.setValue(values.at(i));
+        written += query.driver()->formatValue(field);
+        written += pieces.at(i + 1);
+    }
+    return query.exec(written);
 }
 
 // Each site's orders lowest number first: rows come by the time their

@@ -65,6 +65,7 @@ private:
     bool addEndings(QList<StoredOrder> &found, const Numbers &byId, const QString &site,
                     QList<bool> &kept, QSet<QString> &texts, QString *error);
     static void sortByNumber(Keys &keys);
+    bool readAll(QSqlQuery &query, const QString &statement, const QVariantList &values);
     bool readAgain(QList<StoredOrder> &found, const Keys &unkept, QString *error);
     bool readRows(QSqlQuery &orderRows, OrderRows &rows,
                   const std::function<QString(const QVariant &)> &shared, QString *error);
