@@ -23,29 +23,54 @@ inline void waitRecorded(orderDishes &screen)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Median time, in ms, of `samples` clicks on the first dish of `screen`. Each
-// click's row is taken out of the list again, so that the list keeps its
-// size; the order itself grows by one dish a click.
+// Median time, in ms, of `samples` clicks on the first dish of each of
+// `screens`, one click on each in turn, so that a change in the disk's
+// speed falls on all of them alike. Each click's row is taken out of the
+// list again, so that the list keeps its size; the order itself grows by
+// one dish a click.
+inline std::vector<double> medianClickCosts(const std::vector<orderDishes *> &screens, int samples)
+{
+    struct Target {
+        orderDishes *screen;
+        int rows;
+        QPoint at;
+        std::vector<double> times;
+    };
+    std::vector<Target> targets;
+    for (orderDishes *screen : screens) {
+        screen->show();
+        if (!QTest::qWaitForWindowExposed(screen))
+            qFatal("the screen was not shown");
+        QTreeWidgetItem *dish = screen->listDish->topLevelItem(0);
+        targets.push_back({screen, screen->myMenu->topLevelItemCount(),
+                           screen->listDish->visualItemRect(dish).center(), {}});
+    }
+    QCoreApplication::processEvents();
+    for (int i = 0; i < samples; ++i) {
+        for (Target &target : targets) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(target.screen->listDish->viewport(), Qt::LeftButton, {}, target.at);
+            waitRecorded(*target.screen);
+            QCoreApplication::processEvents();
+            target.times.push_back(timer.nsecsElapsed() / 1e6);
+            if (target.screen->myMenu->topLevelItemCount() != target.rows + 1)
+                qFatal("the click did not order");
+            // Untimed, with its repaint: the next click, on another
+            // screen, would otherwise pay for it.
+            delete target.screen->myMenu->takeTopLevelItem(0);
+            QCoreApplication::processEvents();
+        }
+    }
+    std::vector<double> medians;
+    for (Target &target : targets) {
+        std::sort(target.times.begin(), target.times.end());
+        medians.push_back(target.times[target.times.size() / 2]);
+    }
+    return medians;
+}
+
 inline double medianClickCost(orderDishes &screen, int samples)
 {
-    screen.show();
-    if (!QTest::qWaitForWindowExposed(&screen))
-        qFatal("the screen was not shown");
-    QCoreApplication::processEvents();
-    const int rows = screen.myMenu->topLevelItemCount();
-    QTreeWidgetItem *dish = screen.listDish->topLevelItem(0);
-    const QPoint at = screen.listDish->visualItemRect(dish).center();
-    std::vector<double> times;
-    for (int i = 0; i < samples; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(screen.listDish->viewport(), Qt::LeftButton, {}, at);
-        waitRecorded(screen);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (screen.myMenu->topLevelItemCount() != rows + 1)
-            qFatal("the click did not order");
-        delete screen.myMenu->takeTopLevelItem(0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianClickCosts({&screen}, samples).front();
 }

@@ -22,20 +22,21 @@
 
 namespace {
 
-// Median time, in ms, of `samples` clicks with `rows` rows in the order.
-double clickCost(JournalService &journal, int table, int rows, int samples)
+// An ordering screen showing table `table`'s order with `rows` rows in it,
+// all recorded.
+std::unique_ptr<orderDishes> screenWithRows(JournalService &journal, int table, int rows)
 {
-    orderDishes screen;
+    auto screen = std::make_unique<orderDishes>();
     const JournalService::Taking taking = takeTable(&journal, table);
     if (!taking.order)
         qFatal("no order: %s", qPrintable(taking.why.text));
-    screen.setMenu(taking.menu);
-    screen.setOrder(taking.order);
-    QTreeWidgetItem *dish = screen.listDish->topLevelItem(0);
+    screen->setMenu(taking.menu);
+    screen->setOrder(taking.order);
+    QTreeWidgetItem *dish = screen->listDish->topLevelItem(0);
     for (int i = 0; i < rows; ++i)
-        screen.dishClicked(dish);
-    waitRecorded(screen);
-    return medianClickCost(screen, samples);
+        screen->dishClicked(dish);
+    waitRecorded(*screen);
+    return screen;
 }
 
 // Median time, in ms, of `samples` clicks without the journal at `rows`
@@ -66,6 +67,7 @@ double clickWithoutJournal(const Menu &menu, int rows, int samples)
         if (screen.myMenu->topLevelItemCount() != rows + 1)
             qFatal("the dish was not shown");
         delete screen.myMenu->takeTopLevelItem(0);
+        QCoreApplication::processEvents();
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -106,20 +108,22 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     JournalService journal(JournalLocation::terminal());
     journal.open();
-    double atTen = 0;
-    double atMost = 0;
-    int table = 1;
     const double without = clickWithoutJournal(takeTable(&journal, 6).menu, 10000, 101);
-    for (int rows : {10, 100, 1000, 10000}) {
-        const double cost = clickCost(journal, table++, rows, 101);
-        if (rows == 10)
-            atTen = cost;
-        atMost = cost;
-        if (rows < 10000) {
-            benchRow(QStringLiteral("click with its durable write at %1 rows").arg(rows), cost, "ms",
-                     QString(), "-", "-");
-        }
+    const std::vector<int> sizes {10, 100, 1000, 10000};
+    std::vector<std::unique_ptr<orderDishes>> screens;
+    std::vector<orderDishes *> clicked;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        screens.push_back(screenWithRows(journal, int(i) + 1, sizes[i]));
+        clicked.push_back(screens.back().get());
     }
+    const std::vector<double> costs = medianClickCosts(clicked, 101);
+    for (size_t i = 0; i + 1 < sizes.size(); ++i) {
+        benchRow(QStringLiteral("click with its durable write at %1 rows").arg(sizes[i]), costs[i], "ms",
+                 QString(), "-", "-");
+    }
+    const double atTen = costs.front();
+    const double atMost = costs.back();
+    screens.clear();
     benchRow("click with its durable write at 10000 rows", atMost, "ms",
              QStringLiteral("%1 ms (without the journal)").arg(without, 0, 'f', 3),
              "<= floor + 1 ms; < 16 ms", yesNo(atMost <= without + 1 && atMost < 16));

@@ -58,9 +58,9 @@ bool choosingWhileHung(PrivateCups &cups, const Bill &bill)
     if (!seen || !printers || !properties)
         return false;
     benchRow(QStringLiteral("print dialog open: from cupsd stopped until the dialog stops asking it"),
-             seenMs, QStringLiteral("ms"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
+             seenMs, QStringLiteral("ms"), QString(), QStringLiteral("-"), QStringLiteral("-"));
     benchRow(QStringLiteral("longest event-loop stall choosing another printer and its properties after that"),
-             stall, QStringLiteral("ms"), QStringLiteral("-"), QStringLiteral("< 50 ms"), yesNo(stall < 50));
+             stall, QStringLiteral("ms"), QString(), QStringLiteral("< 50 ms"), yesNo(stall < 50));
     return true;
 }
 
