@@ -8,6 +8,7 @@
 #include "Replication.h"
 #include "Takings.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+#include <signal.h>
 
 namespace {
 
@@ -130,6 +133,7 @@ private slots:
     void nothingLostOrCountedTwiceAfterAnOutage();
     void aSiteUpgradedBeforeHeadOfficeLosesNothing();
     void aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver();
+    void aStoppedServerEndsTheReport();
     void cleanupTestCase();
 
 private:
@@ -435,6 +439,59 @@ void ChainTest::compareDay(const PgServer &site, const QDate &day)
         QVERIFY2(own.size() > 1, table);
         QCOMPARE(csvLines(report(m_head, options).text), own);
     }
+}
+
+// Head office's server stopped (SIGSTOP) in the middle of a long report
+// sends nothing and closes nothing: the report ends all the same, saying
+// why, and writes no report.
+void ChainTest::aStoppedServerEndsTheReport()
+{
+    PgServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QVERIFY(OrderJournal(journalAt(server)).isUsable());
+    QString error;
+    const QString fill = QStringLiteral(
+        "WITH o AS (INSERT INTO quorin_order (table_no, operator_name, terminal, opened_utc, utc_offset)"
+        " SELECT 1, 'op', 'till', '2020-01-01T12:00:00.000Z', 0 FROM generate_series(1, 100000) RETURNING id)"
+        " INSERT INTO quorin_event (order_id, kind, at_utc, utc_offset, total, dishes)"
+        " SELECT id, 'confirmed', '2020-01-01T12:00:00.000Z', 0, 3, '米饭' || chr(31) || '3' FROM o");
+    QVERIFY2(Replication::superuser(server, fill, &error), qPrintable(error));
+    QFile postmasterFile(server.folder() + QStringLiteral("/data/postmaster.pid"));
+    QVERIFY(postmasterFile.open(QIODevice::ReadOnly));
+    const pid_t postmaster = pid_t(postmasterFile.readLine().trimmed().toInt());
+    QVERIFY(postmaster > 0);
+
+    QProcess tool;
+    tool.start(QStringLiteral(REPORT_TOOL),
+               {QStringLiteral("--journal"),
+                QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
+                    .arg(server.user(), server.database(), server.socketFolder())
+                    .arg(server.port()),
+                QStringLiteral("--day"), QStringLiteral("2020-01-01"), QStringLiteral("--csv")});
+    QVERIFY(tool.waitForStarted());
+    // The session of the report, once it reads.
+    pid_t reading = 0;
+    for (QDeadlineTimer deadline(60000); reading == 0 && !deadline.hasExpired();) {
+        reading = pid_t(Replication::superuserValue(server,
+                                                     QStringLiteral("SELECT pid FROM pg_stat_activity"
+                                                                    " WHERE application_name LIKE 'Quorin %'"
+                                                                    " AND state = 'active'"),
+                                                     &error)
+                            .toInt());
+        QVERIFY2(tool.state() == QProcess::Running, tool.readAllStandardError().constData());
+    }
+    QVERIFY(reading > 0);
+    const auto resume = qScopeGuard([&] {
+        ::kill(reading, SIGCONT);
+        ::kill(postmaster, SIGCONT);
+    });
+    QCOMPARE(::kill(postmaster, SIGSTOP), 0);
+    QCOMPARE(::kill(reading, SIGSTOP), 0);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("stopped answering")), qPrintable(said));
 }
 
 void ChainTest::cleanupTestCase()
