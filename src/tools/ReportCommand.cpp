@@ -5,6 +5,7 @@
 #include "ReportPrintouts.h"
 #include "Takings.h"
 #include "TakingsReport.h"
+#include "ServerWatch.h"
 #include "Tool.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -139,8 +141,17 @@ int ReportCommand::run(const QStringList &arguments)
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
+    std::optional<ServerWatch> watch;
+    if (location->engine == JournalLocation::Engine::PostgreSQL) {
+        watch.emplace(*location, [&tool, &location] {
+            tool.fail(tr("the journal %1 stopped answering in the middle of the report; no report was written")
+                          .arg(location->describe()));
+            std::_Exit(Tool::Failed);
+        });
+    }
     const std::optional<Takings> takings = read(journal, *period, reading(parser, printouts));
     const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
+    watch.reset();
     if (!sites)
         return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
                              .arg(location->describe()));
