@@ -99,8 +99,8 @@ QString ReportCommand::description()
         "discarded and unfinished orders apart.\n"
         "\n"
         "Exit status: 0 when the report was written; 1 when the journal is missing,\n"
-        "damaged, not a Quorin journal or from a newer Quorin, or the report could not\n"
-        "be written; 2 for wrong arguments.")
+        "damaged, not a Quorin journal or from a newer Quorin, its server stopped\n"
+        "answering, or the report could not be written; 2 for wrong arguments.")
         .arg(JournalLocation::terminal().describe(), ReportPrintouts::help());
 }
 
