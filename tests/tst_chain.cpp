@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -69,7 +70,9 @@ std::optional<QList<StoredOrder>> recentOrders(const PgServer &server, QString *
 
 struct Report {
     int exitCode = -1;
+    // What it wrote, its errors after.
     QString text;
+    QString errors;
 };
 
 Report report(const PgServer &server, const QStringList &options = {})
@@ -84,7 +87,8 @@ Report report(const PgServer &server, const QStringList &options = {})
     Report result;
     if (tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit) {
         result.exitCode = tool.exitCode();
-        result.text = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+        result.errors = QString::fromUtf8(tool.readAllStandardError());
+        result.text = QString::fromUtf8(tool.readAllStandardOutput()) + result.errors;
     }
     return result;
 }
@@ -122,6 +126,7 @@ class ChainTest : public QObject
 private slots:
     void initTestCase();
     void headOfficeAddsUpTheSites();
+    void readsAServerThatTakesBackslashesAsEscapes();
     void nothingLostOrCountedTwiceAfterAnOutage();
     void aSiteUpgradedBeforeHeadOfficeLosesNothing();
     void aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver();
@@ -273,6 +278,26 @@ void ChainTest::headOfficeAddsUpTheSites()
     for (const StoredOrder &order : *orders) {
         if (order.state == StoredOrder::State::Confirmed)
             QCOMPARE(order.total, 18);
+    }
+}
+
+// Head office's database was set to read a backslash in a quoted text as
+// an escape, as servers did long ago: its reports are the same, and say
+// nothing of it.
+void ChainTest::readsAServerThatTakesBackslashesAsEscapes()
+{
+    QString error;
+    const QString setting = QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = %2");
+    QVERIFY2(Replication::superuser(m_head, setting.arg(m_head.database(), QStringLiteral("off")), &error),
+             qPrintable(error));
+    const auto restore = qScopeGuard([&] {
+        Replication::superuser(m_head, setting.arg(m_head.database(), QStringLiteral("on")), &error);
+    });
+    compareReports();
+    for (const char *options : {"--by-site", "--csv", "--csv-totals", "--unprinted"}) {
+        const Report head = report(m_head, {QLatin1String(options)});
+        QCOMPARE(head.exitCode, 0);
+        QVERIFY2(head.errors.isEmpty(), qPrintable(head.errors));
     }
 }
 

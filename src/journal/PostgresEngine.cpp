@@ -80,11 +80,15 @@ QString PostgresEngine::connectOptions()
     const QString client = withTimes("keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
                                      "keepalives_count=%3;tcp_user_timeout=%4");
     // The server's side of the same; commits that are on disk when they
-    // are acknowledged, whatever the server's default; and no write that
-    // waits for ever behind another program's lock.
+    // are acknowledged, whatever the server's default; no write that
+    // waits for ever behind another program's lock; and a backslash in a
+    // quoted text that is only a backslash, as the driver quotes the values
+    // it writes into a report's statements, whatever the database or the
+    // role was set to (the other way, the server warns of each one).
     const QString server = withTimes("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2"
                                      " -c tcp_keepalives_count=%3 -c tcp_user_timeout=%4")
-        + QStringLiteral(" -c synchronous_commit=on -c lock_timeout=%1").arg(lockTimeoutMs);
+        + QStringLiteral(" -c synchronous_commit=on -c lock_timeout=%1"
+                         " -c standard_conforming_strings=on").arg(lockTimeoutMs);
     return QStringLiteral("connect_timeout=%1;%2;application_name='%3';options='%4'")
         .arg(connectTimeoutSeconds)
         .arg(client, applicationName(), server);
