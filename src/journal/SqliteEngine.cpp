@@ -2,15 +2,16 @@
 
 #include "SettingFile.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QUrl>
 #include <QVariant>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,12 @@ bool SqliteEngine::connect(Access access, Failure *why)
         m_device = opened.st_dev;
         m_inode = opened.st_ino;
     }
+    // As the kernel names an open file: through no link. Moving the folder
+    // later moves the journal itself, which the check of its own file sees.
+    const QByteArray folder = QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath());
+    m_logNames.clear();
+    for (const char *suffix : {"-wal", "-shm"})
+        m_logNames.append(folder + '/' + QFile::encodeName(info.fileName()) + suffix);
     // A reader takes its pages straight from the file's memory map, without
     // copying each one.
     if (access == Access::ReadOnly)
@@ -254,42 +261,58 @@ bool SqliteEngine::stillOurs(QString *detail) const
         *detail = tr("%1 was moved or replaced").arg(m_location.path);
         return false;
     }
-    for (const char *suffix : {"-wal", "-shm"}) {
-        if (!isOpenAsNamed(m_location.path + QLatin1String(suffix))) {
-            *detail = tr("%1 was removed or replaced while open").arg(m_location.path + QLatin1String(suffix));
-            return false;
-        }
+    QByteArray changed;
+    if (!openAsNamed(m_logNames, &changed)) {
+        *detail = tr("%1 was removed or replaced while open").arg(QFile::decodeName(changed));
+        return false;
     }
     return true;
 }
 
-// Whether every descriptor this process has open for `path` (SQLite opens
-// the log and its index by name, and a process may hold the journal more
-// than once) is the file that the name leads to now: a log deleted or put
-// in its place while open would take orders that nobody reads again.
-bool SqliteEngine::isOpenAsNamed(const QString &path)
+// Whether every descriptor this process has open for one of `names` (SQLite
+// opens the log and its index by name, and a process may hold the journal
+// more than once) is the file that the name leads to now; `changed` names
+// the first that is not. A log deleted or put in its place while open would
+// take orders that nobody reads again. It runs before every write: one
+// look at each descriptor, for all the names.
+bool SqliteEngine::openAsNamed(const QList<QByteArray> &names, QByteArray *changed)
 {
-    // As the kernel names an open file: through no link.
-    const QFileInfo file(path);
-    const QByteArray name = QFile::encodeName(QFileInfo(file.absolutePath()).canonicalFilePath()
-                                              + QLatin1Char('/') + file.fileName());
-    struct stat named {};
-    const bool exists = ::stat(name.constData(), &named) == 0;
-    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (fds.hasNext()) {
-        const QString fd = fds.next();
+    struct Named {
+        QByteArray name;
+        struct stat now;
+        bool exists;
+    };
+    QList<Named> files;
+    for (const QByteArray &name : names) {
+        Named named {name, {}, false};
+        named.exists = ::stat(name.constData(), &named.now) == 0;
+        files.append(named);
+    }
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return true;
+    const auto closing = qScopeGuard([descriptors] { ::closedir(descriptors); });
+    while (const dirent *entry = ::readdir(descriptors)) {
+        const QByteArray fd = QByteArrayLiteral("/proc/self/fd/") + entry->d_name;
         char target[4096];
-        const ssize_t length = ::readlink(QFile::encodeName(fd).constData(), target, sizeof target);
-        if (length <= 0 || !QByteArray(target, int(length)).startsWith(name))
+        const ssize_t length = ::readlink(fd.constData(), target, sizeof target);
+        if (length <= 0)
             continue;
-        const QByteArray rest = QByteArray(target, int(length)).mid(name.size());
-        if (!rest.isEmpty() && rest != " (deleted)")
-            continue;
-        struct stat open {};
-        if (::stat(QFile::encodeName(fd).constData(), &open) != 0)
-            continue;
-        if (!exists || open.st_dev != named.st_dev || open.st_ino != named.st_ino)
-            return false;
+        const QByteArrayView link(target, length);
+        for (const Named &named : std::as_const(files)) {
+            if (!link.startsWith(named.name))
+                continue;
+            const QByteArrayView rest = link.sliced(named.name.size());
+            if (!rest.isEmpty() && rest != " (deleted)")
+                continue;
+            struct stat open {};
+            if (::stat(fd.constData(), &open) != 0)
+                continue;
+            if (!named.exists || open.st_dev != named.now.st_dev || open.st_ino != named.now.st_ino) {
+                *changed = named.name;
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -47,11 +47,13 @@ private:
     static Holder readHolder(int fd);
     static QString holderName(const Holder &holder);
     QString holderDetail(int table, const Holder &holder) const;
-    static bool isOpenAsNamed(const QString &path);
+    static bool openAsNamed(const QList<QByteArray> &names, QByteArray *changed);
 
     // The file opened, to notice when it is replaced under us.
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    // Its log and the log's index, as the kernel names them once open.
+    QList<QByteArray> m_logNames;
     // The lock file of each table this process holds, open.
     QHash<int, int> m_lockFiles;
 };
