@@ -604,6 +604,14 @@ void JournalTest::ordersOfAPeriod()
     QCOMPARE(journal->orders(now.addSecs(-60), now.addSecs(60), &error)->size(), 1);
     QCOMPARE(journal->orders(now.addSecs(60), now.addSecs(3600), &error)->size(), 0);
     QCOMPARE(journal->orders(now.addDays(-2), now.addSecs(-60), &error)->size(), 0);
+
+    // Opened in the last millisecond that the journal can keep: still in
+    // the period of its day.
+    QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_order SET opened_utc = '9999-12-31T23:59:59.999Z'")));
+    const QDateTime lastDay(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
+    QCOMPARE(journal->orders(lastDay, lastDay.addDays(1), &error)->size(), 1);
+    QCOMPARE(journal->listed(lastDay, lastDay.addDays(1), &error)->size(), 1);
+    QCOMPARE(journal->sums(lastDay, lastDay.addDays(1), &error)->byState[1].count, 1);
 }
 
 // The journal's own sums, made by the database, against the orders read
