@@ -24,11 +24,13 @@ namespace {
 enum class EventKind { Other, Dish, Reset, Confirmed, Discarded, Printed, PrintFailed, Sent };
 
 // A bound of a period as kept times compare with it. They have four-digit
-// years, and compare as text: a later bound would sort before them all.
+// years, and compare as text: a later bound would sort before them all, and
+// is the end of the year 9999's last day instead, after every time of it.
 QString boundText(const QDateTime &time)
 {
-    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
-    return utcText(qMin(time, latest));
+    if (time >= QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC))
+        return QStringLiteral("9999-12-31T24:00:00.000Z");
+    return utcText(time);
 }
 
 // The dishes an ended order kept, and what they come to.
