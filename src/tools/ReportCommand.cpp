@@ -138,9 +138,8 @@ int ReportCommand::run(const QStringList &arguments)
         return tool.usageError(error);
     if (printouts.isReprintAsked())
         return printouts.reprint(*location);
-    OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
-    if (!journal.isUsable())
-        return tool.fail(problemText(journal));
+    // From the connection on: a server stopped while it is being made
+    // would keep the report waiting as long as one stopped during a read.
     std::optional<ServerWatch> watch;
     if (location->engine == JournalLocation::Engine::PostgreSQL) {
         watch.emplace(*location, [&tool, &location] {
@@ -149,6 +148,9 @@ int ReportCommand::run(const QStringList &arguments)
             std::_Exit(Tool::Failed);
         });
     }
+    OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
+    if (!journal.isUsable())
+        return tool.fail(problemText(journal));
     const std::optional<Takings> takings = read(journal, *period, reading(parser, printouts));
     const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
     watch.reset();
