@@ -8,10 +8,8 @@
 #include "selectTable.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <dlfcn.h>
@@ -40,20 +38,11 @@ size_t sqliteHeapInUse()
 }
 
 // Until `done`, however long the disk takes over thousands of durable
-// writes. Each answer of the journal's thread wakes it at once: waiting in
-// steps of 10 ms, as QTest::qWaitFor does, made 10 000 whole orders take a
-// quarter of an hour.
+// writes.
 void waitFor(const std::function<bool()> &done, const char *what)
 {
-    QDeadlineTimer deadline(std::chrono::minutes(10));
-    QTimer wakeUp;
-    wakeUp.start(100);
-    while (!done()) {
-        if (deadline.hasExpired())
-            qFatal("%s did not happen within ten minutes", what);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    if (!waitUntil(done, std::chrono::minutes(10)))
+        qFatal("%s did not happen within ten minutes", what);
 }
 
 void wholeOrder(selectTable &tables, int round)

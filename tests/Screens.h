@@ -23,15 +23,17 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// Runs the event loop until `done`, or for at most ten seconds; unlike
+// Runs the event loop until `done`, or for at most `limit`; unlike
 // QTRY_VERIFY it goes on as soon as the journal's answer is in.
-inline bool waitUntil(const std::function<bool()> &done)
+inline bool waitUntil(const std::function<bool()> &done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(limit);
     // Wakes the loop now and then, should no answer come.
     QTimer wake;
     wake.start(50);
