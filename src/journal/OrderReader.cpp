@@ -512,12 +512,17 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
     // Each order of the period once, through the index by time: its last
     // reset, how it ended (the later of its confirmation and its discarding;
     // 0 unfinished, 1 confirmed, 2 discarded, as StoredOrder::State) and its
-    // latest confirmed total; then the dishes that followed its last reset. An
-    // ended order holds what it held when it ended, as the listing reads it:
-    // a reset after that (which a terminal that had lost the order could
-    // write) gives way to the last one before, and later dishes do not
-    // count. The sums, by state and by dish, are grouped from these two.
+    // latest confirmed total. An ended order holds what it held when it
+    // ended, as the listing reads it: a reset after that (which a terminal
+    // that had lost the order could write) gives way to the last one before,
+    // and later dishes do not count. From these, in one pass over their
+    // dishes, each state's dishes by name; and the number of orders with a
+    // dish among those not confirmed (an order never confirmed counts only
+    // with something on it, and is worth its dishes).
     QSqlQuery query(m_connection.database());
+    const QString dishOfState = QStringLiteral(
+        "d.site = s.site AND d.order_id = s.order_id AND d.kind = 'dish'"
+        " AND d.id > s.reset_id AND (s.state = 0 OR d.id < s.ending_id)");
     const QString statement = QStringLiteral(
         "WITH ended AS MATERIALIZED ("
         "  SELECT e.site, e.order_id,"
@@ -537,18 +542,13 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         "    ELSE (SELECT COALESCE(max(r.id), 0) FROM quorin_event r WHERE r.site = ended.site"
         "     AND r.order_id = ended.order_id AND r.kind = 'reset' AND r.id < (ending - 1) / 2) END"
         "    AS reset_id,"
-        "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended),"
-        " dishes AS MATERIALIZED ("
-        "  SELECT s.site, s.order_id, s.state, d.dish_name, CAST(d.dish_price AS BIGINT) AS price"
-        "  FROM states s JOIN quorin_event d ON d.site = s.site AND d.order_id = s.order_id"
-        "   AND d.id > s.reset_id AND (s.state = 0 OR d.id < s.ending_id)"
-        "  WHERE d.kind = 'dish')"
+        "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended)"
         " SELECT state, NULL, count(*), COALESCE(sum(total), 0) FROM states WHERE state = 1"
         "  GROUP BY state"
-        " UNION ALL SELECT state, NULL, count(DISTINCT site || '/' || order_id), sum(price) FROM dishes"
-        "  WHERE state <> 1 GROUP BY state"
-        " UNION ALL SELECT state, dish_name, count(*), sum(price) FROM dishes WHERE state = 1"
-        "  GROUP BY state, dish_name");
+        " UNION ALL SELECT s.state, NULL, count(*), 0 FROM states s WHERE s.state <> 1"
+        "  AND EXISTS (SELECT 1 FROM quorin_event d WHERE %1) GROUP BY s.state"
+        " UNION ALL SELECT s.state, d.dish_name, count(*), sum(CAST(d.dish_price AS BIGINT))"
+        "  FROM states s JOIN quorin_event d ON %1 GROUP BY s.state, d.dish_name").arg(dishOfState);
     if (!readPeriod(query, statement, {from, to}, error))
         return std::nullopt;
     OrderSums sums;
@@ -558,10 +558,18 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
             continue;
         const qint64 count = query.value(2).toLongLong();
         const qint64 amount = query.value(3).toLongLong();
-        if (query.value(1).isNull())
-            sums.byState[size_t(state)] = {count, amount};
-        else
-            sums.dishesSold.append({query.value(1).toString(), count, amount});
+        // A dish of an order not confirmed counts in its state's amount; the
+        // state's own row brings its number (and the confirmed takings).
+        OrderSums::Sum &sum = sums.byState[size_t(state)];
+        const QVariant dish = query.value(1);
+        if (dish.isNull()) {
+            sum.count = count;
+            sum.amount += amount;
+        } else if (StoredOrder::State(state) == StoredOrder::State::Confirmed) {
+            sums.dishesSold.append({dish.toString(), count, amount});
+        } else {
+            sum.amount += amount;
+        }
     }
     if (query.lastError().isValid()) {
         m_connection.readFailed(query.lastError(), error);
