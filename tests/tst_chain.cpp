@@ -133,6 +133,7 @@ private slots:
     void nothingLostOrCountedTwiceAfterAnOutage();
     void aSiteUpgradedBeforeHeadOfficeLosesNothing();
     void aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver();
+    void aStoppedServerEndsTheReport_data();
     void aStoppedServerEndsTheReport();
     void cleanupTestCase();
 
@@ -444,8 +445,17 @@ void ChainTest::compareDay(const PgServer &site, const QDate &day)
 // Head office's server stopped (SIGSTOP) in the middle of a long report
 // sends nothing and closes nothing: the report ends all the same, saying
 // why, and writes no report.
+void ChainTest::aStoppedServerEndsTheReport_data()
+{
+    QTest::addColumn<bool>("hostFromEnvironment");
+    QTest::newRow("host in the address") << false;
+    // An address without a host connects where PGHOST says.
+    QTest::newRow("host in PGHOST") << true;
+}
+
 void ChainTest::aStoppedServerEndsTheReport()
 {
+    QFETCH(bool, hostFromEnvironment);
     PgServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     QVERIFY(OrderJournal(journalAt(server)).isUsable());
@@ -462,12 +472,17 @@ void ChainTest::aStoppedServerEndsTheReport()
     QVERIFY(postmaster > 0);
 
     QProcess tool;
-    tool.start(QStringLiteral(REPORT_TOOL),
-               {QStringLiteral("--journal"),
-                QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
-                    .arg(server.user(), server.database(), server.socketFolder())
-                    .arg(server.port()),
-                QStringLiteral("--day"), QStringLiteral("2020-01-01"), QStringLiteral("--csv")});
+    QString address = QStringLiteral("postgresql://%1@/%2?port=%3")
+                          .arg(server.user(), server.database())
+                          .arg(server.port());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (hostFromEnvironment)
+        environment.insert(QStringLiteral("PGHOST"), server.socketFolder());
+    else
+        address += QStringLiteral("&host=") + server.socketFolder();
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(REPORT_TOOL), {QStringLiteral("--journal"), address, QStringLiteral("--day"),
+                                            QStringLiteral("2020-01-01"), QStringLiteral("--csv")});
     QVERIFY(tool.waitForStarted());
     // The session of the report, once it reads.
     pid_t reading = 0;

@@ -70,11 +70,22 @@ Answer ask(const addrinfo &info)
     return answer;
 }
 
-// Asks the server of `location`: through its socket folder (libpq's own
-// when no host is named), or its host.
+// The host or socket folder that the connection to `location` tries
+// first: the named one, else libpq's from PGHOST, else libpq's own folder.
+QString firstHost(const JournalLocation &location)
+{
+    QString hosts = location.host;
+    if (hosts.isEmpty())
+        hosts = qEnvironmentVariable("PGHOST");
+    if (hosts.isEmpty())
+        return QStringLiteral("/var/run/postgresql");
+    return hosts.section(QLatin1Char(','), 0, 0);
+}
+
+// Asks the server of `location`, through its socket folder or at its host.
 Answer ask(const JournalLocation &location)
 {
-    const QString host = location.host.isEmpty() ? QStringLiteral("/var/run/postgresql") : location.host;
+    const QString host = firstHost(location);
     if (host.startsWith(QLatin1Char('/'))) {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
