@@ -78,6 +78,15 @@ void apply(JournalOrder &order, Step step)
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
+// The dishes sold, a line each: name, number and amount.
+QStringList dishLines(const Takings &takings)
+{
+    QStringList said;
+    for (const OrderSums::DishSold &dish : takings.dishesSold())
+        said << QStringLiteral("%1 %2 %3").arg(dish.name).arg(dish.count).arg(dish.amount);
+    return said;
+}
+
 // Each order taken at its table, through its steps.
 void takeOrders(OrderJournal &journal, const QList<QPair<int, Steps>> &orders)
 {
@@ -179,6 +188,8 @@ private slots:
     void ordersOfAPeriod();
     void sumsAgreeWithTheOrders_data() { engineRows(); }
     void sumsAgreeWithTheOrders();
+    void sumsAgreeOverDishesWrittenByOtherMeans_data();
+    void sumsAgreeOverDishesWrittenByOtherMeans();
     void listingAgreesWithTheOrders_data() { engineRows(); }
     void listingAgreesWithTheOrders();
     void migratesFromOlderSchemas_data();
@@ -662,15 +673,54 @@ void JournalTest::sumsAgreeWithTheOrders()
         QCOMPARE(replayed.sum(state).count, sum.count);
         QCOMPARE(replayed.sum(state).amount, sum.amount);
     }
-    const auto lines = [](const Takings &takings) {
-        QStringList said;
-        for (const OrderSums::DishSold &dish : takings.dishesSold())
-            said << QStringLiteral("%1 %2 %3").arg(dish.name).arg(dish.count).arg(dish.amount);
-        return said;
-    };
-    QCOMPARE(lines(summed), lines(replayed));
-    QCOMPARE(lines(summed).size(), 3);
-    QVERIFY(lines(summed).contains(QStringLiteral("米饭 3 10")));
+    QCOMPARE(dishLines(summed), dishLines(replayed));
+    QCOMPARE(dishLines(summed).size(), 3);
+    QVERIFY(dishLines(summed).contains(QStringLiteral("米饭 3 10")));
+}
+
+void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("edit");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        const char *on = engineName(engine);
+        QTest::addRow("%s: names missing and empty", on)
+            << engine
+            << QStringLiteral("UPDATE quorin_event SET dish_name = CASE dish_name WHEN '米饭' THEN NULL"
+                              " ELSE '' END WHERE dish_name IN ('米饭', '宫保鸡丁')");
+        QTest::addRow("%s: prices that are not whole numbers", on)
+            << engine
+            << QStringLiteral("UPDATE quorin_event SET dish_price = CASE dish_name WHEN '米饭' THEN ' 3.5'"
+                              " WHEN '宫保鸡丁' THEN '12 元' ELSE '=1+1' END WHERE kind = 'dish'");
+    }
+}
+
+// A journal edited by hand or by another program: the database's sums are
+// still the orders read back event by event.
+void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, edit);
+    useFreshJournal(engine);
+    auto journal = openJournal();
+    using S = Step;
+    takeOrders(*journal, {{1, {S::Rice, S::Soup}}, {2, {S::KungPao, S::Rice, S::Confirm}},
+                          {3, {S::Soup, S::Rice, S::Discard}}, {4, {S::KungPao, S::Reset, S::Rice}}});
+    QVERIFY(m_fixture.run(m_location, edit));
+    QString error;
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(sums, qPrintable(error));
+    const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(stored, qPrintable(error));
+    const Takings summed(*sums);
+    const Takings replayed(*stored);
+    QCOMPARE(replayed.sum(StoredOrder::State::Unfinished).count, 2);
+    for (auto state : {StoredOrder::State::Unfinished, StoredOrder::State::Confirmed, StoredOrder::State::Discarded}) {
+        QCOMPARE(summed.sum(state).count, replayed.sum(state).count);
+        QCOMPARE(summed.sum(state).amount, replayed.sum(state).amount);
+    }
+    QCOMPARE(dishLines(summed), dishLines(replayed));
 }
 
 // The orders as a report lists them, each summed up by the database,

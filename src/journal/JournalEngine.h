@@ -96,6 +96,9 @@ public:
     // by number: what makes the engine read the table from its newest row
     // back instead of every row of the site.
     virtual QString newestFirst() const = 0;
+    // The whole number that the text `price` begins with, as Price reads
+    // it; 0 where it begins with none.
+    virtual QString priceNumber(const QString &price) const = 0;
     // Whether a read that may run to hundreds of thousands of rows has its
     // values bound, or written into its statement by the driver's own
     // quoting. A PostgreSQL server runs a prepared statement's EXECUTE to

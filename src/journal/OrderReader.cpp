@@ -547,8 +547,11 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         "  GROUP BY state"
         " UNION ALL SELECT s.state, NULL, count(*), 0 FROM states s WHERE s.state <> 1"
         "  AND EXISTS (SELECT 1 FROM quorin_event d WHERE %1) GROUP BY s.state"
-        " UNION ALL SELECT s.state, d.dish_name, count(*), sum(CAST(d.dish_price AS BIGINT))"
-        "  FROM states s JOIN quorin_event d ON %1 GROUP BY s.state, d.dish_name").arg(dishOfState);
+        // A dish that a journal written by other means left without a name
+        // has an empty one, as the listing reads it.
+        " UNION ALL SELECT s.state, COALESCE(d.dish_name, ''), count(*), sum(%2)"
+        "  FROM states s JOIN quorin_event d ON %1 GROUP BY s.state, COALESCE(d.dish_name, '')")
+        .arg(dishOfState, m_connection.engine().priceNumber(QStringLiteral("d.dish_price")));
     if (!readPeriod(query, statement, {from, to}, error))
         return std::nullopt;
     OrderSums sums;
@@ -559,7 +562,8 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         const qint64 count = query.value(2).toLongLong();
         const qint64 amount = query.value(3).toLongLong();
         // A dish of an order not confirmed counts in its state's amount; the
-        // state's own row brings its number (and the confirmed takings).
+        // state's own row, the one without a name, brings its number (and
+        // the confirmed takings).
         OrderSums::Sum &sum = sums.byState[size_t(state)];
         const QVariant dish = query.value(1);
         if (dish.isNull()) {
