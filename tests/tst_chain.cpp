@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -447,15 +448,19 @@ void ChainTest::compareDay(const PgServer &site, const QDate &day)
 // why, and writes no report.
 void ChainTest::aStoppedServerEndsTheReport_data()
 {
-    QTest::addColumn<bool>("hostFromEnvironment");
-    QTest::newRow("host in the address") << false;
-    // An address without a host connects where PGHOST says.
-    QTest::newRow("host in PGHOST") << true;
+    // PGHOST, where %1 is the server's socket folder and %2 a folder
+    // without a server; none when the address names the host.
+    QTest::addColumn<QString>("environmentHost");
+    QTest::newRow("host in the address") << QString();
+    // An address without a host connects where PGHOST says: to the first
+    // host of its list that it reaches.
+    QTest::newRow("host in PGHOST") << QStringLiteral("%1");
+    QTest::newRow("a folder without a server first") << QStringLiteral("%2,%1");
 }
 
 void ChainTest::aStoppedServerEndsTheReport()
 {
-    QFETCH(bool, hostFromEnvironment);
+    QFETCH(QString, environmentHost);
     PgServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     QVERIFY(OrderJournal(journalAt(server)).isUsable());
@@ -476,8 +481,9 @@ void ChainTest::aStoppedServerEndsTheReport()
                           .arg(server.user(), server.database())
                           .arg(server.port());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (hostFromEnvironment)
-        environment.insert(QStringLiteral("PGHOST"), server.socketFolder());
+    const QTemporaryDir noServer;
+    if (!environmentHost.isEmpty())
+        environment.insert(QStringLiteral("PGHOST"), environmentHost.arg(server.socketFolder(), noServer.path()));
     else
         address += QStringLiteral("&host=") + server.socketFolder();
     tool.setProcessEnvironment(environment);

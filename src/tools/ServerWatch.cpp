@@ -70,22 +70,27 @@ Answer ask(const addrinfo &info)
     return answer;
 }
 
-// The host or socket folder that the connection to `location` tries
-// first: the named one, else libpq's from PGHOST, else libpq's own folder.
-QString firstHost(const JournalLocation &location)
+// The hosts or socket folders that the connection to `location` tries in
+// turn: the named ones, else libpq's from PGHOST; an empty one is libpq's
+// own folder.
+QStringList hostsOf(const JournalLocation &location)
 {
     QString hosts = location.host;
     if (hosts.isEmpty())
         hosts = qEnvironmentVariable("PGHOST");
-    if (hosts.isEmpty())
-        return QStringLiteral("/var/run/postgresql");
-    return hosts.section(QLatin1Char(','), 0, 0);
+    QStringList each = hosts.split(QLatin1Char(','));
+    for (QString &host : each) {
+        if (host.isEmpty())
+            host = QStringLiteral("/var/run/postgresql");
+    }
+    return each;
 }
 
-// Asks the server of `location`, through its socket folder or at its host.
-Answer ask(const JournalLocation &location)
+// Asks the server at `host` and the port of `location`, through its socket
+// folder or at each of the host's addresses until one is reached, as the
+// connection does.
+Answer ask(const QString &host, const JournalLocation &location)
 {
-    const QString host = firstHost(location);
     if (host.startsWith(QLatin1Char('/'))) {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
@@ -106,8 +111,20 @@ Answer ask(const JournalLocation &location)
     if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(location.port).constData(), &wanted,
                       &found) != 0)
         return Answer::Unreached;
-    const Answer answer = ask(*found);
+    Answer answer = Answer::Unreached;
+    for (const addrinfo *address = found; address && answer == Answer::Unreached; address = address->ai_next)
+        answer = ask(*address);
     ::freeaddrinfo(found);
+    return answer;
+}
+
+// Asks the server of `location`: the first of its hosts that is reached.
+Answer ask(const JournalLocation &location)
+{
+    Answer answer = Answer::Unreached;
+    const QStringList hosts = hostsOf(location);
+    for (auto host = hosts.cbegin(); host != hosts.cend() && answer == Answer::Unreached; ++host)
+        answer = ask(*host, location);
     return answer;
 }
 
