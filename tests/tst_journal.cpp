@@ -688,6 +688,12 @@ void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans_data()
             << engine
             << QStringLiteral("UPDATE quorin_event SET dish_name = CASE dish_name WHEN '米饭' THEN NULL"
                               " ELSE '' END WHERE dish_name IN ('米饭', '宫保鸡丁')");
+        // The same letter written two ways, which a Chinese collator holds
+        // equal: the first order that has one has the other in its place.
+        QTest::addRow("%s: names that look the same", on)
+            << engine
+            << QStringLiteral("UPDATE quorin_event SET dish_name = CASE dish_name WHEN '宫保鸡丁' THEN '\u00e9'"
+                              " ELSE 'e\u0301' END WHERE dish_name IN ('米饭', '宫保鸡丁')");
         QTest::addRow("%s: prices that are not whole numbers", on)
             << engine
             << QStringLiteral("UPDATE quorin_event SET dish_price = CASE dish_name WHEN '米饭' THEN ' 3.5'"
@@ -701,6 +707,9 @@ void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans()
 {
     QFETCH(Engine, engine);
     QFETCH(QString, edit);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
     useFreshJournal(engine);
     auto journal = openJournal();
     using S = Step;

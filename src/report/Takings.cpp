@@ -65,7 +65,10 @@ void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &l
 void Takings::sortDishes()
 {
     QCollator collator;
+    // Names that the collator holds equal (one letter written two ways) come
+    // in the order of their characters, whichever order they were read in.
     std::sort(m_sums.dishesSold.begin(), m_sums.dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
-        return collator.compare(a.name, b.name) < 0;
+        const int order = collator.compare(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;
     });
 }
