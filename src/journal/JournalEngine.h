@@ -96,15 +96,15 @@ public:
     // by number: what makes the engine read the table from its newest row
     // back instead of every row of the site.
     virtual QString newestFirst() const = 0;
-    // The whole number that the text `price` begins with, as Price reads
-    // it; 0 where it begins with none.
-    virtual QString priceNumber(const QString &price) const = 0;
     // Whether a read that may run to hundreds of thousands of rows has its
     // values bound, or written into its statement by the driver's own
     // quoting. A PostgreSQL server runs a prepared statement's EXECUTE to
     // its end before it sends the first row: a report would wait for the
     // whole result before it could read any of it.
     virtual bool bindsLongReads() const { return true; }
+    // Whether a cast of any text to a number gives the number it begins
+    // with, as Price reads it, instead of failing the statement.
+    virtual bool castsAnyText() const { return true; }
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends.
     virtual bool beginSchemaChange() = 0;

@@ -98,6 +98,20 @@ private:
     Numbers::const_iterator m_next;
 };
 
+// Adds `sold` to its dish's line of `lines`, found through `lineOf`: a dish
+// comes once for each price it had.
+void addSold(QList<OrderSums::DishSold> &lines, QHash<QString, qsizetype> &lineOf, const OrderSums::DishSold &sold)
+{
+    const auto line = lineOf.constFind(sold.name);
+    if (line == lineOf.cend()) {
+        lineOf.insert(sold.name, lines.size());
+        lines.append(sold);
+        return;
+    }
+    lines[*line].count += sold.count;
+    lines[*line].amount += sold.amount;
+}
+
 // An order not confirmed comes to what is on it.
 void sumUnconfirmed(QList<StoredOrder> &orders)
 {
@@ -520,6 +534,9 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
     // dish among those not confirmed (an order never confirmed counts only
     // with something on it, and is worth its dishes).
     QSqlQuery query(m_connection.database());
+    // A price is read as the listing reads it: by the database where its
+    // cast does the same, else here, once for each price a dish had.
+    const bool castsPrices = m_connection.engine().castsAnyText();
     const QString dishOfState = QStringLiteral(
         "d.site = s.site AND d.order_id = s.order_id AND d.kind = 'dish'"
         " AND d.id > s.reset_id AND (s.state = 0 OR d.id < s.ending_id)");
@@ -543,24 +560,27 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         "     AND r.order_id = ended.order_id AND r.kind = 'reset' AND r.id < (ending - 1) / 2) END"
         "    AS reset_id,"
         "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended)"
-        " SELECT state, NULL, count(*), COALESCE(sum(total), 0) FROM states WHERE state = 1"
+        " SELECT state, NULL, count(*), COALESCE(sum(total), 0), NULL FROM states WHERE state = 1"
         "  GROUP BY state"
-        " UNION ALL SELECT s.state, NULL, count(*), 0 FROM states s WHERE s.state <> 1"
+        " UNION ALL SELECT s.state, NULL, count(*), 0, NULL FROM states s WHERE s.state <> 1"
         "  AND EXISTS (SELECT 1 FROM quorin_event d WHERE %1) GROUP BY s.state"
         // A dish that a journal written by other means left without a name
         // has an empty one, as the listing reads it.
-        " UNION ALL SELECT s.state, COALESCE(d.dish_name, ''), count(*), sum(%2)"
-        "  FROM states s JOIN quorin_event d ON %1 GROUP BY s.state, COALESCE(d.dish_name, '')")
-        .arg(dishOfState, m_connection.engine().priceNumber(QStringLiteral("d.dish_price")));
+        " UNION ALL SELECT s.state, COALESCE(d.dish_name, ''), count(*), %2"
+        "  FROM states s JOIN quorin_event d ON %1"
+        "  GROUP BY s.state, COALESCE(d.dish_name, '')%3")
+        .arg(dishOfState, castsPrices ? QStringLiteral("sum(CAST(d.dish_price AS BIGINT)), NULL")
+                                      : QStringLiteral("0, d.dish_price"),
+             castsPrices ? QString() : QStringLiteral(", d.dish_price"));
     if (!readPeriod(query, statement, {from, to}, error))
         return std::nullopt;
     OrderSums sums;
+    QHash<QString, qsizetype> soldLine;
     while (query.next()) {
         const int state = query.value(0).toInt();
         if (state < 0 || state >= int(sums.byState.size()))
             continue;
         const qint64 count = query.value(2).toLongLong();
-        const qint64 amount = query.value(3).toLongLong();
         // A dish of an order not confirmed counts in its state's amount; the
         // state's own row, the one without a name, brings its number (and
         // the confirmed takings).
@@ -568,12 +588,14 @@ std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTim
         const QVariant dish = query.value(1);
         if (dish.isNull()) {
             sum.count = count;
-            sum.amount += amount;
-        } else if (StoredOrder::State(state) == StoredOrder::State::Confirmed) {
-            sums.dishesSold.append({dish.toString(), count, amount});
-        } else {
-            sum.amount += amount;
+            sum.amount += query.value(3).toLongLong();
+            continue;
         }
+        const qint64 amount = query.value(3).toLongLong() + count * Price::fromText(query.value(4).toString());
+        if (StoredOrder::State(state) == StoredOrder::State::Confirmed)
+            addSold(sums.dishesSold, soldLine, {dish.toString(), count, amount});
+        else
+            sum.amount += amount;
     }
     if (query.lastError().isValid()) {
         m_connection.readFailed(query.lastError(), error);

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 
 namespace {
 
@@ -301,19 +300,6 @@ QString PostgresEngine::newestFirst() const
 {
     // Its key by site and number finds it at once.
     return QString();
-}
-
-QString PostgresEngine::priceNumber(const QString &price) const
-{
-    // A cast fails on a text that is not all a number, which would fail the
-    // whole report: the number it begins with, held within a BIGINT. No
-    // question mark: a long read writes its values in place of those.
-    return QStringLiteral(
-               "CASE WHEN %1 ~ '^[0-9]{1,18}$' THEN CAST(%1 AS BIGINT) ELSE CAST(LEAST(GREATEST(COALESCE("
-               "CAST(substring(%1 from '^[[:space:]]*[-+]{0,1}[0-9]+') AS NUMERIC), 0), %2), %3) AS BIGINT) END")
-        .arg(price)
-        .arg(std::numeric_limits<qint64>::min())
-        .arg(std::numeric_limits<qint64>::max());
 }
 
 bool PostgresEngine::beginSchemaChange()

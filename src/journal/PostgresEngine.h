@@ -37,8 +37,8 @@ public:
     QString joinedInOrder(const QString &value, const QString &separator,
                           const QString &order) const override;
     QString newestFirst() const override;
-    QString priceNumber(const QString &price) const override;
     bool bindsLongReads() const override { return false; }
+    bool castsAnyText() const override { return false; }
     bool beginSchemaChange() override;
     bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;

@@ -236,12 +236,6 @@ QString SqliteEngine::newestFirst() const
     return QStringLiteral("NOT INDEXED");
 }
 
-QString SqliteEngine::priceNumber(const QString &price) const
-{
-    // A cast reads the number that a text begins with, as Price does.
-    return QStringLiteral("CAST(%1 AS BIGINT)").arg(price);
-}
-
 bool SqliteEngine::beginSchemaChange()
 {
     // The write lock at once: another process that migrates first makes

@@ -25,7 +25,6 @@ public:
     QString joinedInOrder(const QString &value, const QString &separator,
                           const QString &order) const override;
     QString newestFirst() const override;
-    QString priceNumber(const QString &price) const override;
     bool beginSchemaChange() override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *detail) const override;
