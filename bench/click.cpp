@@ -1,6 +1,7 @@
 // A click on a dish, from the mouse to the total shown and the dish on disk in
 // the order journal, with 10 to 10 000 rows already in the order, beside the
-// same click without the journal; and the confirmation of an order.
+// same screen showing the same row without the journal; and the confirmation
+// of an order.
 
 #include "BenchRow.h"
 #include "ClickCost.h"
@@ -39,40 +40,6 @@ std::unique_ptr<orderDishes> screenWithRows(JournalService &journal, int table, 
     return screen;
 }
 
-// Median time, in ms, of `samples` clicks without the journal at `rows`
-// rows: a mouse click on the dish list and the dish shown as a recorded one
-// is, on a screen showing an order of `rows` dishes that no journal keeps.
-double clickWithoutJournal(const Menu &menu, int rows, int samples)
-{
-    orderDishes screen;
-    screen.setMenu(menu);
-    const Menu::Dish &first = menu.tabs[0].dishes[0];
-    const OrderedDish dish {first.name, menu.tabs[0].title, first.priceText()};
-    auto order = std::make_shared<Order>(nullptr, 0, 1, QList<OrderedDish>(rows, dish), false);
-    screen.setOrder(order);
-    screen.show();
-    if (!QTest::qWaitForWindowExposed(&screen))
-        qFatal("the screen was not shown");
-    QCoreApplication::processEvents();
-    // Below the dishes, where a click orders nothing and asks the journal nothing.
-    const QPoint below(screen.listDish->viewport()->width() / 2, screen.listDish->viewport()->height() - 2);
-    std::vector<double> times;
-    for (int i = 0; i < samples; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(screen.listDish->viewport(), Qt::LeftButton, {}, below);
-        emit order->dishAdded(dish);
-        QCoreApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (screen.myMenu->topLevelItemCount() != rows + 1)
-            qFatal("the dish was not shown");
-        delete screen.myMenu->takeTopLevelItem(0);
-        QCoreApplication::processEvents();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Median time from the click on "确认点菜" to the bill shown, with the
 // confirmation on disk.
 double confirmCost(JournalService &journal, int samples)
@@ -108,15 +75,24 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     JournalService journal(JournalLocation::terminal());
     journal.open();
-    const double without = clickWithoutJournal(takeTable(&journal, 6).menu, 10000, 101);
     const std::vector<int> sizes {10, 100, 1000, 10000};
     std::vector<std::unique_ptr<orderDishes>> screens;
-    std::vector<orderDishes *> clicked;
+    std::vector<TimedClick> clicks;
     for (size_t i = 0; i < sizes.size(); ++i) {
         screens.push_back(screenWithRows(journal, int(i) + 1, sizes[i]));
-        clicked.push_back(screens.back().get());
+        clicks.emplace_back(screens.back().get());
     }
-    const std::vector<double> costs = medianClickCosts(clicked, 101);
+    // The floor is the 10 000-row screen itself showing its row without the
+    // journal: the same rows in the same memory. Qt lays every row of the
+    // list out again after each new one, and that pass takes about twice
+    // as long over rows made one recorded click at a time, as these are, as
+    // over rows all made at once, as a screen of its own for the floor had
+    // them. Like the click at 10 000 rows, it comes after another screen's
+    // click.
+    clicks.insert(clicks.begin() + 1, TimedClick(screens.back().get(), false));
+    std::vector<double> costs = medianClickCosts(clicks, 101);
+    const double without = costs[1];
+    costs.erase(costs.begin() + 1);
     for (size_t i = 0; i + 1 < sizes.size(); ++i) {
         benchRow(QStringLiteral("click with its durable write at %1 rows").arg(sizes[i]), costs[i], "ms",
                  QString(), "-", "-");
