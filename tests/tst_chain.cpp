@@ -448,19 +448,25 @@ void ChainTest::compareDay(const PgServer &site, const QDate &day)
 // why, and writes no report.
 void ChainTest::aStoppedServerEndsTheReport_data()
 {
-    // PGHOST, where %1 is the server's socket folder and %2 a folder
-    // without a server; none when the address names the host.
-    QTest::addColumn<QString>("environmentHost");
-    QTest::newRow("host in the address") << QString();
+    // The variable of libpq's environment that says where the server is,
+    // and its value, where %1 is the server's socket folder, %2 a folder
+    // without a server and %3 its loopback address; none when the address
+    // names the host.
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("host in the address") << QString() << QString();
     // An address without a host connects where PGHOST says: to the first
     // host of its list that it reaches.
-    QTest::newRow("host in PGHOST") << QStringLiteral("%1");
-    QTest::newRow("a folder without a server first") << QStringLiteral("%2,%1");
+    QTest::newRow("host in PGHOST") << "PGHOST" << "%1";
+    QTest::newRow("a folder without a server first") << "PGHOST" << "%2,%1";
+    // Or to PGHOSTADDR, whatever the host.
+    QTest::newRow("address in PGHOSTADDR") << "PGHOSTADDR" << "%3";
 }
 
 void ChainTest::aStoppedServerEndsTheReport()
 {
-    QFETCH(QString, environmentHost);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
     PgServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     QVERIFY(OrderJournal(journalAt(server)).isUsable());
@@ -481,9 +487,13 @@ void ChainTest::aStoppedServerEndsTheReport()
                           .arg(server.user(), server.database())
                           .arg(server.port());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSFILE"), server.passFile());
     const QTemporaryDir noServer;
-    if (!environmentHost.isEmpty())
-        environment.insert(QStringLiteral("PGHOST"), environmentHost.arg(server.socketFolder(), noServer.path()));
+    if (!variable.isEmpty())
+        environment.insert(variable, QString(value)
+                                         .replace(QStringLiteral("%1"), server.socketFolder())
+                                         .replace(QStringLiteral("%2"), noServer.path())
+                                         .replace(QStringLiteral("%3"), server.loopbackHost()));
     else
         address += QStringLiteral("&host=") + server.socketFolder();
     tool.setProcessEnvironment(environment);

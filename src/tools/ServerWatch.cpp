@@ -71,7 +71,9 @@ Answer ask(const addrinfo &info)
 }
 
 // The hosts or socket folders that the connection to `location` tries in
-// turn: the named ones, else libpq's from PGHOST; an empty one is libpq's
+// turn: the named ones, else libpq's from PGHOST, each in place of the
+// address that PGHOSTADDR gives at its place in the list, if any (libpq
+// connects to that address, whatever the host); an empty one is libpq's
 // own folder.
 QStringList hostsOf(const JournalLocation &location)
 {
@@ -79,9 +81,13 @@ QStringList hostsOf(const JournalLocation &location)
     if (hosts.isEmpty())
         hosts = qEnvironmentVariable("PGHOST");
     QStringList each = hosts.split(QLatin1Char(','));
-    for (QString &host : each) {
-        if (host.isEmpty())
-            host = QStringLiteral("/var/run/postgresql");
+    const QStringList addresses = qEnvironmentVariable("PGHOSTADDR").split(QLatin1Char(','));
+    each.resize(qMax(each.size(), addresses.size()));
+    for (qsizetype i = 0; i < each.size(); ++i) {
+        if (i < addresses.size() && !addresses.at(i).isEmpty())
+            each[i] = addresses.at(i);
+        else if (each.at(i).isEmpty())
+            each[i] = QStringLiteral("/var/run/postgresql");
     }
     return each;
 }
