@@ -682,6 +682,14 @@ void ReportTest::refuses_data()
     QTest::newRow("a password in a journal's address")
         << J::History << QStringList {"--journal", "postgresql://quorin:secret@localhost/quorin"} << 2
         << "without a password";
+    // An address that QUrl cannot read is named as it was typed, without
+    // its password.
+    QTest::newRow("a port past 65535 in a journal's address")
+        << J::History << QStringList {"--journal", "postgresql://quorin:secret@localhost:99999/quorin"} << 2
+        << "--journal postgresql://quorin@localhost:99999/quorin is not an address";
+    QTest::newRow("a bracket left open in a journal's address")
+        << J::History << QStringList {"--journal", "postgresql://quorin@[::1/quorin"} << 2
+        << "--journal postgresql://quorin@[::1/quorin is not an address";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
 }

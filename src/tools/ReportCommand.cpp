@@ -201,6 +201,17 @@ std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &
     return ReportPeriod {*first, *last};
 }
 
+// An address as a message may repeat it: without its password, also
+// where QUrl cannot read it (a port past 65535, a bracket left open) and
+// would give nothing.
+QString ReportCommand::addressShown(const QString &text, const QUrl &url)
+{
+    if (url.isValid())
+        return url.toDisplayString(QUrl::RemovePassword);
+    static const QRegularExpression password(QStringLiteral("^([^:/]+://[^:@/]*):[^/]*@"));
+    return QString(text).replace(password, QStringLiteral("\\1@"));
+}
+
 std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, QString *error)
 {
     if (text.isEmpty()) {
@@ -223,7 +234,7 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
         || !onlyKnown) {
         *error = tr("--journal %1 is not an address postgresql://USER@HOST:PORT/DATABASE without a "
                     "password (the password belongs in ~/.pgpass)")
-                     .arg(url.toDisplayString(QUrl::RemovePassword));
+                     .arg(addressShown(text, url));
         return std::nullopt;
     }
     const int port = query.hasQueryItem(QStringLiteral("port"))

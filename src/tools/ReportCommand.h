@@ -11,6 +11,7 @@
 class OrderJournal;
 struct JournalLocation;
 class QCommandLineParser;
+class QUrl;
 class ReportPrintouts;
 class TakingsReport;
 
@@ -39,6 +40,7 @@ private:
     static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
+    static QString addressShown(const QString &text, const QUrl &url);
     static std::optional<QDate> dateFrom(const QString &text, QString *error);
     static QString problemText(const OrderJournal &journal);
 };
