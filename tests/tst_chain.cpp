@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -445,7 +448,8 @@ void ChainTest::compareDay(const PgServer &site, const QDate &day)
 
 // Head office's server stopped (SIGSTOP) in the middle of a long report
 // sends nothing and closes nothing: the report ends all the same, saying
-// why, and writes no report.
+// why, and writes no report. So does a reprint whose server stops while it
+// waits to record the print.
 void ChainTest::aStoppedServerEndsTheReport_data()
 {
     // The variable of libpq's environment that says where the server is,
@@ -454,19 +458,24 @@ void ChainTest::aStoppedServerEndsTheReport_data()
     // names the host.
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("value");
-    QTest::newRow("host in the address") << QString() << QString();
+    // Whether the command reprints order 1's bill instead, its record of
+    // the print held up by another session's lock when the server stops.
+    QTest::addColumn<bool>("reprint");
+    QTest::newRow("host in the address") << QString() << QString() << false;
     // An address without a host connects where PGHOST says: to the first
     // host of its list that it reaches.
-    QTest::newRow("host in PGHOST") << "PGHOST" << "%1";
-    QTest::newRow("a folder without a server first") << "PGHOST" << "%2,%1";
+    QTest::newRow("host in PGHOST") << "PGHOST" << "%1" << false;
+    QTest::newRow("a folder without a server first") << "PGHOST" << "%2,%1" << false;
     // Or to PGHOSTADDR, whatever the host.
-    QTest::newRow("address in PGHOSTADDR") << "PGHOSTADDR" << "%3";
+    QTest::newRow("address in PGHOSTADDR") << "PGHOSTADDR" << "%3" << false;
+    QTest::newRow("a reprint") << QString() << QString() << true;
 }
 
 void ChainTest::aStoppedServerEndsTheReport()
 {
     QFETCH(QString, variable);
     QFETCH(QString, value);
+    QFETCH(bool, reprint);
     PgServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     QVERIFY(OrderJournal(journalAt(server)).isUsable());
@@ -497,8 +506,21 @@ void ChainTest::aStoppedServerEndsTheReport()
     else
         address += QStringLiteral("&host=") + server.socketFolder();
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(REPORT_TOOL), {QStringLiteral("--journal"), address, QStringLiteral("--day"),
-                                            QStringLiteral("2020-01-01"), QStringLiteral("--csv")});
+    QStringList arguments {QStringLiteral("--journal"), address, QStringLiteral("--day"),
+                           QStringLiteral("2020-01-01"), QStringLiteral("--csv")};
+    const QTemporaryDir bills;
+    const auto unlock = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("locker")); });
+    if (reprint) {
+        arguments = {QStringLiteral("--journal"), address, QStringLiteral("--reprint"), QStringLiteral("1"),
+                     QStringLiteral("--pdf"), bills.filePath(QStringLiteral("bill.pdf"))};
+        // The journal can be read, but not written until the end of the test.
+        QSqlDatabase locker = server.addDatabase(QStringLiteral("locker"), PgServer::Route::Socket);
+        QVERIFY2(locker.open() && locker.transaction(), qPrintable(locker.lastError().text()));
+        QSqlQuery lock(locker);
+        QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE quorin_event IN SHARE MODE")),
+                 qPrintable(lock.lastError().text()));
+    }
+    tool.start(QStringLiteral(REPORT_TOOL), arguments);
     QVERIFY(tool.waitForStarted());
     // The session of the report, once it reads.
     pid_t reading = 0;
@@ -522,7 +544,9 @@ void ChainTest::aStoppedServerEndsTheReport()
     QCOMPARE(tool.exitCode(), 1);
     QCOMPARE(tool.readAllStandardOutput(), QByteArray());
     const QString said = QString::fromUtf8(tool.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("stopped answering")), qPrintable(said));
+    const QString middle = reprint ? QStringLiteral("stopped answering in the middle of the reprint")
+                                   : QStringLiteral("stopped answering in the middle of the report");
+    QVERIFY2(said.contains(middle), qPrintable(said));
 }
 
 void ChainTest::cleanupTestCase()

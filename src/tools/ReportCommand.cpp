@@ -136,18 +136,23 @@ int ReportCommand::run(const QStringList &arguments)
         location = journalFrom(parser.value(journalOption), &error);
     if (!location)
         return tool.usageError(error);
-    if (printouts.isReprintAsked())
-        return printouts.reprint(*location);
     // From the connection on: a server stopped while it is being made
     // would keep the report waiting as long as one stopped during a read.
     std::optional<ServerWatch> watch;
     if (location->engine == JournalLocation::Engine::PostgreSQL) {
-        watch.emplace(*location, [&tool, &location] {
-            tool.fail(tr("the journal %1 stopped answering in the middle of the report; no report was written")
-                          .arg(location->describe()));
+        watch.emplace(*location, [&tool, &location, &printouts] {
+            tool.fail(printouts.isReprintAsked()
+                          ? tr("the journal %1 stopped answering in the middle of the reprint; if the bill "
+                               "was printed, the journal does not say so")
+                                .arg(location->describe())
+                          : tr("the journal %1 stopped answering in the middle of the report; no report "
+                               "was written")
+                                .arg(location->describe()));
             std::_Exit(Tool::Failed);
         });
     }
+    if (printouts.isReprintAsked())
+        return printouts.reprint(*location);
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
