@@ -7,12 +7,11 @@
 #include "OrderJournal.h"
 #include "PgServer.h"
 #include "Replication.h"
+#include "WholeRuns.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -111,23 +110,12 @@ QString address(const PgServer &server)
         .arg(server.port());
 }
 
-// The median wall time, in ms, of whole runs of quorin-report.
-double medianRun(const QStringList &arguments)
+Command report(const PgServer &server, const QStringList &more = {})
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess report;
-        report.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        report.start(QStringLiteral(REPORT_TOOL), arguments);
-        if (!report.waitForFinished(120000) || report.exitStatus() != QProcess::NormalExit
-            || report.exitCode() != 0)
-            qFatal("quorin-report failed: %s", report.readAllStandardError().constData());
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {QStringLiteral(REPORT_TOOL),
+            QStringList {QStringLiteral("--journal"), address(server), QStringLiteral("--day"),
+                         day.toString(Qt::ISODate)}
+                + more};
 }
 
 } // namespace
@@ -158,14 +146,15 @@ int main(int argc, char **argv)
     }
     sql(head, QStringLiteral("ANALYZE"));
 
-    const QStringList date {QStringLiteral("--day"), day.toString(Qt::ISODate)};
-    const double site = medianRun(QStringList {QStringLiteral("--journal"), address(north)} + date);
-    const double chain = medianRun(QStringList {QStringLiteral("--journal"), address(head)} + date);
+    const std::vector<double> took =
+        medianRunsInTurn({report(north), report(head), report(head, {QStringLiteral("--by-site")})}, runs);
+    const double site = took[0];
+    const double chain = took[1];
+    const double bySite = took[2];
     const QString floor = QStringLiteral("%1 ms").arg(site, 0, 'f', 1);
     benchRow(QStringLiteral("head office: the chain's day, two replicated sites of 100 000 orders"
                             " (floor: one site's day)"),
              chain, "ms", floor, "< 1000 ms", yesNo(chain < 1000));
-    const double bySite = medianRun(QStringList {QStringLiteral("--journal"), address(head), QStringLiteral("--by-site")} + date);
     benchRow(QStringLiteral("head office: the same with --by-site"), bySite, "ms", floor, "< 1000 ms",
              yesNo(bySite < 1000));
     Replication::superuser(head, QStringLiteral("DROP SUBSCRIPTION quorin_north"), &error);

@@ -4,18 +4,17 @@
 // journal of 100 000.
 
 #include "BenchRow.h"
+#include "WholeRuns.h"
 #include "OrderJournal.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -87,34 +86,15 @@ void fill(const QString &path, const QDate &first, int days, int perDay)
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
-// The median wall time, in ms, of whole runs of `program`.
-double medianRun(const QString &program, const QStringList &arguments)
+Command report(const QString &path, const QStringList &more = {})
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0)
-            qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double report(const QString &path, const QStringList &more = {})
-{
-    return medianRun(QStringLiteral(REPORT_TOOL),
-                     QStringList {"--journal", path, "--day", reportedDay.toString(Qt::ISODate)} + more);
+    return {QStringLiteral(REPORT_TOOL),
+            QStringList {"--journal", path, "--day", reportedDay.toString(Qt::ISODate)} + more};
 }
 
 // One query that finds the day's confirmed orders, their number and takings
 // and each dish they sold: what the report's figures cost the database alone.
-double sqliteFloor(const QString &path)
+Command sqliteFloor(const QString &path)
 {
     const auto bound = [](const QDate &day) {
         return day.startOfDay().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
@@ -130,7 +110,7 @@ double sqliteFloor(const QString &path)
         " JOIN quorin_event e ON e.site = s.site AND e.order_id = s.id AND e.id > s.reset_id"
         " WHERE s.confirmed AND e.kind = 'dish' GROUP BY e.dish_name;")
                               .arg(bound(reportedDay), bound(reportedDay.addDays(1)));
-    return medianRun(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, query});
+    return {QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, query}};
 }
 
 } // namespace
@@ -142,8 +122,6 @@ int main(int argc, char **argv)
 
     const QString oneDay = dir.filePath(QStringLiteral("day/orders.sqlite"));
     fill(oneDay, reportedDay, 1, 100000);
-    const double floor = sqliteFloor(oneDay);
-    const QString floorText = QStringLiteral("%1 ms").arg(floor, 0, 'f', 1);
     const struct {
         const char *figure;
         QStringList option;
@@ -151,10 +129,15 @@ int main(int argc, char **argv)
                    {"quorin-report --csv over 100 000 orders", {"--csv"}},
                    {"quorin-report --csv-dishes over 100 000 orders", {"--csv-dishes"}},
                    {"quorin-report --csv-totals over 100 000 orders", {"--csv-totals"}}};
-    for (const auto &format : formats) {
-        const double took = report(oneDay, format.option);
-        benchRow(QLatin1String(format.figure), took, "ms", floorText, "<= 1.5 x floor, < 1000 ms",
-                 yesNo(took <= 1.5 * floor && took < 1000));
+    std::vector<Command> commands {sqliteFloor(oneDay)};
+    for (const auto &format : formats)
+        commands.push_back(report(oneDay, format.option));
+    const std::vector<double> took = medianRunsInTurn(commands, runs);
+    const double floor = took.front();
+    const QString floorText = QStringLiteral("%1 ms").arg(floor, 0, 'f', 1);
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        benchRow(QLatin1String(formats[i].figure), took[i + 1], "ms", floorText, "<= 1.5 x floor, < 1000 ms",
+                 yesNo(took[i + 1] <= 1.5 * floor && took[i + 1] < 1000));
     }
     benchRow(QStringLiteral("journal bytes per order (3 dishes, confirmed, printed)"),
              double(QFileInfo(oneDay).size()) / 100000, "bytes", QString(), "-", "-");
@@ -163,8 +146,9 @@ int main(int argc, char **argv)
     const QString large = dir.filePath(QStringLiteral("large/orders.sqlite"));
     fill(small, reportedDay.addDays(-5), 10, 10000);
     fill(large, reportedDay.addDays(-50), 100, 10000);
-    const double smallDay = report(small);
-    const double largeDay = report(large);
+    const std::vector<double> day = medianRunsInTurn({report(small), report(large)}, runs);
+    const double smallDay = day[0];
+    const double largeDay = day[1];
     benchRow(QStringLiteral("a day of 10 000 orders in a journal of 1 000 000 (floor: in one of 100 000)"),
              largeDay, "ms", QStringLiteral("%1 ms").arg(smallDay, 0, 'f', 1), "<= 1.2 x floor",
              yesNo(largeDay <= 1.2 * smallDay));
