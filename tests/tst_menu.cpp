@@ -76,6 +76,9 @@ void MenuTest::awkwardNamesKeepEveryCharacter()
         // apostrophe, and so is an apostrophe first.
         {QStringLiteral("=1+1"), 8},               {QString::fromUtf8("@蒸饺"), 9},
         {QString::fromUtf8("-辣"), 10},            {QString::fromUtf8("'引号"), 11},
+        // And so is what it would take for a number, a date or a time.
+        {QStringLiteral("007"), 12},               {QStringLiteral("1/2"), 13},
+        {QStringLiteral("12:30"), 14},             {QStringLiteral("1e3"), 15},
     };
     QCOMPARE(sweets.dishes, dishes);
     // The same name in another tab is another dish.

@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <algorithm>
+
 namespace {
 
 // The length of the line end at `at`, or 0 when there is none.
@@ -27,9 +29,50 @@ bool needsQuotes(QStringView field)
 // What keeps a field text in a spreadsheet.
 constexpr QChar textMark = u'\'';
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits where `pattern` has 9, its own character elsewhere.
+bool fitsPattern(QStringView field, QStringView pattern)
+{
+    if (field.size() != pattern.size())
+        return false;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (pattern.at(i) == u'9' ? !isDigit(field.at(i)) : field.at(i) != pattern.at(i))
+            return false;
+    }
+    return true;
+}
+
+// What a spreadsheet saves again as it read it: a whole number without a
+// leading zero, short enough to keep every digit, and a day or a time
+// written as the reports write them.
+bool comesBackAsIs(QStringView field)
+{
+    const bool wholeNumber = field.size() <= 15 && (field.size() == 1 || field.front() != u'0')
+        && std::all_of(field.begin(), field.end(), isDigit);
+    return wholeNumber || fitsPattern(field, u"9999-99-99") || fitsPattern(field, u"9999-99-99 99:99:99");
+}
+
+// A spreadsheet reads a field of digits and signs of numbers as a number, a
+// date or a time, and saves it again in its own way: 007 as 7, 1/2 as a date.
+bool readsAsNumber(QStringView field)
+{
+    bool digit = false;
+    for (const QChar c : field) {
+        if (isDigit(c))
+            digit = true;
+        else if (!QStringView(u" .,:/%()+-eE$\u00a3\u00a5\u20ac").contains(c))
+            return false;
+    }
+    return digit && !comesBackAsIs(field);
+}
+
 bool needsTextMark(QStringView field)
 {
-    return !field.isEmpty() && QStringView(u"=+-@\t\r'").contains(field.front());
+    return !field.isEmpty() && (QStringView(u"=+-@\t\r'").contains(field.front()) || readsAsNumber(field));
 }
 
 // Each function below reads from `at` on, moves `at` past what it read and
