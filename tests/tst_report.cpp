@@ -690,6 +690,14 @@ void ReportTest::refuses_data()
     QTest::newRow("a bracket left open in a journal's address")
         << J::History << QStringList {"--journal", "postgresql://quorin@[::1/quorin"} << 2
         << "--journal postgresql://quorin@[::1/quorin is not an address";
+    // Two things asked where the command does one: none is left undone unsaid.
+    QTest::newRow("a table and a printout")
+        << J::History << QStringList {"--csv", "--pdf", "takings.pdf"} << 2 << "a CSV table goes to standard output";
+    QTest::newRow("a table and the unprinted bills")
+        << J::History << QStringList {"--csv-totals", "--unprinted"} << 2 << "a CSV table goes to standard output";
+    QTest::newRow("a reprint within a day")
+        << J::History << QStringList {"--reprint", "3", "--pdf", "bill.pdf", "--day", "2020-03-10"} << 2
+        << "--reprint finds its order by number";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
 }

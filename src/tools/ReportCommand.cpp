@@ -85,8 +85,9 @@ QString ReportCommand::description()
         "site for --csv-dishes and --csv-totals (an unnamed site is an empty field),\n"
         "and --csv's order is the site's own number.\n"
         "A field that a spreadsheet would take for a formula (it starts with =, +, -,\n"
-        "@, a tab or a carriage return) or that starts with an apostrophe is written\n"
-        "after an apostrophe, so that it stays text.\n"
+        "@, a tab or a carriage return) or for a number, a date or a time that it\n"
+        "would save again in its own way (007, 1/2, 12:30), or that starts with an\n"
+        "apostrophe, is written after an apostrophe, so that it stays text.\n"
         "\n"
         "%2\n"
         "\n"
@@ -125,8 +126,15 @@ int ReportCommand::run(const QStringList &arguments)
     QString error;
     if (!eachOptionOnce(parser, &error))
         return tool.usageError(error);
-    if (int(parser.isSet(csvOption)) + int(parser.isSet(csvDishesOption)) + int(parser.isSet(csvTotalsOption)) > 1)
+    const int tables = int(parser.isSet(csvOption)) + int(parser.isSet(csvDishesOption)) + int(parser.isSet(csvTotalsOption));
+    if (tables > 1)
         return tool.usageError(tr("--csv, --csv-dishes and --csv-totals each write a table of their own; give one"));
+    // Either would be left undone without a word.
+    if (tables > 0 && (printouts.isAsked() || printouts.isUnprintedAsked() || printouts.isReprintAsked()))
+        return tool.usageError(tr("a CSV table goes to standard output, and --print, --pdf, --unprinted and "
+                                  "--reprint each do something else; give one"));
+    if (printouts.isReprintAsked() && (parser.isSet(dayOption) || parser.isSet(fromOption) || parser.isSet(toOption)))
+        return tool.usageError(tr("--reprint finds its order by number, in any period; give no --day, --from or --to"));
     const std::optional<ReportPeriod> period = periodFrom(parser, &error);
     if (!period)
         return tool.usageError(error);
