@@ -82,13 +82,14 @@ struct Report {
     QString errors;
 };
 
-Report report(const PgServer &server, const QStringList &options = {})
+Report report(const PgServer &server, const QStringList &options = {}, const QString &user = {})
 {
     QProcess tool;
     tool.start(QStringLiteral(REPORT_TOOL),
                QStringList {QStringLiteral("--journal"),
                             QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
-                                .arg(server.user(), server.database(), server.socketFolder())
+                                .arg(user.isEmpty() ? server.user() : user, server.database(),
+                                     server.socketFolder())
                                 .arg(server.port())}
                    + options);
     Report result;
@@ -137,6 +138,8 @@ private slots:
     void nothingLostOrCountedTwiceAfterAnOutage();
     void aSiteUpgradedBeforeHeadOfficeLosesNothing();
     void aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver();
+    void aRoleThatMayNotReadIsToldSo_data();
+    void aRoleThatMayNotReadIsToldSo();
     void aStoppedServerEndsTheReport_data();
     void aStoppedServerEndsTheReport();
     void cleanupTestCase();
@@ -444,6 +447,42 @@ void ChainTest::compareDay(const PgServer &site, const QDate &day)
         QVERIFY2(own.size() > 1, table);
         QCOMPARE(csvLines(report(m_head, options).text), own);
     }
+}
+
+// A role that may read none or only some of the journal's tables, at a
+// site or at head office, is told so in the server's words: not that the
+// journal is damaged or is not Quorin's, which would send whoever looks
+// after it to repair what is sound.
+void ChainTest::aRoleThatMayNotReadIsToldSo_data()
+{
+    QTest::addColumn<bool>("atHeadOffice");
+    QTest::addColumn<QString>("granted");
+    QTest::newRow("a site, no table") << false << QString();
+    QTest::newRow("a site, some tables") << false << QStringLiteral("quorin_schema, quorin_order");
+    QTest::newRow("head office, the orders only") << true << QStringLiteral("quorin_order");
+}
+
+void ChainTest::aRoleThatMayNotReadIsToldSo()
+{
+    QFETCH(bool, atHeadOffice);
+    QFETCH(QString, granted);
+    const PgServer &server = atHeadOffice ? m_head : m_north;
+    QString error;
+    QVERIFY2(Replication::superuser(server, QStringLiteral("CREATE ROLE clerk LOGIN"), &error), qPrintable(error));
+    const auto drop = qScopeGuard([&] {
+        Replication::superuser(server, QStringLiteral("DROP OWNED BY clerk"), &error);
+        Replication::superuser(server, QStringLiteral("DROP ROLE clerk"), &error);
+    });
+    if (!granted.isEmpty()) {
+        QVERIFY2(Replication::superuser(server, QStringLiteral("GRANT SELECT ON %1 TO clerk").arg(granted), &error),
+                 qPrintable(error));
+    }
+    const Report refused = report(server, {}, QStringLiteral("clerk"));
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.errors.count(QLatin1Char('\n')), 1);
+    QVERIFY2(refused.errors.contains(QStringLiteral("permission denied for table")), qPrintable(refused.errors));
+    QVERIFY2(!refused.errors.contains(QStringLiteral("damaged")) && !refused.errors.contains(QStringLiteral("not a Quorin")),
+             qPrintable(refused.errors));
 }
 
 // Head office's server stopped (SIGSTOP) in the middle of a long report

@@ -3,6 +3,7 @@
 #include "PostgresEngine.h"
 #include "SqliteEngine.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 JournalEngine::JournalEngine(const JournalLocation &location, const QString &connection)
@@ -36,9 +37,19 @@ bool JournalEngine::isIntact(int version)
     if (version >= 3)
         tables << QStringLiteral("quorin_site");
     QSqlQuery query(database());
+    m_refusal.clear();
     for (const QString &table : std::as_const(tables)) {
-        if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table)))
+        if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table))) {
+            m_refusal = refusalIn(query.lastError());
             return false;
+        }
     }
     return true;
+}
+
+QString JournalEngine::refusalIn(const QSqlError &error) const
+{
+    if (writeProblem(error) != Problem::NoPermission)
+        return QString();
+    return error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
 }

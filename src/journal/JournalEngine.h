@@ -71,6 +71,10 @@ public:
     // Whether it failed because the journal's own pages are damaged (a file
     // cut short, say), which is not the same as not being a journal at all.
     bool wasDamaged() const { return m_damaged; }
+    // The server's words when the last readSchema or isIntact could not read
+    // a table because this user may not: that says nothing about what the
+    // journal is. Empty otherwise.
+    QString refusal() const { return m_refusal; }
     // Whether this user may make the journal's tables where there are none
     // yet; `reason` gives the database's own words when not. Changes nothing.
     virtual bool mayCreateTables(QString *) { return true; }
@@ -146,4 +150,8 @@ protected:
     QString m_connection;
     bool m_busy = false;
     bool m_damaged = false;
+    QString m_refusal;
+
+    // The error's own words when it refuses this user, else nothing.
+    QString refusalIn(const QSqlError &error) const;
 };

@@ -32,6 +32,8 @@ bool JournalSchema::check(JournalEngine::Failure *why)
             *why = {Problem::Busy, detail};
         else if (!schema && m_engine.wasDamaged())
             *why = {Problem::Damaged, detail};
+        else if (!schema && !m_engine.refusal().isEmpty())
+            *why = {Problem::CannotOpen, m_engine.refusal()};
         else
             *why = {Problem::NotAJournal, QString()};
         return false;
@@ -42,7 +44,8 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         return false;
     }
     if (!schema->empty && !m_engine.isIntact(schema->version)) {
-        *why = {Problem::Damaged, QString()};
+        const QString refusal = m_engine.refusal();
+        *why = {refusal.isEmpty() ? Problem::Damaged : Problem::CannotOpen, refusal};
         return false;
     }
     if (m_access == JournalAccess::ReadOnly) {

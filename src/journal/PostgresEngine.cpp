@@ -207,6 +207,7 @@ void PostgresEngine::stopKnocking()
 std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
 {
     QSqlQuery query(database());
+    m_refusal.clear();
     if (!query.exec(QStringLiteral("SELECT to_regclass('quorin_schema') IS NOT NULL,"
                                    " (SELECT count(*) FROM pg_catalog.pg_tables"
                                    "  WHERE schemaname = current_schema())"))
@@ -217,8 +218,10 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
     schema.empty = !marked && query.value(1).toInt() == 0;
     if (!marked)
         return readCopy(schema);
-    if (!query.exec(QStringLiteral("SELECT application, version FROM quorin_schema")))
+    if (!query.exec(QStringLiteral("SELECT application, version FROM quorin_schema"))) {
+        m_refusal = refusalIn(query.lastError());
         return std::nullopt;
+    }
     if (query.next()) {
         schema.ours = query.value(0).toString() == applicationMark;
         schema.version = query.value(1).toInt();
@@ -232,16 +235,21 @@ std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
 {
     // Version 3 gave orders and events their site, version 4 a bill's
     // print its job and reason, version 5 an order's ending its dishes. A
-    // copy is of the version whose columns it has, all of them.
+    // copy is of the version whose columns it has, all of them. They are
+    // read from the catalogue, which shows them also to a user who may not
+    // read the tables, so that such a user is told that instead.
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT count(*) FILTER (WHERE column_name = 'site'),"
-                                   " count(*) FILTER (WHERE column_name IN ('job', 'reason')"
-                                   "  AND table_name = 'quorin_event'),"
-                                   " count(*) FILTER (WHERE column_name = 'dishes'"
-                                   "  AND table_name = 'quorin_event')"
-                                   " FROM information_schema.columns"
-                                   " WHERE table_schema = current_schema()"
-                                   " AND table_name IN ('quorin_order', 'quorin_event')"))
+    if (!query.exec(QStringLiteral("SELECT count(*) FILTER (WHERE a.attname = 'site'),"
+                                   " count(*) FILTER (WHERE a.attname IN ('job', 'reason')"
+                                   "  AND c.relname = 'quorin_event'),"
+                                   " count(*) FILTER (WHERE a.attname = 'dishes'"
+                                   "  AND c.relname = 'quorin_event')"
+                                   " FROM pg_catalog.pg_attribute a"
+                                   " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                                   " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                                   " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"
+                                   " AND a.attnum > 0 AND NOT a.attisdropped"
+                                   " AND c.relname IN ('quorin_order', 'quorin_event')"))
         || !query.next())
         return std::nullopt;
     schema.copy = query.value(0).toInt() == 2;

@@ -159,6 +159,7 @@ std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
     QSqlQuery query(database());
     m_busy = false;
     m_damaged = false;
+    m_refusal.clear();
     if (!query.exec(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id),"
                                    " (SELECT user_version FROM pragma_user_version),"
                                    " (SELECT count(*) FROM sqlite_master)"))

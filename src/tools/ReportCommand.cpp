@@ -167,9 +167,12 @@ int ReportCommand::run(const QStringList &arguments)
     const std::optional<Takings> takings = read(journal, *period, reading(parser, printouts));
     const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
     watch.reset();
-    if (!sites)
-        return tool.fail(tr("cannot read the orders in the journal %1; it was not changed")
-                             .arg(location->describe()));
+    if (!sites) {
+        // The server's first line says why; the driver's own follow.
+        const QString why = journal.lastDriverError().section(QLatin1Char('\n'), 0, 0);
+        return tool.fail(tr("cannot read the orders in the journal %1; it was not changed%2")
+                             .arg(location->describe(), why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
     if (printouts.isAsked())
         return printouts.printTakings(*takings, *period, ReportPrintouts::siteShown(journal, *sites));
     if (printouts.isUnprintedAsked())
