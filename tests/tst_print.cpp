@@ -276,6 +276,19 @@ QPair<int, QString> newestJob(const QList<QPair<int, QString>> &jobs)
 }
 
 // A confirmed order of `dishes` at `table`, in `journal`; its number.
+// The report's text keeps within the printable width of its paper.
+void verifyWithinPrintableWidth(const QString &pdf, const QString &paper)
+{
+    const QPageLayout layout = *ReportPrintouts::pdfPaper(paper);
+    const QSizeF page = pdfPageSize(pdf);
+    QCOMPARE(qRound(page.width()), qRound(layout.fullRect(QPageLayout::Point).width()));
+    const QRectF bounds = pdfTextBounds(pdf);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    QVERIFY2(bounds.left() >= margins.left() - 0.5 && bounds.right() <= page.width() - margins.right() + 0.5,
+             qPrintable(QString("text from %1 to %2 pt on a page %3 pt wide")
+                            .arg(bounds.left()).arg(bounds.right()).arg(page.width())));
+}
+
 qint64 confirmedOrder(OrderJournal &journal, int table, const QList<OrderedDish> &dishes)
 {
     QString error;
@@ -335,6 +348,7 @@ private slots:
     void refusedReprintIsRecorded();
     void closingReport_data();
     void closingReport();
+    void closingReportNamesEachPage();
     void closingReportOnPrinter();
     void forgottenPrinterFallsBackToTheDefault();
     void proposesFileAndAsksBeforeReplacing();
@@ -961,14 +975,34 @@ void PrintTest::closingReport()
         QVERIFY2(text.contains(QString::fromUtf8("门店：北店")), qPrintable(text));
     else
         QVERIFY2(!text.contains(QString::fromUtf8("门店")), qPrintable(text));
-    const QPageLayout layout = *ReportPrintouts::pdfPaper(paper);
-    const QSizeF page = pdfPageSize(pdf);
-    QCOMPARE(qRound(page.width()), qRound(layout.fullRect(QPageLayout::Point).width()));
-    const QRectF bounds = pdfTextBounds(pdf);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    QVERIFY2(bounds.left() >= margins.left() - 0.5 && bounds.right() <= page.width() - margins.right() + 0.5,
-             qPrintable(QString("text from %1 to %2 pt on a page %3 pt wide")
-                            .arg(bounds.left()).arg(bounds.right()).arg(page.width())));
+    verifyWithinPrintableWidth(pdf, paper);
+}
+
+// A period's report on a 58 mm roll runs over several pages, and each names
+// the period and its number within the roll's width.
+void PrintTest::closingReportNamesEachPage()
+{
+    const QString file = m_dir.filePath("report-pages.sqlite");
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        QList<OrderedDish> dishes;
+        for (int i = 1; i <= 40; ++i)
+            dishes.append({QString::fromUtf8("菜%1").arg(i), QString::fromUtf8("小吃类"), QStringLiteral("3")});
+        QVERIFY(confirmedOrder(journal, 1, dishes) > 0);
+    }
+    const QString pdf = m_dir.filePath("report-pages.pdf");
+    const QDate today = QDate::currentDate();
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--from",
+                                 today.addDays(-30).toString(Qt::ISODate), "--to", today.toString(Qt::ISODate),
+                                 "--pdf", pdf, "--paper", "58mm"}),
+             0);
+    const int pages = pdfPages(pdf);
+    QVERIFY(pages > 1);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        QVERIFY2(text.contains(QString::fromUtf8("第 %1/%2 页").arg(page).arg(pages)), qPrintable(text));
+    }
+    verifyWithinPrintableWidth(pdf, QStringLiteral("58mm"));
 }
 
 void PrintTest::closingReportOnPrinter()

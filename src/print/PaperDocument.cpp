@@ -152,7 +152,12 @@ void PaperDocument::paginate(qreal pageHeight)
     m_band = 0;
     m_document.setPageSize(QSizeF(width, pageHeight));
     if (m_document.pageCount() > 1) {
-        m_band = QFontMetricsF(m_font, m_document.documentLayout()->paintDevice()).lineSpacing() * 1.6;
+        // The line that names each page takes two lines where it is longer
+        // than the width (a period on a roll), and a little room below.
+        const QFontMetricsF metrics(m_font, m_document.documentLayout()->paintDevice());
+        const QRectF line = metrics.boundingRect(QRectF(0, 0, width, pageHeight), Qt::TextWordWrap,
+                                                 pageLine(m_document.pageCount() - 1));
+        m_band = qMax(line.height(), metrics.lineSpacing()) + metrics.lineSpacing() * 0.6;
         m_document.setPageSize(QSizeF(width, pageHeight - m_band));
     }
 }
@@ -182,7 +187,7 @@ void PaperDocument::paintPage(QPainter *painter, int index)
     painter->translate(m_left, 0);
     if (m_band > 0) {
         painter->setFont(m_font);
-        painter->drawText(QRectF(0, 0, page.width(), m_band), Qt::AlignLeft | Qt::AlignTop,
+        painter->drawText(QRectF(0, 0, page.width(), m_band), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           pageLine(index));
     }
     painter->translate(0, m_band - index * page.height());
