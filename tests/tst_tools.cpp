@@ -168,24 +168,33 @@ void ToolsTest::commonBehaviour()
 void ToolsTest::reprintNeedsAJournal_data()
 {
     QTest::addColumn<Journal>("journal");
-    QTest::newRow("no journal there") << Journal::Absent;
-    QTest::newRow("a text file") << Journal::TextFile;
+    // The platform that the environment names for Qt; the display stays out of reach.
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("no journal there") << Journal::Absent << QString();
+    QTest::newRow("a text file") << Journal::TextFile << QString();
+    QTest::newRow("no journal there, the desktop's platform named") << Journal::Absent << QStringLiteral("xcb");
 }
 
 // A reprint from a journal that is not there, or not a journal, fails in
-// the tool's words naming the file, and makes neither a journal nor a bill.
+// the tool's words naming the file, and makes neither a journal nor a bill;
+// also where no display can be reached, whatever platform the environment
+// names.
 void ToolsTest::reprintNeedsAJournal()
 {
     QFETCH(Journal, journal);
+    QFETCH(QString, platform);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("订单.sqlite"));
     const QString bill = dir.filePath(QStringLiteral("bill.pdf"));
     if (journal == Journal::TextFile)
         writeFile(file, "tab,dish,price\n");
+    QMap<QString, QString> environment {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}};
+    if (!platform.isEmpty())
+        environment.insert({{QStringLiteral("QT_QPA_PLATFORM"), platform}, {QStringLiteral("DISPLAY"), QString()}});
     const Run run = runTool(Tool::Report,
                             {QStringLiteral("--journal"), file, QStringLiteral("--reprint"),
                              QStringLiteral("1"), QStringLiteral("--pdf"), bill},
-                            {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}});
+                            environment);
     QCOMPARE(run.status, 1);
     const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errorLines.size(), 1);

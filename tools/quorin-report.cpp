@@ -10,8 +10,10 @@
 
 namespace {
 
-// Laying out a printout needs fonts, and so a GUI application; without a
-// display it draws off screen.
+// Laying out a printout needs fonts, and so a GUI application. It is drawn,
+// never shown, so always off screen: the platform of a desktop that the
+// environment names would end the tool where no display answers (a cron
+// job, a login over ssh).
 bool needsFonts(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -28,8 +30,7 @@ int main(int argc, char **argv)
 {
     std::unique_ptr<QCoreApplication> app;
     if (needsFonts(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
