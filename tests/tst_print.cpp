@@ -349,6 +349,7 @@ private slots:
     void closingReport_data();
     void closingReport();
     void closingReportNamesEachPage();
+    void closingReportOnPrinter_data();
     void closingReportOnPrinter();
     void forgottenPrinterFallsBackToTheDefault();
     void proposesFileAndAsksBeforeReplacing();
@@ -1005,20 +1006,36 @@ void PrintTest::closingReportNamesEachPage()
     verifyWithinPrintableWidth(pdf, QStringLiteral("58mm"));
 }
 
+void PrintTest::closingReportOnPrinter_data()
+{
+    QTest::addColumn<QStringList>("paper");
+    // The spooled page's width in points; 0 when nothing may be sent.
+    QTest::addColumn<int>("width");
+    QTest::newRow("the 80 mm roll") << QStringList {"--paper", "80mm"} << 227;
+    QTest::newRow("the 58 mm roll") << QStringList {"--paper", "58mm"} << 164;
+    QTest::newRow("the queue's own roll") << QStringList {} << 227;
+    QTest::newRow("a sheet that the printer has not") << QStringList {"--paper", "a4"} << 0;
+}
+
 void PrintTest::closingReportOnPrinter()
 {
+    QFETCH(QStringList, paper);
+    QFETCH(int, width);
     const QString file = m_dir.filePath("report-printed.sqlite");
-    {
+    if (!QFileInfo::exists(file)) {
         OrderJournal journal(JournalLocation::file(file));
         QVERIFY(confirmedOrder(journal, 1, {kungPao}) > 0);
     }
     const int jobs = PrivateCups::jobs("Receipt").size();
-    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--print", "Receipt", "--paper", "80mm"}), 0);
+    QCOMPARE(ReportCommand::run(QStringList {"quorin-report", "--journal", file, "--print", "Receipt"} + paper),
+             width > 0 ? 0 : 1);
     const auto after = PrivateCups::jobs("Receipt");
-    QCOMPARE(after.size(), jobs + 1);
+    QCOMPARE(after.size(), jobs + (width > 0 ? 1 : 0));
+    if (width == 0)
+        return;
     const QString spooled = m_cups.spooled(newestJob(after).first);
     QVERIFY(pdfText(spooled).contains(QString::fromUtf8("营业额：12 元")));
-    QCOMPARE(qRound(pdfPageSize(spooled).width()), 227);
+    QCOMPARE(qRound(pdfPageSize(spooled).width()), width);
 }
 
 void PrintTest::remembersPrinterAndPaper()

@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString printOption = QStringLiteral("print");
@@ -180,16 +182,24 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
             *error = tr("there is no printer %1").arg(queue);
         return std::nullopt;
     }
+    // The queue's own paper unless another is asked for: Qt's printer
+    // starts on the locale's sheet, which would go to a roll as it is.
     QPrinter printer(info, QPrinter::HighResolution);
+    std::optional<QPageSize> chosen = info.defaultPageSize();
     if (!paper.isEmpty()) {
         const qreal width = pdfPaper(paper)->fullRect(QPageLayout::Millimeter).width();
-        for (const QPageSize &offered : info.supportedPageSizes()) {
-            if (qAbs(offered.size(QPageSize::Millimeter).width() - width) < 1) {
-                printer.setPageSize(offered);
-                break;
-            }
-        }
+        const QList<QPageSize> offered = info.supportedPageSizes();
+        const auto match = std::find_if(offered.cbegin(), offered.cend(), [width](const QPageSize &size) {
+            return qAbs(size.size(QPageSize::Millimeter).width() - width) < 1;
+        });
+        chosen = match == offered.cend() ? std::nullopt : std::optional(*match);
     }
+    if (!chosen) {
+        *error = tr("the printer %1 has no paper %2").arg(queue, paper);
+        return std::nullopt;
+    }
+    if (chosen->isValid())
+        printer.setPageSize(*chosen);
     return PrintRequest::from(printer);
 }
 
