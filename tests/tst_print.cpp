@@ -13,6 +13,8 @@
 #include "PrivateCups.h"
 #include "ReportCommand.h"
 #include "ReportPrintouts.h"
+#include "Takings.h"
+#include "TakingsDocument.h"
 #include "endorder.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -979,24 +983,35 @@ void PrintTest::closingReport()
     verifyWithinPrintableWidth(pdf, paper);
 }
 
-// A period's report on a 58 mm roll runs over several pages, and each names
-// the period and its number within the roll's width.
+// A period's report on a 58 mm roll whose driver cuts no lengths of its
+// own runs over the roll's pages, and each names the period and its number
+// within the roll's width.
 void PrintTest::closingReportNamesEachPage()
 {
     const QString file = m_dir.filePath("report-pages.sqlite");
-    {
-        OrderJournal journal(JournalLocation::file(file));
-        QList<OrderedDish> dishes;
-        for (int i = 1; i <= 40; ++i)
-            dishes.append({QString::fromUtf8("菜%1").arg(i), QString::fromUtf8("小吃类"), QStringLiteral("3")});
-        QVERIFY(confirmedOrder(journal, 1, dishes) > 0);
-    }
+    OrderJournal journal(JournalLocation::file(file));
+    QList<OrderedDish> dishes;
+    for (int i = 1; i <= 40; ++i)
+        dishes.append({QString::fromUtf8("菜%1").arg(i), QString::fromUtf8("小吃类"), QStringLiteral("3")});
+    QVERIFY(confirmedOrder(journal, 1, dishes) > 0);
+    const ReportPeriod period {QDate::currentDate().addDays(-30), QDate::currentDate()};
+    QString error;
+    std::optional<QList<StoredOrder>> orders = journal.orders(period.start(), period.end(), &error);
+    QVERIFY2(orders, qPrintable(error));
+    const Takings takings(std::move(*orders));
+
     const QString pdf = m_dir.filePath("report-pages.pdf");
-    const QDate today = QDate::currentDate();
-    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--from",
-                                 today.addDays(-30).toString(Qt::ISODate), "--to", today.toString(Qt::ISODate),
-                                 "--pdf", pdf, "--paper", "58mm"}),
-             0);
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageLayout(*ReportPrintouts::pdfPaper(QStringLiteral("58mm")));
+        TakingsDocument document(takings, period, QString(), QDateTime::currentDateTime(),
+                                 writer.pageLayout(), &writer);
+        QPainter painter(&writer);
+        for (int index = 0; index < document.pageCount(); ++index) {
+            QVERIFY(index == 0 || writer.newPage());
+            document.paintPage(&painter, index);
+        }
+    }
     const int pages = pdfPages(pdf);
     QVERIFY(pages > 1);
     for (int page = 1; page <= pages; ++page) {
@@ -1036,6 +1051,8 @@ void PrintTest::closingReportOnPrinter()
     const QString spooled = m_cups.spooled(newestJob(after).first);
     QVERIFY(pdfText(spooled).contains(QString::fromUtf8("营业额：12 元")));
     QCOMPARE(qRound(pdfPageSize(spooled).width()), width);
+    // The roll's driver cuts any length: the report is one page, as long as its text.
+    QCOMPARE(pdfPages(spooled), 1);
 }
 
 void PrintTest::remembersPrinterAndPaper()

@@ -166,8 +166,12 @@ QPageLayout PaperDocument::onePage() const
 {
     const QMarginsF margins = m_page.margins(QPageLayout::Point);
     const qreal width = m_page.fullRect(QPageLayout::Point).width();
-    // A point more than the document needs, so that rounding never spills a line.
-    const qreal length = std::ceil(m_length * 72 / m_resolution + margins.top() + margins.bottom()) + 1;
+    // A point more than the document needs, so that rounding never spills a
+    // line, and a cell's padding: split into pages, the layout keeps room
+    // for it below a table's last row, and a table at the end (the takings
+    // by hour) would spill onto a second page.
+    const qreal padding = std::ceil(cellPaddingMillimetres * 72 / 25.4);
+    const qreal length = std::ceil(m_length * 72 / m_resolution + margins.top() + margins.bottom()) + 1 + padding;
     QPageLayout fitted = m_page;
     fitted.setOrientation(QPageLayout::Portrait);
     fitted.setPageSize(QPageSize(QSizeF(width, length), QPageSize::Point));
