@@ -347,6 +347,7 @@ private slots:
     void remembersPrinterAndPaper();
     void billPrintIsRecorded_data();
     void billPrintIsRecorded();
+    void reprintIsMarkedAsCopy_data();
     void reprintIsMarkedAsCopy();
     void refusedReprintIsRecorded_data();
     void refusedReprintIsRecorded();
@@ -878,19 +879,42 @@ void PrintTest::billPrintIsRecorded()
     PrivateCups::admin("cupsenable", {queue});
 }
 
+void PrintTest::reprintIsMarkedAsCopy_data()
+{
+    QTest::addColumn<QString>("site");
+    // What --reprint is given in front of the order's number.
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a lone restaurant's order") << QString() << QString() << 0;
+    QTest::newRow("a site's order by its number") << QString::fromUtf8("北店") << QString() << 0;
+    QTest::newRow("a site's order as --unprinted names it")
+        << QString::fromUtf8("北店") << QString::fromUtf8("北店/") << 0;
+    QTest::newRow("another site's order") << QString::fromUtf8("北店") << QString::fromUtf8("南店/") << 1;
+}
+
 void PrintTest::reprintIsMarkedAsCopy()
 {
-    const QString file = m_dir.filePath("reprint.sqlite");
+    QFETCH(QString, site);
+    QFETCH(QString, prefix);
+    QFETCH(int, status);
+    const QString name = QString::number(qHash(QString::fromUtf8(QTest::currentDataTag())));
+    const QString file = m_dir.filePath("reprint-" + name + ".sqlite");
     qint64 id = 0;
     {
         OrderJournal journal(JournalLocation::file(file));
+        QString error;
+        QVERIFY2(site.isEmpty() || journal.setSite(site, &error), qPrintable(error));
         id = confirmedOrder(journal, 3, {kungPao, tofu, kungPao});
     }
     QVERIFY(id > 0);
-    const QString pdf = m_dir.filePath("copy.pdf");
-    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", QString::number(id),
+    const QString pdf = m_dir.filePath("copy-" + name + ".pdf");
+    QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--reprint", prefix + QString::number(id),
                                  "--pdf", pdf}),
-             0);
+             status);
+    if (status != 0) {
+        QVERIFY(!QFileInfo::exists(pdf));
+        return;
+    }
     const QString text = pdfText(pdf);
     for (const char *line : {"电子点菜账单", "副本", "桌号：三号桌", "宫保鸡丁 12", "家长豆腐 8", "合计：32 元"})
         QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));

@@ -68,7 +68,8 @@ QString ReportPrintouts::help()
         "\n"
         "--unprinted lists the period's confirmed orders whose bill never printed, with\n"
         "why the last try failed. --reprint ORDER prints that order's bill again, marked\n"
-        "\"副本\" (copy), and records the print in the journal as the bill screen does.");
+        "\"副本\" (copy), and records the print in the journal as the bill screen does;\n"
+        "ORDER is its number, with the site in front as --unprinted lists it or without.");
 }
 
 bool ReportPrintouts::isAsked() const
@@ -100,7 +101,7 @@ QString ReportPrintouts::usageProblem() const
         return tr("--printer and --paper go with --print, --pdf or --reprint");
     if (isReprintAsked() && m_parser.isSet(printOption))
         return tr("--reprint prints on --printer or into --pdf");
-    if (isReprintAsked() && m_parser.value(reprintOption).toLongLong() <= 0)
+    if (isReprintAsked() && reprintNumber() <= 0)
         return tr("\"%1\" is no order's number").arg(m_parser.value(reprintOption));
     if (isUnprintedAsked() && (isAsked() || isReprintAsked()))
         return tr("--unprinted only lists; give it alone");
@@ -235,8 +236,10 @@ int ReportPrintouts::reprint(const JournalLocation &location) const
     OrderJournal journal(location);
     if (!journal.isUsable())
         return m_tool.fail(journal.englishProblemText());
-    const qint64 id = m_parser.value(reprintOption).toLongLong();
+    const qint64 id = reprintNumber();
     QString error;
+    if (namesAnotherSite(journal, &error))
+        return m_tool.fail(error);
     const std::optional<StoredOrder> order = journal.order(id, &error);
     if (!order)
         return m_tool.fail(error.isEmpty() ? tr("there is no order %1 in the journal").arg(id) : error);
@@ -251,6 +254,28 @@ int ReportPrintouts::reprint(const JournalLocation &location) const
         return std::make_unique<BillDocument>(bill, page, device, BillDocument::Print::Copy);
     });
     return send(printer, *request, tr("the bill of order %1").arg(id), &journal, id);
+}
+
+qint64 ReportPrintouts::reprintNumber() const
+{
+    const QString given = m_parser.value(reprintOption);
+    return given.mid(given.lastIndexOf(u'/') + 1).toLongLong();
+}
+
+bool ReportPrintouts::namesAnotherSite(OrderJournal &journal, QString *error) const
+{
+    const QString given = m_parser.value(reprintOption);
+    const qsizetype slash = given.lastIndexOf(u'/');
+    if (slash < 0)
+        return false;
+    const std::optional<QString> own = journal.site(error);
+    if (!own)
+        return true;
+    if (*own == given.left(slash))
+        return false;
+    *error = own->isEmpty() ? tr("order %1 is not of this journal's site, which has no name").arg(given)
+                            : tr("order %1 is not of this journal's site, %2").arg(given, *own);
+    return true;
 }
 
 int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request, const QString &what,

@@ -63,6 +63,12 @@ public:
 private:
     // Where --print, --printer or --pdf send a printout, on --paper's paper.
     std::optional<PrintRequest> destination(QString *error) const;
+    // The order that --reprint names: its number, after the site that
+    // --unprinted puts in front of it at a site of a chain.
+    qint64 reprintNumber() const;
+    // Whether --reprint names a site that the journal's own is not; then
+    // `error` says so.
+    bool namesAnotherSite(OrderJournal &journal, QString *error) const;
     // Prints, and on a printer waits until the job has printed or cannot.
     // A bill's print is recorded in `journal` for `order`.
     int send(DocumentPrinter &printer, const PrintRequest &request, const QString &what,
