@@ -254,7 +254,16 @@ void JournalSettingTest::toolSetsAServerThatAnswers()
              qPrintable(shown.output));
 }
 
-enum class Refused { Unreachable, NewerJournal, NotAJournal, NoRightToCreate, BadPort, MissingUser };
+enum class Refused {
+    Unreachable,
+    NewerJournal,
+    NotAJournal,
+    NoRightToCreate,
+    NoRightToWrite,
+    ReadOnlyDatabase,
+    BadPort,
+    MissingUser
+};
 Q_DECLARE_METATYPE(Refused)
 
 void JournalSettingTest::toolRefuses_data()
@@ -267,6 +276,9 @@ void JournalSettingTest::toolRefuses_data()
     QTest::newRow("another program's database") << Refused::NotAJournal << "not a Quorin order journal" << 1;
     QTest::newRow("a database where the user cannot make tables")
         << Refused::NoRightToCreate << "permission denied for schema public" << 1;
+    QTest::newRow("a journal the user may only read")
+        << Refused::NoRightToWrite << "may not add orders to quorin_order" << 1;
+    QTest::newRow("a database that takes no writes") << Refused::ReadOnlyDatabase << "read-only" << 1;
     QTest::newRow("port out of range") << Refused::BadPort << "not a port number" << 2;
     QTest::newRow("no user") << Refused::MissingUser << "--user" << 2;
 }
@@ -294,12 +306,21 @@ void JournalSettingTest::toolRefuses()
         location = m_fixture.withFixture(Engine::PostgreSQL, "foreign", QFINDTESTDATA("data/journal"));
         arguments[4] = location.database;
         break;
-    case Refused::NoRightToCreate: {
+    case Refused::NoRightToCreate:
+    case Refused::NoRightToWrite:
+    case Refused::ReadOnlyDatabase: {
+        if (refused != Refused::NoRightToCreate)
+            QVERIFY(OrderJournal(location).isUsable());
         QSqlDatabase admin = m_fixture.server().addSuperuserDatabase(QStringLiteral("admin"));
         admin.setDatabaseName(location.database);
         QVERIFY(admin.open());
-        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("ALTER SCHEMA public OWNER TO postgres")));
-        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC")));
+        const QStringList statements = refused == Refused::NoRightToCreate
+            ? QStringList {"ALTER SCHEMA public OWNER TO postgres", "REVOKE CREATE ON SCHEMA public FROM PUBLIC"}
+            : refused == Refused::NoRightToWrite
+            ? QStringList {"REVOKE INSERT ON quorin_order FROM " + location.user}
+            : QStringList {"ALTER DATABASE " + location.database + " SET default_transaction_read_only = on"};
+        for (const QString &statement : statements)
+            QVERIFY2(QSqlQuery(admin).exec(statement), qPrintable(statement));
         admin.close();
         admin = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("admin"));

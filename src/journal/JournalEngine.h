@@ -78,6 +78,9 @@ public:
     // Whether this user may make the journal's tables where there are none
     // yet; `reason` gives the database's own words when not. Changes nothing.
     virtual bool mayCreateTables(QString *) { return true; }
+    // Whether this user may add orders to the journal that is there;
+    // `reason` says why not. Changes nothing.
+    virtual bool mayRecordOrders(QString *) { return true; }
     // Whether the journal's tables are there and can be read: a cheap look
     // at each, not a check of every stored page.
     bool isIntact(int version);

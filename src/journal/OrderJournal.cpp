@@ -2,6 +2,7 @@
 
 #include "EventLog.h"
 #include "JournalConnection.h"
+#include "JournalEngine.h"
 #include "JournalSite.h"
 #include "MenuStore.h"
 #include "OrderReader.h"
@@ -209,6 +210,11 @@ std::optional<OrderSums> OrderJournal::sums(const QDateTime &from, const QDateTi
 std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
 {
     return m_connection->integrityProblems(error);
+}
+
+bool OrderJournal::mayRecordOrders(QString *reason)
+{
+    return m_connection->engine().mayRecordOrders(reason);
 }
 
 std::optional<Menu> OrderJournal::menu(QString *error)

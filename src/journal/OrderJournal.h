@@ -132,6 +132,10 @@ public:
     // own words, none when it is sound; nothing when it could not be
     // checked, and then `error` says why.
     std::optional<QStringList> integrityProblems(QString *error);
+    // Whether this user may add orders to the journal that is there (the
+    // server's rights, a database that takes no writes); `reason` says why
+    // not. Changes nothing.
+    bool mayRecordOrders(QString *reason);
 
     // The restaurant's menu, shared by every terminal of the journal: the
     // delivered one until another is stored.

@@ -281,6 +281,25 @@ bool PostgresEngine::mayCreateTables(QString *reason)
     return made;
 }
 
+// Asked, not tried: an insert rolled back would still use up an order number.
+bool PostgresEngine::mayRecordOrders(QString *reason)
+{
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT current_setting('transaction_read_only') = 'on',"
+                                   " has_table_privilege('quorin_order', 'INSERT'),"
+                                   " has_table_privilege('quorin_event', 'INSERT')"))
+        || !query.next()) {
+        *reason = query.lastError().text().trimmed();
+        return false;
+    }
+    if (query.value(0).toBool())
+        *reason = tr("the database is read-only");
+    else if (!query.value(1).toBool() || !query.value(2).toBool())
+        *reason = tr("user %1 may not add orders to quorin_order and quorin_event")
+                      .arg(database().userName());
+    return reason->isEmpty();
+}
+
 QString PostgresEngine::identityColumn() const
 {
     return QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");

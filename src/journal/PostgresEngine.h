@@ -32,6 +32,7 @@ public:
     std::optional<QStringList> integrityProblems() override { return QStringList(); }
     bool prepareForWriting() override;
     bool mayCreateTables(QString *reason) override;
+    bool mayRecordOrders(QString *reason) override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
     QString joinedInOrder(const QString &value, const QString &separator,

@@ -175,7 +175,14 @@ int JournalCommand::use(const Tool &tool, const JournalLocation &location)
 {
     OrderJournal journal(location, OrderJournal::Access::ReadOnly);
     QString found;
-    if (!checkJournal(journal, &found))
+    bool usable = checkJournal(journal, &found);
+    // A journal that is there already takes orders with this user's rights.
+    if (QString unwritable; usable && journal.problem() != Problem::Missing
+                            && !journal.mayRecordOrders(&unwritable)) {
+        found = tr("cannot take orders: %1").arg(unwritable);
+        usable = false;
+    }
+    if (!usable)
         return tool.fail(tr("%1: %2; nothing was changed").arg(where(location), found));
     const QString path = SettingFile::defaultPath();
     const QString unwritten = tr("%1 cannot be written; nothing was changed").arg(QDir::toNativeSeparators(path));
