@@ -168,33 +168,36 @@ void ToolsTest::commonBehaviour()
 void ToolsTest::reprintNeedsAJournal_data()
 {
     QTest::addColumn<Journal>("journal");
-    // The platform that the environment names for Qt; the display stays out of reach.
-    QTest::addColumn<QString>("platform");
-    QTest::newRow("no journal there") << Journal::Absent << QString();
-    QTest::newRow("a text file") << Journal::TextFile << QString();
-    QTest::newRow("no journal there, the desktop's platform named") << Journal::Absent << QStringLiteral("xcb");
+    // Variables of the environment, NAME=VALUE, beside a runtime folder of the test's own.
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("no journal there") << Journal::Absent << QStringList();
+    QTest::newRow("a text file") << Journal::TextFile << QStringList();
+    QTest::newRow("no journal there, the desktop's platform named and no display")
+        << Journal::Absent << QStringList {"QT_QPA_PLATFORM=xcb", "DISPLAY="};
+    QTest::newRow("no journal there, no runtime folder, as under cron")
+        << Journal::Absent << QStringList {"XDG_RUNTIME_DIR="};
 }
 
 // A reprint from a journal that is not there, or not a journal, fails in
 // the tool's words naming the file, and makes neither a journal nor a bill;
 // also where no display can be reached, whatever platform the environment
-// names.
+// names, and where the environment has no runtime folder.
 void ToolsTest::reprintNeedsAJournal()
 {
     QFETCH(Journal, journal);
-    QFETCH(QString, platform);
+    QFETCH(QStringList, environment);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("订单.sqlite"));
     const QString bill = dir.filePath(QStringLiteral("bill.pdf"));
     if (journal == Journal::TextFile)
         writeFile(file, "tab,dish,price\n");
-    QMap<QString, QString> environment {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}};
-    if (!platform.isEmpty())
-        environment.insert({{QStringLiteral("QT_QPA_PLATFORM"), platform}, {QStringLiteral("DISPLAY"), QString()}});
+    QMap<QString, QString> variables {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}};
+    for (const QString &variable : std::as_const(environment))
+        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     const Run run = runTool(Tool::Report,
                             {QStringLiteral("--journal"), file, QStringLiteral("--reprint"),
                              QStringLiteral("1"), QStringLiteral("--pdf"), bill},
-                            environment);
+                            variables);
     QCOMPARE(run.status, 1);
     const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errorLines.size(), 1);

@@ -24,6 +24,12 @@ bool needsFonts(int argc, char **argv)
     return false;
 }
 
+// What Qt misses while it starts drawing (a runtime folder, under cron or
+// su) is nothing to a printout; the tool's own messages stay the only ones.
+void unsaid(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -31,7 +37,9 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app;
     if (needsFonts(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QtMessageHandler said = qInstallMessageHandler(unsaid);
         app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(said);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
