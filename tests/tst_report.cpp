@@ -695,6 +695,10 @@ void ReportTest::refuses_data()
         << J::History << QStringList {"--csv", "--pdf", "takings.pdf"} << 2 << "a CSV table goes to standard output";
     QTest::newRow("a table and the unprinted bills")
         << J::History << QStringList {"--csv-totals", "--unprinted"} << 2 << "a CSV table goes to standard output";
+    QTest::newRow("a printout by site")
+        << J::History << QStringList {"--pdf", "takings.pdf", "--by-site"} << 2 << "--by-site splits the report";
+    QTest::newRow("the unprinted bills by site")
+        << J::History << QStringList {"--unprinted", "--by-site"} << 2 << "--by-site splits the report";
     QTest::newRow("a reprint within a day")
         << J::History << QStringList {"--reprint", "3", "--pdf", "bill.pdf", "--day", "2020-03-10"} << 2
         << "--reprint finds its order by number";

@@ -133,6 +133,9 @@ int ReportCommand::run(const QStringList &arguments)
     if (tables > 0 && (printouts.isAsked() || printouts.isUnprintedAsked() || printouts.isReprintAsked()))
         return tool.usageError(tr("a CSV table goes to standard output, and --print, --pdf, --unprinted and "
                                   "--reprint each do something else; give one"));
+    if (parser.isSet(bySiteOption) && (printouts.isAsked() || printouts.isUnprintedAsked() || printouts.isReprintAsked()))
+        return tool.usageError(tr("--by-site splits the report and the CSV tables by site; --print, --pdf, "
+                                  "--unprinted and --reprint give no such split"));
     if (printouts.isReprintAsked() && (parser.isSet(dayOption) || parser.isSet(fromOption) || parser.isSet(toOption)))
         return tool.usageError(tr("--reprint finds its order by number, in any period; give no --day, --from or --to"));
     const std::optional<ReportPeriod> period = periodFrom(parser, &error);
