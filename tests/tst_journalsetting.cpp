@@ -96,6 +96,7 @@ private slots:
     void badGroup_data();
     void badGroup();
     void tableScreenSaysTheSettingIsWrong();
+    void toolSetsAServerThatAnswers_data();
     void toolSetsAServerThatAnswers();
     void toolRefuses_data();
     void toolRefuses();
@@ -227,9 +228,19 @@ void JournalSettingTest::tableScreenSaysTheSettingIsWrong()
     QCOMPARE(screensAlive<orderDishes>(), 0);
 }
 
+void JournalSettingTest::toolSetsAServerThatAnswers_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("an empty database") << QString();
+    QTest::newRow("a journal that Quorin migrates at its start") << "v4";
+}
+
 void JournalSettingTest::toolSetsAServerThatAnswers()
 {
-    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    QFETCH(QString, fixture);
+    const JournalLocation location = fixture.isEmpty()
+        ? m_fixture.fresh(Engine::PostgreSQL)
+        : m_fixture.withFixture(Engine::PostgreSQL, fixture, QFINDTESTDATA("data/journal"));
     writeFile(settingPath(), deliveredSetting());
     const ToolRun set = runTool({"use-postgresql", "--host", location.host, "--port",
                                  QString::number(location.port), "--database", location.database,

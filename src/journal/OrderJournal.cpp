@@ -9,6 +9,8 @@
 #include "TableClaims.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
 
 namespace {
 
@@ -214,6 +216,12 @@ std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
 
 bool OrderJournal::mayRecordOrders(QString *reason)
 {
+    // A journal found older than this version was closed as it was read.
+    QSqlDatabase db = m_connection->database();
+    if (!db.isOpen() && !db.open()) {
+        *reason = db.lastError().text().trimmed();
+        return false;
+    }
     return m_connection->engine().mayRecordOrders(reason);
 }
 

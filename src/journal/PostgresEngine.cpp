@@ -290,6 +290,8 @@ bool PostgresEngine::mayRecordOrders(QString *reason)
                                    " has_table_privilege('quorin_event', 'INSERT')"))
         || !query.next()) {
         *reason = query.lastError().text().trimmed();
+        if (reason->isEmpty())
+            *reason = tr("the server did not say whether this user may write");
         return false;
     }
     if (query.value(0).toBool())
