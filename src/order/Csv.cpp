@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <QTime>
+
 #include <algorithm>
 
 namespace {
@@ -46,6 +48,15 @@ bool fitsPattern(QStringView field, QStringView pattern)
     return true;
 }
 
+// A spreadsheet carries a time past the end of its day or minute over into
+// the next: 2026-01-01 24:00:00 comes back as 2026-01-02 00:00:00.
+bool isDayAndTime(QStringView field)
+{
+    return fitsPattern(field, u"9999-99-99 99:99:99")
+        && QTime::isValid(field.sliced(11, 2).toInt(), field.sliced(14, 2).toInt(),
+                          field.sliced(17, 2).toInt());
+}
+
 // What a spreadsheet saves again as it read it: a whole number without a
 // leading zero, short enough to keep every digit, and a day or a time
 // written as the reports write them.
@@ -53,7 +64,19 @@ bool comesBackAsIs(QStringView field)
 {
     const bool wholeNumber = field.size() <= 15 && (field.size() == 1 || field.front() != u'0')
         && std::all_of(field.begin(), field.end(), isDigit);
-    return wholeNumber || fitsPattern(field, u"9999-99-99") || fitsPattern(field, u"9999-99-99 99:99:99");
+    return wholeNumber || fitsPattern(field, u"9999-99-99") || isDayAndTime(field);
+}
+
+// A spreadsheet set to Chinese reads full-width digits and signs, other
+// scripts' digits and 〇 as it reads 0 to 9 and the signs: １２ comes back
+// as 12.
+QChar asNumberCharacter(QChar c)
+{
+    if (c >= u'\uff01' && c <= u'\uff5e')
+        return QChar(c.unicode() - 0xfee0);
+    if (c == u'\u3007')
+        return u'0';
+    return c.isDigit() ? QChar(u'0' + c.digitValue()) : c;
 }
 
 // A spreadsheet reads a field of digits and signs of numbers as a number, a
@@ -61,7 +84,8 @@ bool comesBackAsIs(QStringView field)
 bool readsAsNumber(QStringView field)
 {
     bool digit = false;
-    for (const QChar c : field) {
+    for (const QChar original : field) {
+        const QChar c = asNumberCharacter(original);
         if (isDigit(c))
             digit = true;
         else if (!QStringView(u" .,:/%()+-eE$\u00a3\u00a5\u20ac").contains(c))
@@ -70,9 +94,16 @@ bool readsAsNumber(QStringView field)
     return digit && !comesBackAsIs(field);
 }
 
+// A spreadsheet reads true and false in any case as its own TRUE and FALSE.
+bool readsAsTruth(QStringView field)
+{
+    return field.compare(u"true", Qt::CaseInsensitive) == 0 || field.compare(u"false", Qt::CaseInsensitive) == 0;
+}
+
 bool needsTextMark(QStringView field)
 {
-    return !field.isEmpty() && (QStringView(u"=+-@\t\r'").contains(field.front()) || readsAsNumber(field));
+    return !field.isEmpty()
+        && (QStringView(u"=+-@\t\r'").contains(field.front()) || readsAsNumber(field) || readsAsTruth(field));
 }
 
 // Each function below reads from `at` on, moves `at` past what it read and

@@ -13,7 +13,7 @@
 // spreadsheet would otherwise trim); a quote inside is doubled (RFC 4180). A
 // field that a spreadsheet would take for a formula (it starts with =, +, -,
 // @, a tab or a carriage return), or for a number, a date or a time that it
-// would save again in its own way (007, 1/2, 12:30), is written after an
+// would save again in its own way (007, 1/2, 12:30, full-width １２, true), is written after an
 // apostrophe, which keeps it text, and so is one that starts with an
 // apostrophe; reading takes that
 // apostrophe away again. Lines end in CRLF when written; LF and CRLF both end
