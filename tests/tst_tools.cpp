@@ -51,9 +51,11 @@ Run runTool(Tool tool, const QStringList &arguments, const QMap<QString, QString
     process.start(program(tool), arguments);
     process.write("kitchen 9\n");
     process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(30000))
         return Run {};
-    return Run {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+    // A crash keeps status -1, and what the tool said before it.
+    return Run {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
 }
 
@@ -72,6 +74,7 @@ private slots:
     void commonBehaviour();
     void reprintNeedsAJournal_data();
     void reprintNeedsAJournal();
+    void qtFailureIsSaid();
 
 private:
     static QStringList failingArguments(Tool tool, const QString &chinese);
@@ -222,6 +225,20 @@ QStringList ToolsTest::failingArguments(Tool tool, const QString &chinese)
         return {};
     }
     return {};
+}
+
+// Qt starts the platform that -platform names whatever the environment says;
+// where it cannot, the tool still ends with Qt's words, not silently.
+void ToolsTest::qtFailureIsSaid()
+{
+    QTemporaryDir dir;
+    const Run run = runTool(Tool::Report,
+                            {QStringLiteral("-platform"), QStringLiteral("none-such"), QStringLiteral("--journal"),
+                             dir.filePath(QStringLiteral("订单.sqlite")), QStringLiteral("--pdf"),
+                             dir.filePath(QStringLiteral("bill.pdf"))},
+                            {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}});
+    QVERIFY(run.status != 0);
+    QVERIFY2(run.err.contains(QStringLiteral("platform plugin")), qPrintable(run.err));
 }
 
 QTEST_MAIN(ToolsTest)

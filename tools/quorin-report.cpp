@@ -24,10 +24,17 @@ bool needsFonts(int argc, char **argv)
     return false;
 }
 
+// Qt's own handler, which still says what keeps Qt from starting at all.
+QtMessageHandler qtHandler = nullptr;
+
 // What Qt misses while it starts drawing (a runtime folder, under cron or
 // su) is nothing to a printout; the tool's own messages stay the only ones.
-void unsaid(QtMsgType, const QMessageLogContext &, const QString &)
+// A failure that ends the tool (a platform given with -platform that cannot
+// start) is still said, or the tool would end without a word.
+void unsaid(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qtHandler(type, context, text);
 }
 
 } // namespace
@@ -37,9 +44,9 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app;
     if (needsFonts(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        const QtMessageHandler said = qInstallMessageHandler(unsaid);
+        qtHandler = qInstallMessageHandler(unsaid);
         app = std::make_unique<QGuiApplication>(argc, argv);
-        qInstallMessageHandler(said);
+        qInstallMessageHandler(qtHandler);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
