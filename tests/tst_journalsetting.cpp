@@ -272,6 +272,7 @@ enum class Refused {
     NoRightToCreate,
     NoRightToWrite,
     ReadOnlyDatabase,
+    OlderNotOwned,
     BadPort,
     MissingUser
 };
@@ -290,8 +291,29 @@ void JournalSettingTest::toolRefuses_data()
     QTest::newRow("a journal the user may only read")
         << Refused::NoRightToWrite << "may not add orders to quorin_order" << 1;
     QTest::newRow("a database that takes no writes") << Refused::ReadOnlyDatabase << "read-only" << 1;
+    QTest::newRow("an older journal whose tables the user may not alter")
+        << Refused::OlderNotOwned << "does not own the journal's tables" << 1;
     QTest::newRow("port out of range") << Refused::BadPort << "not a port number" << 2;
     QTest::newRow("no user") << Refused::MissingUser << "--user" << 2;
+}
+
+// What the superuser changes so that use-postgresql has to refuse.
+static QStringList rightsTakenAway(Refused refused, const JournalLocation &location)
+{
+    switch (refused) {
+    case Refused::NoRightToCreate:
+        return {"ALTER SCHEMA public OWNER TO postgres", "REVOKE CREATE ON SCHEMA public FROM PUBLIC"};
+    case Refused::NoRightToWrite:
+        return {"REVOKE INSERT ON quorin_order FROM " + location.user};
+    case Refused::ReadOnlyDatabase:
+        return {"ALTER DATABASE " + location.database + " SET default_transaction_read_only = on"};
+    case Refused::OlderNotOwned:
+        // It may still read and add orders, only not alter the table.
+        return {"ALTER TABLE quorin_event OWNER TO postgres",
+                "GRANT SELECT, INSERT, UPDATE ON quorin_event TO " + location.user};
+    default:
+        return {};
+    }
 }
 
 void JournalSettingTest::toolRefuses()
@@ -319,18 +341,18 @@ void JournalSettingTest::toolRefuses()
         break;
     case Refused::NoRightToCreate:
     case Refused::NoRightToWrite:
-    case Refused::ReadOnlyDatabase: {
-        if (refused != Refused::NoRightToCreate)
+    case Refused::ReadOnlyDatabase:
+    case Refused::OlderNotOwned: {
+        if (refused == Refused::OlderNotOwned) {
+            location = m_fixture.withFixture(Engine::PostgreSQL, "v4", QFINDTESTDATA("data/journal"));
+            arguments[4] = location.database;
+        } else if (refused != Refused::NoRightToCreate) {
             QVERIFY(OrderJournal(location).isUsable());
+        }
         QSqlDatabase admin = m_fixture.server().addSuperuserDatabase(QStringLiteral("admin"));
         admin.setDatabaseName(location.database);
         QVERIFY(admin.open());
-        const QStringList statements = refused == Refused::NoRightToCreate
-            ? QStringList {"ALTER SCHEMA public OWNER TO postgres", "REVOKE CREATE ON SCHEMA public FROM PUBLIC"}
-            : refused == Refused::NoRightToWrite
-            ? QStringList {"REVOKE INSERT ON quorin_order FROM " + location.user}
-            : QStringList {"ALTER DATABASE " + location.database + " SET default_transaction_read_only = on"};
-        for (const QString &statement : statements)
+        for (const QString &statement : rightsTakenAway(refused, location))
             QVERIFY2(QSqlQuery(admin).exec(statement), qPrintable(statement));
         admin.close();
         admin = QSqlDatabase();

@@ -81,6 +81,9 @@ public:
     // Whether this user may add orders to the journal that is there;
     // `reason` says why not. Changes nothing.
     virtual bool mayRecordOrders(QString *) { return true; }
+    // Whether this user may bring the journal that is there up to this
+    // version; `reason` says why not. Changes nothing.
+    virtual bool mayMigrate(QString *) { return true; }
     // Whether the journal's tables are there and can be read: a cheap look
     // at each, not a check of every stored page.
     bool isIntact(int version);

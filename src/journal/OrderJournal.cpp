@@ -222,6 +222,8 @@ bool OrderJournal::mayRecordOrders(QString *reason)
         *reason = db.lastError().text().trimmed();
         return false;
     }
+    if (problem() == Problem::Older && !m_connection->engine().mayMigrate(reason))
+        return false;
     return m_connection->engine().mayRecordOrders(reason);
 }
 

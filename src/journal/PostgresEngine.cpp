@@ -281,23 +281,54 @@ bool PostgresEngine::mayCreateTables(QString *reason)
     return made;
 }
 
+namespace {
+
+// Asks the server what this user may do; false, with `reason`, when it does
+// not answer.
+bool askRights(QSqlQuery &query, const QString &question, QString *reason)
+{
+    if (query.exec(question) && query.next())
+        return true;
+    *reason = query.lastError().text().trimmed();
+    if (reason->isEmpty())
+        *reason = PostgresEngine::tr("the server did not say whether this user may write");
+    return false;
+}
+
+} // namespace
+
 // Asked, not tried: an insert rolled back would still use up an order number.
 bool PostgresEngine::mayRecordOrders(QString *reason)
 {
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT current_setting('transaction_read_only') = 'on',"
-                                   " has_table_privilege('quorin_order', 'INSERT'),"
-                                   " has_table_privilege('quorin_event', 'INSERT')"))
-        || !query.next()) {
-        *reason = query.lastError().text().trimmed();
-        if (reason->isEmpty())
-            *reason = tr("the server did not say whether this user may write");
+    if (!askRights(query,
+                   QStringLiteral("SELECT current_setting('transaction_read_only') = 'on',"
+                                  " has_table_privilege('quorin_order', 'INSERT'),"
+                                  " has_table_privilege('quorin_event', 'INSERT')"),
+                   reason))
         return false;
-    }
     if (query.value(0).toBool())
         *reason = tr("the database is read-only");
     else if (!query.value(1).toBool() || !query.value(2).toBool())
         *reason = tr("user %1 may not add orders to quorin_order and quorin_event")
+                      .arg(database().userName());
+    return reason->isEmpty();
+}
+
+// Bringing a journal up to this version alters its tables, which only their
+// owner (or a member of the owning role) may.
+bool PostgresEngine::mayMigrate(QString *reason)
+{
+    QSqlQuery query(database());
+    if (!askRights(query,
+                   QStringLiteral("SELECT bool_and(pg_has_role(relowner, 'USAGE')) FROM pg_catalog.pg_class"
+                                  " WHERE oid IN (to_regclass('quorin_order'), to_regclass('quorin_event'),"
+                                  " to_regclass('quorin_schema'))"),
+                   reason))
+        return false;
+    if (!query.value(0).toBool())
+        *reason = tr("user %1 does not own the journal's tables, and so cannot bring them up to this "
+                     "version; start Quorin on it once as their owner")
                       .arg(database().userName());
     return reason->isEmpty();
 }

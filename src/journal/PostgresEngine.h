@@ -33,6 +33,7 @@ public:
     bool prepareForWriting() override;
     bool mayCreateTables(QString *reason) override;
     bool mayRecordOrders(QString *reason) override;
+    bool mayMigrate(QString *reason) override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
     QString joinedInOrder(const QString &value, const QString &separator,
