@@ -702,6 +702,12 @@ void ReportTest::refuses_data()
     QTest::newRow("a reprint within a day")
         << J::History << QStringList {"--reprint", "3", "--pdf", "bill.pdf", "--day", "2020-03-10"} << 2
         << "--reprint finds its order by number";
+    QTest::newRow("a printout into a file and on a printer")
+        << J::History << QStringList {"--pdf", "takings.pdf", "--printer", "PDF"} << 2
+        << "--printer and --pdf each send";
+    QTest::newRow("a reprint into a file and on a printer")
+        << J::History << QStringList {"--reprint", "3", "--pdf", "bill.pdf", "--printer", "PDF"} << 2
+        << "--printer and --pdf each send";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
 }

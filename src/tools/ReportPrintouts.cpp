@@ -97,6 +97,8 @@ QString ReportPrintouts::usageProblem() const
 {
     if (m_parser.isSet(printOption) && m_parser.isSet(pdfOption))
         return tr("--print and --pdf each send the report somewhere of their own; give one");
+    if (m_parser.isSet(printerOption) && m_parser.isSet(pdfOption))
+        return tr("--printer and --pdf each send the printout somewhere of their own; give one");
     if ((m_parser.isSet(printerOption) || m_parser.isSet(paperOption)) && !isAsked() && !isReprintAsked())
         return tr("--printer and --paper go with --print, --pdf or --reprint");
     if (isReprintAsked() && m_parser.isSet(printOption))
