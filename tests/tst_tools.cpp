@@ -179,6 +179,8 @@ void ToolsTest::reprintNeedsAJournal_data()
         << Journal::Absent << QStringList {"QT_QPA_PLATFORM=xcb", "DISPLAY="};
     QTest::newRow("no journal there, no runtime folder, as under cron")
         << Journal::Absent << QStringList {"XDG_RUNTIME_DIR="};
+    QTest::newRow("no journal there, a runtime folder that cannot be made")
+        << Journal::Absent << QStringList {"XDG_RUNTIME_DIR=/nonexistent/runtime"};
 }
 
 // A reprint from a journal that is not there, or not a journal, fails in

@@ -28,12 +28,13 @@ bool needsFonts(int argc, char **argv)
 QtMessageHandler qtHandler = nullptr;
 
 // What Qt misses while it starts drawing (a runtime folder, under cron or
-// su) is nothing to a printout; the tool's own messages stay the only ones.
-// A failure that ends the tool (a platform given with -platform that cannot
+// su, which it reports as a critical message where it cannot make one) is
+// nothing to a printout; the tool's own messages stay the only ones. A
+// failure that ends the tool (a platform given with -platform that cannot
 // start) is still said, or the tool would end without a word.
 void unsaid(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    if (type == QtFatalMsg)
         qtHandler(type, context, text);
 }
 
