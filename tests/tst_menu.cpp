@@ -80,7 +80,7 @@ void MenuTest::awkwardNamesKeepEveryCharacter()
         {QStringLiteral("007"), 12},               {QStringLiteral("1/2"), 13},
         {QStringLiteral("12:30"), 14},             {QStringLiteral("1e3"), 15},
         {QStringLiteral("true"), 16},              {QString::fromUtf8("１２"), 17},
-        {QStringLiteral("2026-01-01 24:00:00"), 18},
+        {QStringLiteral("2026-01-01 24:00:00"), 18}, {QString::fromUtf8("￥12"), 19},
     };
     QCOMPARE(sweets.dishes, dishes);
     // The same name in another tab is another dish.

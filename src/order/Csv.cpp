@@ -67,7 +67,8 @@ bool comesBackAsIs(QStringView field)
     return wholeNumber || fitsPattern(field, u"9999-99-99") || isDayAndTime(field);
 }
 
-// A spreadsheet set to Chinese reads full-width digits and signs, other
+// A spreadsheet set to Chinese reads full-width digits and signs (the yen
+// sign ￥ too, which is past the rest of them), other
 // scripts' digits and 〇 as it reads 0 to 9 and the signs: １２ comes back
 // as 12.
 QChar asNumberCharacter(QChar c)
@@ -88,7 +89,7 @@ bool readsAsNumber(QStringView field)
         const QChar c = asNumberCharacter(original);
         if (isDigit(c))
             digit = true;
-        else if (!QStringView(u" .,:/%()+-eE$\u00a3\u00a5\u20ac").contains(c))
+        else if (!QStringView(u" .,:/%()+-eE$\u00a3\u00a5\u20ac\uffe5").contains(c))
             return false;
     }
     return digit && !comesBackAsIs(field);
