@@ -2,7 +2,9 @@
 // nothing, a good one shows on the next ordering screen and never in one that
 // is open, and orders already taken keep what they were taken with.
 
+#include "Files.h"
 #include "Menu.h"
+#include "Mounts.h"
 #include "OrderJournal.h"
 #include "Screens.h"
 #include "Spreadsheet.h"
@@ -11,9 +13,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +44,11 @@ QStringList tabTitles(const orderDishes &screen)
     return titles;
 }
 
+enum class Target { FullDisk, Pipe };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Target)
 
 class MenuToolTest : public QObject
 {
@@ -50,6 +61,8 @@ private slots:
     void importRefusesAFaultyFile_data();
     void importRefusesAFaultyFile();
     void roundTripKeepsTheBytes();
+    void exportWritesWholeOrNothing_data();
+    void exportWritesWholeOrNothing();
     void spreadsheetRoundTripKeepsTheNames();
     void resetBringsBackTheDeliveredMenu();
     void changedMenuShowsOnTheNextOrderingScreen();
@@ -140,6 +153,60 @@ void MenuToolTest::roundTripKeepsTheBytes()
     QCOMPARE(exported(), first);
     QString error;
     QCOMPARE(m_terminal->menu(&error)->toCsv(), first);
+}
+
+void MenuToolTest::exportWritesWholeOrNothing_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::newRow("an older export on a full disk") << Target::FullDisk;
+    QTest::newRow("a named pipe with a reader") << Target::Pipe;
+}
+
+// A full disk leaves the older export as it was and is said; a pipe (or a
+// device) gets the menu written into it, and stays what it was.
+void MenuToolTest::exportWritesWholeOrNothing()
+{
+    QFETCH(Target, target);
+    const QString folder = m_data->filePath(QStringLiteral("菜单"));
+    const QString file = folder + QStringLiteral("/menu.csv");
+    int reader = -1;
+    auto undo = qScopeGuard([&] {
+        if (reader >= 0)
+            ::close(reader);
+        if (target == Target::FullDisk)
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    });
+    if (target == Target::FullDisk) {
+        QVERIFY2(mountSmallFileSystem(folder), cannotMount);
+        writeFile(file, "tab,dish,price\r\n");
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) { }
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+    }
+
+    const Run run = menuTool({QStringLiteral("export"), file});
+    if (target == Target::FullDisk) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("quorin-menu: ")) && run.err.contains(file)
+                     && run.err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(run.err));
+        QCOMPARE(fileContents(file), QByteArray("tab,dish,price\r\n"));
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QByteArray received(64 * 1024, Qt::Uninitialized);
+    const ssize_t size = ::read(reader, received.data(), size_t(received.size()));
+    QVERIFY(size >= 0);
+    received.truncate(size);
+    QCOMPARE(received, exported());
+    struct stat status = {};
+    QVERIFY(::stat(QFile::encodeName(file).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 // The menu exported, opened in a spreadsheet, saved and imported again is

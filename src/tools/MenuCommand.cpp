@@ -3,9 +3,9 @@
 #include "Menu.h"
 #include "OrderJournal.h"
 #include "Tool.h"
+#include "WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -143,9 +143,9 @@ bool MenuCommand::writeMenuFile(const QString &name, const QByteArray &bytes, QS
         *error = tr("cannot write the menu to standard output");
         return false;
     }
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    PrintProblem problem;
+    if (WholeFile::write(name, bytes, &problem))
         return true;
-    *error = tr("cannot write %1: %2").arg(name, file.errorString());
+    *error = problem.detail;
     return false;
 }
