@@ -3,6 +3,7 @@
 // shows and sets it.
 
 #include "Files.h"
+#include "HeldLock.h"
 #include "JournalFixture.h"
 #include "OrderJournal.h"
 #include "PostgresEngine.h"
@@ -15,6 +16,9 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -70,7 +74,7 @@ void writeOrders(const QString &path, int orders)
 }
 
 // What a journal holds before quorin-journal set-site names its site.
-enum class BeforeNaming { Nothing, NamedNorth, UnnamedOrders };
+enum class BeforeNaming { Nothing, NamedNorth, UnnamedOrders, LockedElsewhere };
 
 // What lies where quorin-journal check looks.
 enum class Checked { Sound, DamagedPage, DamagedTables, NotAJournal };
@@ -457,6 +461,8 @@ void JournalSettingTest::toolNamesTheSiteOnce_data()
                                   << "north";
     QTest::newRow("a lone restaurant's journal with orders")
         << B::UnnamedOrders << "north" << 1 << "holds orders of an unnamed site" << "";
+    QTest::newRow("a journal another program holds locked")
+        << B::LockedElsewhere << "north" << 1 << "is locked by another program" << "";
     const QString badName = "cannot name a site";
     QTest::newRow("an empty name") << B::Nothing << "" << 2 << badName << "";
     QTest::newRow("a blank in front") << B::Nothing << " north" << 2 << badName << "";
@@ -465,7 +471,7 @@ void JournalSettingTest::toolNamesTheSiteOnce_data()
 }
 
 // quorin-journal set-site on the terminal's journal: named once, and a
-// refused name changes nothing.
+// refused name changes nothing, in English whatever the screens say.
 void JournalSettingTest::toolNamesTheSiteOnce()
 {
     QFETCH(BeforeNaming, before);
@@ -485,9 +491,18 @@ void JournalSettingTest::toolNamesTheSiteOnce()
         if (before == BeforeNaming::UnnamedOrders)
             QVERIFY2(journal.openOrder(1, "admin", &error), qPrintable(error));
     }
+    std::optional<HeldLock> lock;
+    if (before == BeforeNaming::LockedElsewhere) {
+        lock.emplace(file);
+        QVERIFY(lock->isHeld());
+    }
     const ToolRun run = runTool({"set-site", name});
+    lock.reset();
     QCOMPARE(run.status, status);
     QVERIFY2((status == 0 ? run.output : run.errors).contains(says), qPrintable(run.output + run.errors));
+    if (status == 1)
+        QVERIFY2(std::all_of(run.errors.cbegin(), run.errors.cend(), [](QChar c) { return c.unicode() < 0x80; }),
+                 qPrintable(run.errors));
     if (status == 2)
         QVERIFY2(run.errors.contains("usage: quorin-journal"), qPrintable(run.errors));
     OrderJournal journal(JournalLocation::file(file), OrderJournal::Access::ReadOnly);

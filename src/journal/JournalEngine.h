@@ -116,8 +116,8 @@ public:
     // with, as Price reads it, instead of failing the statement.
     virtual bool castsAnyText() const { return true; }
     // Begins the transaction that creates or migrates the schema; no other
-    // terminal can change the schema until it ends.
-    virtual bool beginSchemaChange() = 0;
+    // terminal can change the schema until it ends. `failure` says why not.
+    virtual bool beginSchemaChange(QSqlError *failure) = 0;
     // Within that transaction: no terminal adds an order until it ends, and
     // one that waited reads what the transaction changed. `failure` says why not.
     virtual bool holdNewOrders(QSqlError *) { return true; }

@@ -76,7 +76,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
 
 bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
 {
-    if (!m_engine.beginSchemaChange())
+    if (QSqlError failure; !m_engine.beginSchemaChange(&failure))
         return false;
     QSqlDatabase db = m_engine.database();
     // Read again under the lock: another terminal may have migrated first.

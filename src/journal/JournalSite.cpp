@@ -49,10 +49,11 @@ bool JournalSite::setName(const QString &name, QString *error)
     // Under the schema's lock, which another terminal naming the site waits
     // for, and with new orders held: one taken meanwhile would be taken
     // unnamed, after the check that there is none.
-    if (!m_connection.engine().beginSchemaChange())
-        return m_connection.writeFailed(m_connection.database().lastError(), error);
+    QSqlError failure;
+    if (!m_connection.engine().beginSchemaChange(&failure))
+        return m_connection.writeFailed(failure, error);
     QSqlDatabase db = m_connection.database();
-    if (QSqlError failure; !m_connection.engine().holdNewOrders(&failure)) {
+    if (!m_connection.engine().holdNewOrders(&failure)) {
         db.rollback();
         return m_connection.writeFailed(failure, error);
     }
@@ -61,7 +62,7 @@ bool JournalSite::setName(const QString &name, QString *error)
                                  " FROM quorin_site s"));
     query.addBindValue(name);
     if (!query.exec() || !query.next()) {
-        const QSqlError failure = query.lastError();
+        failure = query.lastError();
         db.rollback();
         return m_connection.writeFailed(failure, error);
     }
@@ -90,7 +91,7 @@ bool JournalSite::setName(const QString &name, QString *error)
     query.addBindValue(name);
     if (query.exec() && db.commit())
         return true;
-    const QSqlError failure = query.lastError().isValid() ? query.lastError() : db.lastError();
+    failure = query.lastError().isValid() ? query.lastError() : db.lastError();
     db.rollback();
     return m_connection.writeFailed(failure, error);
 }

@@ -362,7 +362,7 @@ QString PostgresEngine::newestFirst() const
     return QString();
 }
 
-bool PostgresEngine::beginSchemaChange()
+bool PostgresEngine::beginSchemaChange(QSqlError *failure)
 {
     // Until the transaction ends; a terminal that starts meanwhile waits
     // here and then finds the schema done.
@@ -370,8 +370,13 @@ bool PostgresEngine::beginSchemaChange()
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"));
     query.addBindValue(schemaKey);
-    if (db.transaction() && query.exec())
+    if (!db.transaction()) {
+        *failure = db.lastError();
+        return false;
+    }
+    if (query.exec())
         return true;
+    *failure = query.lastError();
     db.rollback();
     return false;
 }

@@ -41,7 +41,7 @@ public:
     QString newestFirst() const override;
     bool bindsLongReads() const override { return false; }
     bool castsAnyText() const override { return false; }
-    bool beginSchemaChange() override;
+    bool beginSchemaChange(QSqlError *failure) override;
     bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }

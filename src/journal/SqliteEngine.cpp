@@ -237,12 +237,15 @@ QString SqliteEngine::newestFirst() const
     return QStringLiteral("NOT INDEXED");
 }
 
-bool SqliteEngine::beginSchemaChange()
+bool SqliteEngine::beginSchemaChange(QSqlError *failure)
 {
     // The write lock at once: another process that migrates first makes
     // this one wait, and it then finds the schema done.
     QSqlQuery query(database());
-    return query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    *failure = query.lastError();
+    return false;
 }
 
 QStringList SqliteEngine::markSchema(int from, int version) const

@@ -25,7 +25,7 @@ public:
     QString joinedInOrder(const QString &value, const QString &separator,
                           const QString &order) const override;
     QString newestFirst() const override;
-    bool beginSchemaChange() override;
+    bool beginSchemaChange(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *detail) const override;
     void checkpoint() override;

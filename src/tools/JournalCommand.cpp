@@ -123,8 +123,11 @@ int JournalCommand::setSite(const Tool &tool, const QString &name)
     if (!journal.isUsable())
         return tool.fail(tr("%1; nothing was changed").arg(journal.englishProblemText()));
     QString error;
+    // A step that failed is said in the tools' words; a name refused, as it is.
     if (!journal.setSite(name, &error))
-        return tool.fail(tr("%1; nothing was changed").arg(error));
+        return tool.fail(tr("%1; nothing was changed")
+                             .arg(journal.lastStepProblem() == OrderJournal::Problem::None
+                                      ? error : journal.englishProblemText()));
     Tool::say(tr("The journal %1 now records the orders of site %2.")
                   .arg(where(journal.location()), name));
     return Tool::Done;
