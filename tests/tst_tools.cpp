@@ -3,6 +3,9 @@
 // one line, and everything is written in UTF-8 even in a C locale.
 
 #include "Files.h"
+#include "HeldLock.h"
+#include "JournalOrder.h"
+#include "OrderJournal.h"
 
 #include <QDir>
 #include <QMap>
@@ -75,6 +78,7 @@ private slots:
     void reprintNeedsAJournal_data();
     void reprintNeedsAJournal();
     void qtFailureIsSaid();
+    void unrecordedReprintIsSaidInEnglish();
 
 private:
     static QStringList failingArguments(Tool tool, const QString &chinese);
@@ -241,6 +245,41 @@ void ToolsTest::qtFailureIsSaid()
                             {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}});
     QVERIFY(run.status != 0);
     QVERIFY2(run.err.contains(QStringLiteral("platform plugin")), qPrintable(run.err));
+}
+
+// A bill written again while another program holds the journal locked is
+// there, and the one line that says its print went unrecorded is the
+// tool's, not the screens' Chinese.
+void ToolsTest::unrecordedReprintIsSaidInEnglish()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("orders.sqlite"));
+    const QString bill = dir.filePath(QStringLiteral("bill.pdf"));
+    qint64 id = 0;
+    {
+        OrderJournal journal(JournalLocation::file(file));
+        QString error;
+        std::unique_ptr<JournalOrder> order = JournalOrder::take(journal, 3, QStringLiteral("admin"), &error);
+        QVERIFY2(order, qPrintable(error));
+        QCOMPARE(order->add({QStringLiteral("宫保鸡丁"), QStringLiteral("小吃类"), QStringLiteral("12")}, &error),
+                 JournalOrder::Added::Yes);
+        QVERIFY2(order->confirm(&error), qPrintable(error));
+        id = order->id();
+    }
+    HeldLock lock(file);
+    QVERIFY(lock.isHeld());
+    const Run run = runTool(Tool::Report,
+                            {QStringLiteral("--journal"), file, QStringLiteral("--reprint"), QString::number(id),
+                             QStringLiteral("--pdf"), bill},
+                            {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(bill).size() > 0);
+    const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errorLines.size(), 1);
+    QVERIFY2(errorLines.at(0).startsWith(QStringLiteral("quorin-report: the print was not recorded"))
+                 && errorLines.at(0).contains(QStringLiteral("locked by another program"))
+                 && std::all_of(run.err.cbegin(), run.err.cend(), [](QChar c) { return c.unicode() < 0x80; }),
+             qPrintable(run.err));
 }
 
 QTEST_MAIN(ToolsTest)

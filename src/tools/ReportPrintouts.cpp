@@ -287,7 +287,7 @@ int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request,
     QString unrecorded;
     const auto record = [&](const std::function<bool(QString *)> &write) {
         if (journal && !write(&unrecorded))
-            m_tool.fail(tr("the print was not recorded in the journal: %1").arg(unrecorded));
+            m_tool.fail(tr("the print was not recorded in the journal: %1").arg(journal->englishProblemText()));
     };
     if (!printer.print(request)) {
         const QString why = printer.error().detail;
