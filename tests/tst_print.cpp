@@ -841,9 +841,14 @@ void PrintTest::billPrintIsRecorded_data()
 {
     QTest::addColumn<QString>("queue");
     QTest::addColumn<bool>("printed");
-    QTest::newRow("completed") << "PDF" << true;
-    QTest::newRow("printer cannot be reached") << "Off" << false;
-    QTest::newRow("printer cannot write its output") << "Broken" << false;
+    // Whether the operator leaves the bill (Escape) as soon as 打印 is pressed.
+    QTest::addColumn<bool>("left");
+    QTest::newRow("completed") << "PDF" << true << false;
+    QTest::newRow("printer cannot be reached") << "Off" << false << false;
+    QTest::newRow("printer cannot write its output") << "Broken" << false << false;
+    QTest::newRow("completed, the bill left while it is sent") << "PDF" << true << true;
+    QTest::newRow("printer cannot write its output, the bill left while it is sent")
+        << "Broken" << false << true;
 }
 
 // Sent is not printed: only a job that CUPS completed counts.
@@ -851,6 +856,7 @@ void PrintTest::billPrintIsRecorded()
 {
     QFETCH(QString, queue);
     QFETCH(bool, printed);
+    QFETCH(bool, left);
     FreshJournal journal;
     const std::shared_ptr<Order> order = takeTable(journal.service(), 3).order;
     QVERIFY(order);
@@ -860,12 +866,19 @@ void PrintTest::billPrintIsRecorded()
     const qint64 id = order->bill().orderId;
     QVERIFY(id > 0);
     QString error;
-    BillScreen screen(order->bill());
-    screen.setOrder(order);
+    auto screen = std::make_unique<BillScreen>(order->bill());
+    screen->setOrder(order);
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, queue, "80x200mm");
-    QVERIFY(screen.printAndWait(&printer));
-    QVERIFY(notice(&screen, "printDone"));
+    if (left) {
+        screen->printOn(&printer);
+        QTest::keyClick(screen.get(), Qt::Key_Escape);
+        QVERIFY(!screen->isVisible());
+        screen.reset();
+    } else {
+        QVERIFY(screen->printAndWait(&printer));
+        QVERIFY(notice(screen.get(), "printDone"));
+    }
     const auto stored = [&] { return *OrderJournal::terminal().order(id, &error); };
     QTRY_VERIFY_WITH_TIMEOUT(!stored().printedOn.isEmpty() || !stored().printFailure.isEmpty(), 30000);
     QCOMPARE(stored().printedOn, printed ? queue : QString());
@@ -875,6 +888,12 @@ void PrintTest::billPrintIsRecorded()
     if (!printed)
         QVERIFY2(stored().printFailure.startsWith(queue + ": job " + QString::number(stored().printJob)),
                  qPrintable(stored().printFailure));
+    // Trouble with a bill that was left still shows.
+    if (left && !printed) {
+        QTRY_VERIFY(topLevelNotice());
+        verifyProblem(topLevelNotice(), queue, "on queue " + queue);
+        delete topLevelNotice();
+    }
     PrivateCups::admin("cancel", {"-a", queue});
     PrivateCups::admin("cupsenable", {queue});
 }

@@ -27,8 +27,6 @@ BillPrintFlow::BillPrintFlow(QWidget *screen, Record record)
     : QObject(screen), m_screen(screen), m_record(std::move(record))
 {
     connect(&m_probe, &QFutureWatcher<PrintProblem>::finished, this, [this] { probed(m_probe.result()); });
-    connect(&m_printing, &QFutureWatcher<Result>::finished, this,
-            [this] { handedOver(m_printing.result()); });
 }
 
 // Qt's QPrinter asks CUPS for the default printer as it is made, and its
@@ -98,12 +96,23 @@ void BillPrintFlow::chooseFile()
     dialog->open();
 }
 
+// The operator may leave the bill while it is sent (Escape): the bill
+// still goes, and what becomes of it is recorded, followed and shown.
 void BillPrintFlow::print(const Bill &bill, const PrintRequest &request)
 {
     m_bill = bill;
-    m_request = request;
     setBusy(true);
-    m_printing.setFuture(PrintThreads::run([bill, request] {
+    const Sending sending{m_screen, m_record, request, BillPrinter::documentName(bill)};
+    auto *printing = new QFutureWatcher<Result>(QCoreApplication::instance());
+    connect(printing, &QFutureWatcher<Result>::finished, printing, [printing, sending, flow = QPointer(this)] {
+        printing->deleteLater();
+        if (flow)
+            flow->setBusy(false);
+        handedOver(sending, printing->result());
+        if (flow)
+            flow->end();
+    });
+    printing->setFuture(PrintThreads::run([bill, request] {
         BillPrinter printer(bill);
         Result result;
         result.handedOver = printer.print(request);
@@ -114,36 +123,38 @@ void BillPrintFlow::print(const Bill &bill, const PrintRequest &request)
     }));
 }
 
-void BillPrintFlow::handedOver(const Result &result)
+void BillPrintFlow::handedOver(const Sending &sending, const Result &result)
 {
-    setBusy(false);
-    const QString where = m_request.file.isEmpty() ? m_request.queue : m_request.file;
+    const QPointer<QWidget> &screen = sending.screen;
+    const PrintRequest &request = sending.request;
+    const QString where = request.file.isEmpty() ? request.queue : request.file;
     if (!result.handedOver) {
-        Notice::warn(m_screen, QStringLiteral("printNotice"), titleOf(m_screen),
+        Notice::warn(screen, QStringLiteral("printNotice"), titleOf(screen),
                      tr("账单没有打印出来：%1").arg(result.problem.text), result.problem.detail);
-        m_record.failed(where, result.problem.detail);
-        end();
+        sending.record.failed(where, result.problem.detail);
         return;
     }
-    PrintSettings().remember(m_request);
-    Notice::inform(m_screen, QStringLiteral("printDone"), titleOf(m_screen), result.outcome);
-    m_record.sent(where, result.job);
+    PrintSettings().remember(request);
+    // Once the bill is left, only trouble is worth a message.
+    if (screen)
+        Notice::inform(screen, QStringLiteral("printDone"), titleOf(screen), result.outcome);
+    sending.record.sent(where, result.job);
     if (result.job > 0)
-        watch(result.job);
-    end();
+        watch(sending, result.job);
 }
 
 // The watch outlives the screen, which the operator may leave at once; its
 // message then opens on its own.
-void BillPrintFlow::watch(int job)
+void BillPrintFlow::watch(const Sending &sending, int job)
 {
-    auto *watch = new PrintWatch(m_request.queue, job, BillPrinter::documentName(m_bill),
-                                 PrintWatch::defaultPatience, QCoreApplication::instance(),
-                                 m_request.server);
-    const QString queue = m_request.queue;
-    connect(watch, &PrintWatch::printed, watch, [record = m_record, queue, job] { record.printed(queue, job); });
+    const PrintRequest &request = sending.request;
+    auto *watch = new PrintWatch(request.queue, job, sending.title, PrintWatch::defaultPatience,
+                                 QCoreApplication::instance(), request.server);
+    const QString queue = request.queue;
+    connect(watch, &PrintWatch::printed, watch,
+            [record = sending.record, queue, job] { record.printed(queue, job); });
     connect(watch, &PrintWatch::trouble, watch,
-            [record = m_record, queue, screen = m_screen](const PrintProblem &why) {
+            [record = sending.record, queue, screen = sending.screen](const PrintProblem &why) {
                 Notice::warn(screen, QStringLiteral("printNotice"), titleOf(screen), why.text, why.detail);
                 record.failed(queue, why.detail);
             });

@@ -55,20 +55,27 @@ private:
         int job = 0;
     };
 
+    // A bill on its way to the print system: what its outcome needs, also
+    // once the operator has left the screen, and the flow with it.
+    struct Sending {
+        QPointer<QWidget> screen;
+        Record record;
+        PrintRequest request;
+        QString title;
+    };
+
     void probed(const PrintProblem &silence);
     void openDialog();
     void offerFile(const PrintProblem &silence);
     void chooseFile();
-    void handedOver(const Result &result);
-    void watch(int job);
+    static void handedOver(const Sending &sending, const Result &result);
+    static void watch(const Sending &sending, int job);
     void setBusy(bool busy);
     void end();
 
     QPointer<QWidget> m_screen;
     Record m_record;
     Bill m_bill;
-    PrintRequest m_request;
     bool m_busy = false;
     QFutureWatcher<PrintProblem> m_probe;
-    QFutureWatcher<Result> m_printing;
 };
