@@ -4,7 +4,8 @@
 // floor: the same heartbeat over the same time with nothing else to do.
 // Then with the print dialog open when CUPS stops: how long the dialog's
 // guard takes to see it, and the longest stall while another printer and
-// its properties are chosen after that.
+// its properties are chosen after that; and the longest stall when they are
+// chosen at once, before the guard has seen it.
 
 #include "BenchRow.h"
 #include "BillPrintDialog.h"
@@ -24,8 +25,12 @@
 
 namespace {
 
-// CUPS stops while the print dialog is open; false when something failed.
-bool choosingWhileHung(PrivateCups &cups, const Bill &bill)
+// CUPS stops while the print dialog is open, and another printer and its
+// properties are chosen once the guard has seen it, or at once; false when
+// something failed.
+enum class Choosing { AfterTheGuardSawIt, AtOnce };
+
+bool choosingWhileHung(PrivateCups &cups, const Bill &bill, Choosing when)
 {
     QPrinter printer(QPrinter::HighResolution);
     BillPrintDialog dialog(bill, &printer);
@@ -37,13 +42,14 @@ bool choosingWhileHung(PrivateCups &cups, const Bill &bill)
         return false;
     QElapsedTimer noticed;
     noticed.start();
-    const bool seen = silence.wait(30000);
+    const bool seen = when == Choosing::AtOnce || silence.wait(30000);
     const double seenMs = noticed.nsecsElapsed() / 1e6;
     auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
     auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
     Heartbeat heartbeat;
     heartbeat.start();
-    QTest::qWait(20);
+    if (when == Choosing::AfterTheGuardSawIt)
+        QTest::qWait(20);
     if (seen && printers && properties) {
         QTest::keyClick(printers, printers->currentIndex() + 1 < printers->count() ? Qt::Key_Down : Qt::Key_Up);
         QTimer::singleShot(0, [&dialog] {
@@ -57,6 +63,11 @@ bool choosingWhileHung(PrivateCups &cups, const Bill &bill)
     cups.resume();
     if (!seen || !printers || !properties)
         return false;
+    if (when == Choosing::AtOnce) {
+        benchRow(QStringLiteral("longest event-loop stall choosing another printer and its properties as cupsd stops"),
+                 stall, QStringLiteral("ms"), QString(), QStringLiteral("-"), QStringLiteral("-"));
+        return true;
+    }
     benchRow(QStringLiteral("print dialog open: from cupsd stopped until the dialog stops asking it"),
              seenMs, QStringLiteral("ms"), QString(), QStringLiteral("-"), QStringLiteral("-"));
     benchRow(QStringLiteral("longest event-loop stall choosing another printer and its properties after that"),
@@ -105,5 +116,8 @@ int main(int argc, char **argv)
     benchRow(QStringLiteral("longest event-loop stall while cupsd is stopped during a bill's print"),
              stall, QStringLiteral("ms"), QStringLiteral("%1 ms").arg(floor, 0, 'f', 1),
              QStringLiteral("< 50 ms"), yesNo(stall < 50));
-    return choosingWhileHung(cups, bill) ? 0 : 1;
+    return choosingWhileHung(cups, bill, Choosing::AfterTheGuardSawIt)
+                   && choosingWhileHung(cups, bill, Choosing::AtOnce)
+               ? 0
+               : 1;
 }

@@ -9,6 +9,7 @@
 #include "OrderJournal.h"
 #include "Screens.h"
 #include "PrintSettings.h"
+#include "PrintSystemRelay.h"
 #include "PrintWatch.h"
 #include "PrivateCups.h"
 #include "ReportCommand.h"
@@ -207,6 +208,32 @@ void openProperties(BillPrintDialog &dialog, const std::function<void()> &whileO
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
 }
 
+// Should the screen wait for a stopped CUPS after all, CUPS goes on by
+// itself after 30 s, and the test learns that it had to.
+class ResumeWatchdog
+{
+public:
+    explicit ResumeWatchdog(PrivateCups &cups)
+        : m_resumed(QtConcurrent::run([this, &cups] {
+            for (int i = 0; i < 300 && !m_done; ++i)
+                QThread::msleep(100);
+            return !m_done && cups.resume();
+        }))
+    {
+    }
+    ~ResumeWatchdog() { hadToResume(); }
+
+    bool hadToResume()
+    {
+        m_done = true;
+        return m_resumed.result();
+    }
+
+private:
+    std::atomic<bool> m_done = false;
+    QFuture<bool> m_resumed;
+};
+
 QMessageBox *notice(QWidget *screen, const char *name)
 {
     return screen->findChild<QMessageBox *>(QLatin1String(name));
@@ -341,6 +368,8 @@ private slots:
     void troubleIsShownAfterTheScreenIsGone();
     void silentPrintSystemIsReported();
     void hungPrintSystemLeavesTheScreenFree();
+    void relayPassesAnswersAndGivesUpOnSilence();
+    void hungPrintSystemWhileTheDialogIsOpen_data();
     void hungPrintSystemWhileTheDialogIsOpen();
     void printerChosenWhileSilentPrintsOnItsPaper_data();
     void printerChosenWhileSilentPrintsOnItsPaper();
@@ -745,8 +774,54 @@ void PrintTest::hungPrintSystemLeavesTheScreenFree()
 // seen it, choosing another printer, and its properties, leaves the screen
 // free: Qt's dialog asks the screen thread's libcups, which no longer waits
 // for the stopped CUPS. Once the dialog closes, that libcups asks CUPS again.
+// The relay that the print dialog's questions take passes the print
+// system's answers on as they are, and gives up on a question that the print
+// system leaves unanswered, and on every question after it until told that
+// the print system answers again.
+void PrintTest::relayPassesAnswersAndGivesUpOnSilence()
+{
+    const QByteArray server = cupsServer();
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    QVERIFY(printers.contains(QStringLiteral("Receipt")));
+    PrintSystemRelay relay(server);
+    QVERIFY(!relay.address().isEmpty());
+    QSignalSpy unanswered(&relay, &PrintSystemRelay::unanswered);
+    cupsSetServer(relay.address().constData());
+    auto back = qScopeGuard([&] {
+        m_cups.resume();
+        cupsSetServer(server.constData());
+    });
+    QCOMPARE(QPrinterInfo::availablePrinterNames(), printers);
+    QCOMPARE(QPrinterInfo::printerInfo(QStringLiteral("Receipt")).defaultPageSize().key(),
+             QStringLiteral("80x200mm"));
+
+    QVERIFY(m_cups.pause());
+    {
+        ResumeWatchdog watchdog(m_cups);
+        QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+        QVERIFY(QPrinterInfo::printerInfo(QStringLiteral("Receipt")).isNull());
+        QVERIFY2(!watchdog.hadToResume(), "the question waited for the stopped print system");
+    }
+    QVERIFY(relay.isRefusing());
+    QTRY_COMPARE(unanswered.count(), 1);
+
+    QVERIFY(m_cups.resume());
+    relay.resume();
+    QCOMPARE(QPrinterInfo::availablePrinterNames(), printers);
+}
+
+// A printer chosen once the guard has found the print system silent, and
+// one chosen as it stops, before the guard can know.
+void PrintTest::hungPrintSystemWhileTheDialogIsOpen_data()
+{
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("after the guard noticed") << true;
+    QTest::newRow("as it stops") << false;
+}
+
 void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
 {
+    QFETCH(bool, noticed);
     const QByteArray server = cupsServer();
     QPrinter printer(QPrinter::HighResolution);
     BillPrintDialog dialog(sampleBill(), &printer);
@@ -755,17 +830,12 @@ void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
     QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
     QVERIFY(m_cups.pause());
     auto resume = qScopeGuard([this] { m_cups.resume(); });
-    QVERIFY(silence.wait(20000));
-    QCOMPARE(silence.first().first().toBool(), true);
+    if (noticed) {
+        QVERIFY(silence.wait(20000));
+        QCOMPARE(silence.first().first().toBool(), true);
+    }
 
-    // Should the screen wait for the stopped CUPS after all, CUPS goes on
-    // by itself after a while, and the test learns that it had to.
-    std::atomic<bool> chosen = false;
-    QFuture<bool> watchdog = QtConcurrent::run([this, &chosen] {
-        for (int i = 0; i < 300 && !chosen; ++i)
-            QThread::msleep(100);
-        return !chosen && m_cups.resume();
-    });
+    ResumeWatchdog watchdog(m_cups);
     auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
     QVERIFY(printers);
     const int before = printers->currentIndex();
@@ -774,8 +844,7 @@ void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
     auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
     QVERIFY(properties && properties->isEnabled());
     openProperties(dialog);
-    chosen = true;
-    QVERIFY2(!watchdog.result(), "the screen waited for the stopped print system");
+    QVERIFY2(!watchdog.hadToResume(), "the screen waited for the stopped print system");
 
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());

@@ -20,7 +20,12 @@ constexpr int answerSeconds = 2;
 HungPrintSystemGuard::HungPrintSystemGuard(QObject *parent)
     : QObject(parent)
     , m_server(PrintQueue::server())
+    , m_relay(m_server)
 {
+    connect(&m_relay, &PrintSystemRelay::unanswered, this, [this] {
+        if (m_timer.isActive())
+            setSilent(true);
+    });
     connect(&m_timer, &QTimer::timeout, this, &HungPrintSystemGuard::ask);
     connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
             [this] { answered(m_asking.result()); });
@@ -35,15 +40,16 @@ HungPrintSystemGuard::~HungPrintSystemGuard()
 void HungPrintSystemGuard::start()
 {
     m_timer.start(1000);
+    pointScreenAtPrintSystem();
 }
 
 void HungPrintSystemGuard::stop()
 {
     // An answer still on its way finds the guard stopped.
     m_timer.stop();
+    cupsSetServer(m_server.constData());
     if (m_silent) {
         m_silent = false;
-        cupsSetServer(m_server.constData());
         emit silenceChanged(false);
     }
 }
@@ -61,11 +67,26 @@ void HungPrintSystemGuard::answered(const PrintProblem &silence)
     if (!m_timer.isActive())
         return;
     const bool silent = !silence.isEmpty();
+    if (!silent)
+        m_relay.resume();
+    setSilent(silent);
+}
+
+void HungPrintSystemGuard::setSilent(bool silent)
+{
     if (silent == m_silent)
         return;
     m_silent = silent;
-    // libcups keeps its server for each thread, so this reaches the
-    // screen's questions only, never a print or a watch on a print thread.
-    cupsSetServer(silent ? nowhere : m_server.constData());
+    pointScreenAtPrintSystem();
     emit silenceChanged(silent);
+}
+
+// libcups keeps its server for each thread, so this reaches the screen's
+// questions only, never a print or a watch on a print thread.
+void HungPrintSystemGuard::pointScreenAtPrintSystem()
+{
+    if (m_silent)
+        cupsSetServer(nowhere);
+    else if (!m_relay.address().isEmpty())
+        cupsSetServer(m_relay.address().constData());
 }

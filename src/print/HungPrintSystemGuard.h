@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintProblem.h"
+#include "PrintSystemRelay.h"
 
 #include <QByteArray>
 #include <QFutureWatcher>
@@ -10,12 +11,14 @@
 // Qt's print dialog asks CUPS on the screen's thread whenever another
 // printer, or its properties, is chosen in it, and libcups waits a minute
 // for a print system that took the connection and does not answer. While a
-// dialog is open, the guard asks the print system every second, on a print
-// thread, whether it answers; while it does not, the screen thread's own
+// dialog is open, the screen thread's libcups reaches the print system
+// through a relay, which gives up on a question left unanswered for a
+// second, and the guard asks the print system every second, on a print
+// thread, whether it answers. From the first question unanswered, or the
+// first of the guard's, until the print system answers again, the screen's
 // libcups is pointed at a print system that refuses at once, so that the
 // dialog learns at once that there is no printer instead of freezing the
-// screen. When the print system answers again, or the guard stops, the
-// screen's libcups is pointed back.
+// screen. When the guard stops, the screen's libcups is pointed back.
 class HungPrintSystemGuard : public QObject
 {
     Q_OBJECT
@@ -39,8 +42,11 @@ signals:
 private:
     void ask();
     void answered(const PrintProblem &silence);
+    void setSilent(bool silent);
+    void pointScreenAtPrintSystem();
 
     QByteArray m_server;
+    PrintSystemRelay m_relay;
     QTimer m_timer;
     QFutureWatcher<PrintProblem> m_asking;
     bool m_silent = false;
