@@ -78,6 +78,8 @@ private slots:
     void reprintNeedsAJournal_data();
     void reprintNeedsAJournal();
     void qtFailureIsSaid();
+    void emptyOrRepeatedArgumentIsRefused_data();
+    void emptyOrRepeatedArgumentIsRefused();
     void unrecordedReprintIsSaidInEnglish();
 
 private:
@@ -245,6 +247,45 @@ void ToolsTest::qtFailureIsSaid()
                             {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}});
     QVERIFY(run.status != 0);
     QVERIFY2(run.err.contains(QStringLiteral("platform plugin")), qPrintable(run.err));
+}
+
+void ToolsTest::emptyOrRepeatedArgumentIsRefused_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    const QString empty = QStringLiteral("was given an empty file name");
+    QTest::newRow("use-sqlite with an empty name") << Tool::Journal << QStringList {"use-sqlite", ""} << empty;
+    QTest::newRow("check with an empty name") << Tool::Journal << QStringList {"check", ""} << empty;
+    QTest::newRow("a menu imported from an empty name") << Tool::Menu << QStringList {"import", ""} << empty;
+    QTest::newRow("a menu exported to an empty name") << Tool::Menu << QStringList {"export", ""} << empty;
+    QTest::newRow("a server's port given twice")
+        << Tool::Journal
+        << QStringList {"use-postgresql", "--host", "127.0.0.1", "--port", "5432", "--database", "quorin",
+                        "--user", "quorin", "--port=5433"}
+        << "--port is given more than once";
+}
+
+// An empty file name or an option given twice is wrong arguments: nothing
+// is set, read or written, and the usage line follows.
+void ToolsTest::emptyOrRepeatedArgumentIsRefused()
+{
+    QFETCH(Tool, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QTemporaryDir home;
+    const Run run = runTool(tool, arguments,
+                            {{QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data"))},
+                             {QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config"))}});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    const QString name = QFileInfo(program(tool)).fileName();
+    const QStringList errorLines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errorLines.size(), 2);
+    QVERIFY2(errorLines.at(0).startsWith(name + QStringLiteral(": ")) && errorLines.at(0).contains(says),
+             qPrintable(run.err));
+    QVERIFY2(errorLines.at(1).startsWith(QStringLiteral("usage: ") + name), qPrintable(run.err));
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A bill written again while another program holds the journal locked is

@@ -38,6 +38,10 @@ int JournalCommand::run(const QStringList &arguments)
     const QString command = words.value(0);
     const bool forServer = std::any_of(serverOptions.cbegin(), serverOptions.cend(),
                                        [&](const QString &name) { return parser.isSet(name); });
+    // An empty name would be set as the journal's path, which Quorin then refuses.
+    if ((command == QLatin1String("check") || command == QLatin1String("use-sqlite")) && words.size() == 2
+        && words.at(1).isEmpty())
+        return tool.usageError(tr("%1 was given an empty file name").arg(command));
     if (command == QLatin1String("show") && words.size() == 1 && !forServer)
         return show(tool);
     if (command == QLatin1String("check") && words.size() <= 2 && !forServer) {

@@ -36,6 +36,8 @@ int MenuCommand::run(const QStringList &arguments)
     if (!known)
         return tool.usageError(words.isEmpty() ? tr("no command given")
                                                : tr("%1 is not a command here").arg(words.join(QLatin1Char(' '))));
+    if (words.size() == 2 && words.at(1).isEmpty())
+        return tool.usageError(tr("%1 was given an empty file name").arg(command));
 
     OrderJournal &journal = OrderJournal::terminal();
     if (!journal.isUsable())

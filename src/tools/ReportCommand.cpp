@@ -124,8 +124,6 @@ int ReportCommand::run(const QStringList &arguments)
         return tool.usageError(tr("unexpected argument %1; see --help")
                                    .arg(parser.positionalArguments().first()));
     QString error;
-    if (!eachOptionOnce(parser, &error))
-        return tool.usageError(error);
     const int tables = int(parser.isSet(csvOption)) + int(parser.isSet(csvDishesOption)) + int(parser.isSet(csvTotalsOption));
     if (tables > 1)
         return tool.usageError(tr("--csv, --csv-dishes and --csv-totals each write a table of their own; give one"));
@@ -307,18 +305,6 @@ QString ReportCommand::output(const QCommandLineParser &parser, const TakingsRep
     if (parser.isSet(csvTotalsOption))
         return report.csvTotals();
     return report.text(location.describe());
-}
-
-bool ReportCommand::eachOptionOnce(const QCommandLineParser &parser, QString *error)
-{
-    const QStringList given = parser.optionNames();
-    for (const QString &name : given) {
-        if (given.count(name) > 1) {
-            *error = tr("--%1 is given more than once").arg(name);
-            return false;
-        }
-    }
-    return true;
 }
 
 std::optional<QDate> ReportCommand::dateFrom(const QString &text, QString *error)

@@ -37,7 +37,6 @@ private:
                                        Reading reading);
     static QString output(const QCommandLineParser &parser, const TakingsReport &report,
                           const JournalLocation &location);
-    static bool eachOptionOnce(const QCommandLineParser &parser, QString *error);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
     static QString addressShown(const QString &text, const QUrl &url);

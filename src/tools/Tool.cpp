@@ -21,6 +21,12 @@ std::optional<int> Tool::parse(const QStringList &arguments)
         return print(m_parser.helpText()) ? Done : Failed;
     if (m_parser.isSet(m_version))
         return say(m_name + QLatin1Char(' ') + QStringLiteral(QUORIN_VERSION)) ? Done : Failed;
+    // Which of two values was meant cannot be told.
+    const QStringList given = m_parser.optionNames();
+    for (const QString &name : given) {
+        if (given.count(name) > 1)
+            return usageError(tr("--%1 is given more than once").arg(name));
+    }
     return std::nullopt;
 }
 

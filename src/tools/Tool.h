@@ -24,7 +24,8 @@ public:
     const QCommandLineParser &parser() const { return m_parser; }
 
     // Parses `arguments`, the program's name first. Where the run ends with
-    // them (help, the version, or wrong arguments) returns its exit status.
+    // them (help, the version, or wrong arguments, an option given twice
+    // among them) returns its exit status.
     std::optional<int> parse(const QStringList &arguments);
 
     // One line "name: message" on standard error; returns Failed.
