@@ -62,8 +62,10 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
     if (!isInput(event->type()))
         return false;
     QWidget *screen = screenOf(watched);
-    if (!screen)
+    if (!screen) {
+        notePress(watched, event);
         return false;
+    }
     const bool hidden = !screen->isVisible();
     bool drop = hidden;
     switch (event->type()) {
@@ -111,13 +113,30 @@ bool InputGuard::dropPress(QWidget *screen, const QMouseEvent *press, bool hidde
     const bool burst = m_pressed && gap < quint64(hints->mouseDoubleClickInterval())
         && (press->globalPosition() - m_pressAt).manhattanLength() <= hints->mouseDoubleClickDistance();
     const bool drop = hidden || (burst && (m_pressScreen != screen || m_pressDropped));
-    m_pressed = true;
-    m_pressScreen = screen;
-    m_pressTime = press->timestamp();
-    m_pressAt = press->globalPosition();
-    m_pressDropped = drop;
+    remember(screen, press, drop);
     m_dropping.setFlag(press->button(), drop);
     return drop;
+}
+
+// A press on a window that is no screen (a question, a notice, a dialog)
+// can be the first half of a double click too: 放弃 in the question whether
+// to discard leaves for the table screen, where the second half must not
+// open the table under it.
+void InputGuard::notePress(QObject *watched, const QEvent *event)
+{
+    if (!watched->isWidgetType()
+        || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+        return;
+    remember(static_cast<QWidget *>(watched)->window(), static_cast<const QMouseEvent *>(event), false);
+}
+
+void InputGuard::remember(QWidget *window, const QMouseEvent *press, bool dropped)
+{
+    m_pressed = true;
+    m_pressScreen = window;
+    m_pressTime = press->timestamp();
+    m_pressAt = press->globalPosition();
+    m_pressDropped = dropped;
 }
 
 bool InputGuard::dropKey(QWidget *screen, const QKeyEvent *event)

@@ -67,6 +67,20 @@ t=$(window "$TABLES")
 expect_count "$ANY_ORDER" 0
 expect_count "$BILL" 0
 
+# A quick double click on 放弃, in the question whether to discard an
+# order, leaves for the tables once: its second click opens no 二号桌, which
+# lies under 放弃 on the table screen.
+click "$t" "$(table_x 1)" "$(table_y 1)"
+o=$(window "$ORDER")
+click "$o" 130 $ROW1              # 干拌面 4
+expect_field "$o" $TOTAL_X $TOTAL_Y 4 "the total before discarding"
+press Escape
+q=$(message_over "$ORDER" "$o")
+xdotool mousemove --window "$q" 68 62 click --repeat 2 --delay 200 1   # 放弃
+t=$(window "$TABLES")
+expect_count "$ANY_ORDER" 0
+shot 05-discarded-once
+
 # A very quick double click on 返 回 goes back to the login once.
 xdotool mousemove --window "$t" $BACK_X $BACK_Y click --repeat 2 --delay 1 1
 w=$(window "$LOGIN")
@@ -80,7 +94,7 @@ sleep 1.5
 xdotool keyup Return
 t=$(window "$TABLES")
 expect_count "$ANY_ORDER" 0
-shot 05-return-held
+shot 06-return-held
 
 # And the program goes on as ever.
 click "$t" $BACK_X $BACK_Y

@@ -122,6 +122,18 @@ expect_stays() {
     is_visible "$1" || fail "window '$1' went away"
 }
 
+# A message carries its screen's title: the visible window named $1 other
+# than the screen $2.
+message_over() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    fail "no message over '$1'"
+}
+
 # A left click at x, y inside the window, as the screens' geometry gives it.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1

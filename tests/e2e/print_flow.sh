@@ -13,18 +13,6 @@ start_cupsd "$cups_dir" || fail "the private CUPS did not start"
 
 spooled() { find "$CUPS_SPOOL" -maxdepth 1 -name 'd*' | sort; }
 
-# A message carries its screen's title: the visible window named $1 other
-# than the screen $2.
-message_over() {
-    local id
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    fail "no message over '$1'"
-}
-
 expect_no_message_over() {
     for _ in $(seq 40); do
         xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$2" || return 0
