@@ -81,6 +81,8 @@ void MenuTest::awkwardNamesKeepEveryCharacter()
         {QStringLiteral("12:30"), 14},             {QStringLiteral("1e3"), 15},
         {QStringLiteral("true"), 16},              {QString::fromUtf8("１２"), 17},
         {QStringLiteral("2026-01-01 24:00:00"), 18}, {QString::fromUtf8("￥12"), 19},
+        {QStringLiteral("12:30 PM"), 20},          {QStringLiteral("Jan 1"), 21},
+        {QString::fromUtf8("\u00a05"), 22},
     };
     QCOMPARE(sweets.dishes, dishes);
     // The same name in another tab is another dish.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The length of the line end at `at`, or 0 when there is none.
@@ -80,17 +82,45 @@ QChar asNumberCharacter(QChar c)
     return c.isDigit() ? QChar(u'0' + c.digitValue()) : c;
 }
 
-// A spreadsheet reads a field of digits and signs of numbers as a number, a
-// date or a time, and saves it again in its own way: 007 as 7, 1/2 as a date.
+// A word that a spreadsheet reads in a number, a date or a time: an
+// exponent's e, a month's name (Jan 1 comes back as 01/01/27) and AM or PM
+// (12:30 PM as 12:30:00 PM).
+bool isNumberWord(QStringView word)
+{
+    static const QStringList months {u"january"_s, u"february"_s, u"march"_s, u"april"_s, u"may"_s, u"june"_s,
+                                     u"july"_s, u"august"_s, u"september"_s, u"october"_s, u"november"_s,
+                                     u"december"_s};
+    const QString lower = word.toString().toLower();
+    return std::all_of(lower.cbegin(), lower.cend(), [](QChar c) { return c == u'e'; })
+        || lower == u"am" || lower == u"pm" || lower == u"sept"
+        || std::any_of(months.cbegin(), months.cend(),
+                       [&](const QString &month) { return lower == month || lower == month.first(3); });
+}
+
+// A spreadsheet reads a field of digits, signs and words of numbers as a
+// number, a date or a time, and saves it again in its own way: 007 as 7,
+// 1/2 as a date. It takes a no-break space for a blank.
 bool readsAsNumber(QStringView field)
 {
+    QString mapped(field.size(), Qt::Uninitialized);
+    std::transform(field.begin(), field.end(), mapped.begin(), asNumberCharacter);
     bool digit = false;
-    for (const QChar original : field) {
-        const QChar c = asNumberCharacter(original);
+    for (qsizetype at = 0; at < mapped.size();) {
+        const QChar c = mapped.at(at);
+        qsizetype word = at;
+        while (word < mapped.size() && mapped.at(word).isLetter() && mapped.at(word).unicode() < 0x80)
+            ++word;
+        if (word > at && !isNumberWord(QStringView(mapped).sliced(at, word - at)))
+            return false;
+        if (word > at) {
+            at = word;
+            continue;
+        }
         if (isDigit(c))
             digit = true;
-        else if (!QStringView(u" .,:/%()+-eE$\u00a3\u00a5\u20ac\uffe5").contains(c))
+        else if (!QStringView(u" \u00a0\u202f.,:/%()+-$\u00a3\u00a5\u20ac\uffe5").contains(c))
             return false;
+        ++at;
     }
     return digit && !comesBackAsIs(field);
 }
