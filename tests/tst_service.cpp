@@ -67,6 +67,7 @@ private slots:
     void failingJournalRefusesTheWaitingClicks_data();
     void failingJournalRefusesTheWaitingClicks();
     void stoppedServerKeepsTheMarksAndSaysSo();
+    void tableTakenWhileOpeningSaysSoOnce();
 
 private:
     void engines();
@@ -246,6 +247,35 @@ void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
     QVERIFY(!taking.order);
     QCOMPARE(taking.why.text, JournalProblem::text(JournalProblem::Kind::Unreachable));
     journal.followTables(false);
+}
+
+// A table clicked while the journal is still being opened, on a server that
+// does not answer: one message says so, not one for the opening and another
+// for the table.
+void ServiceTest::tableTakenWhileOpeningSaysSoOnce()
+{
+    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    QVERIFY(m_fixture.server().pause());
+    auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
+    JournalService journal(location);
+    journal.open();
+    selectTable tables;
+    tables.setJournal(&journal);
+    tables.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tables));
+    QTest::mouseClick(tables.tableBtn1, Qt::LeftButton);
+
+    // Answered after the opening and the table, which went first.
+    QObject context;
+    bool answered = false;
+    journal.ask<bool>(
+        &context, [](JournalWorker &) { return true; }, [&answered](bool) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+    QVERIFY(journal.isOpened());
+    QVERIFY(!shownScreen<orderDishes>());
+    const QList<QMessageBox *> notices = tables.findChildren<QMessageBox *>("journalNotice");
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first()->text(), JournalProblem::text(JournalProblem::Kind::Unreachable));
 }
 
 QTEST_MAIN(ServiceTest)

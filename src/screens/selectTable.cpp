@@ -52,7 +52,9 @@ void selectTable::setJournal(JournalService *journal)
     m_journal = journal;
     connect(journal->board(), &TableBoard::changed, this, &selectTable::markTable);
     connect(journal, &JournalService::opened, this, [this] {
-        if (isVisible())
+        // A table clicked meanwhile is answered after the opening, and that
+        // answer says why it could not be taken: one message, not two.
+        if (isVisible() && !m_taking)
             showJournalProblem();
     });
     for (int table : Tables::all())
