@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
 
@@ -47,6 +48,18 @@ QStringList terminalArguments(const JournalLocation &location)
         return {"--file", location.path};
     return {"--host", location.host, "--port", QString::number(location.port),
             "--database", location.database, "--user", location.user};
+}
+
+// Takes `table` up and records `dishes` on it; null, saying why, when a step fails.
+std::unique_ptr<JournalOrder> takenWith(OrderJournal &journal, int table,
+                                        const QList<OrderedDish> &dishes, QString *error)
+{
+    auto order = JournalOrder::take(journal, table, QStringLiteral("admin"), error);
+    for (const OrderedDish &dish : dishes) {
+        if (order && order->add(dish, error) != JournalOrder::Added::Yes)
+            order.reset();
+    }
+    return order;
 }
 
 std::optional<QList<StoredOrder>> ordersOfToday(OrderJournal &journal, QString *error)
@@ -137,12 +150,16 @@ private slots:
     void orderChangedElsewhereWhileTheConnectionWasLost();
     void journalUnreachableAtStartConnectsLater();
     void sessionTheServerStillKeepsIsEnded();
+    void stepRecordedAsTheSessionEnded_data();
+    void stepRecordedAsTheSessionEnded();
 
 private:
     JournalLocation fresh(Engine engine) { return m_fixture.fresh(engine); }
     // Ends the server side of every terminal's connection, as when the
     // server restarts; each terminal notices at its next statement.
     void dropConnections();
+    // Has every commit wait, once on disk, for a standby that never comes.
+    bool holdCommits(bool hold);
 
     JournalFixture m_fixture;
 };
@@ -161,6 +178,21 @@ void TerminalsTest::cleanup()
 void TerminalsTest::dropConnections()
 {
     QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
+}
+
+bool TerminalsTest::holdCommits(bool hold)
+{
+    bool done = false;
+    {
+        QSqlDatabase admin = m_fixture.server().addSuperuserDatabase(QStringLiteral("commits"));
+        QSqlQuery query(admin);
+        done = admin.open()
+            && query.exec(hold ? QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nobody'")
+                               : QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"))
+            && query.exec(QStringLiteral("SELECT pg_reload_conf()"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("commits"));
+    return done;
 }
 
 // The first terminal is a process of its own, killed with SIGKILL in the
@@ -341,10 +373,8 @@ void TerminalsTest::serverStoppedInTheMiddleOfAnOrder()
     const JournalLocation location = fresh(Engine::PostgreSQL);
     OrderJournal journal(location);
     QString error;
-    auto order = JournalOrder::take(journal, 3, QStringLiteral("admin"), &error);
+    auto order = takenWith(journal, 3, {rice, kungPao}, &error);
     QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::Yes);
 
     QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
     auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
@@ -523,6 +553,91 @@ void TerminalsTest::sessionTheServerStillKeepsIsEnded()
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
     OrderJournal other(own);
     QVERIFY(!other.claimTable(4, &error));
+}
+
+enum class EndedStep { Dish, Reset, Confirm, Discard };
+Q_DECLARE_METATYPE(EndedStep)
+Q_DECLARE_METATYPE(StoredOrder::State)
+
+void TerminalsTest::stepRecordedAsTheSessionEnded_data()
+{
+    QTest::addColumn<EndedStep>("step");
+    QTest::addColumn<QList<OrderedDish>>("held");
+    QTest::addColumn<StoredOrder::State>("state");
+    using S = StoredOrder::State;
+    QTest::newRow("a dish") << EndedStep::Dish << QList<OrderedDish> {rice, kungPao} << S::Unfinished;
+    QTest::newRow("重新点菜") << EndedStep::Reset << QList<OrderedDish> {} << S::Unfinished;
+    QTest::newRow("a confirmation") << EndedStep::Confirm << QList<OrderedDish> {rice} << S::Confirmed;
+    QTest::newRow("a discard") << EndedStep::Discard << QList<OrderedDish> {rice} << S::Discarded;
+}
+
+// The server ends the terminal's session after the step's commit is on its
+// disk and before its answer is sent, as when it stops or restarts at that
+// moment: the step is recorded, and the terminal takes it as recorded
+// instead of asking for it again, which would have given a second dish or
+// an order "ended elsewhere" without its bill.
+void TerminalsTest::stepRecordedAsTheSessionEnded()
+{
+    QFETCH(EndedStep, step);
+    QFETCH(QList<OrderedDish>, held);
+    QFETCH(StoredOrder::State, state);
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    OrderJournal journal(location);
+    QString error;
+    auto order = takenWith(journal, 3, {rice}, &error);
+    QVERIFY2(order, qPrintable(error));
+
+    QVERIFY(holdCommits(true));
+    auto release = qScopeGuard([this] { holdCommits(false); });
+    QTRY_COMPARE(m_fixture.value(location, "SHOW synchronous_standby_names").toString(), "nobody");
+    const PgServer &server = m_fixture.server();
+    std::unique_ptr<QThread> ender(QThread::create([&server] {
+        {
+            QSqlDatabase admin = server.addSuperuserDatabase(QStringLiteral("ender"));
+            QSqlQuery query(admin);
+            for (int tries = 0; admin.open() && tries < 400; QThread::msleep(50), ++tries) {
+                if (query.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                              " WHERE wait_event = 'SyncRep'"))
+                    && query.next())
+                    break;
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ender"));
+    }));
+    ender->start();
+    bool recorded = false;
+    switch (step) {
+    case EndedStep::Dish:
+        recorded = order->add(kungPao, &error) == JournalOrder::Added::Yes;
+        break;
+    case EndedStep::Reset:
+        recorded = order->reset(&error);
+        break;
+    case EndedStep::Confirm:
+        recorded = order->confirm(&error);
+        break;
+    case EndedStep::Discard:
+        recorded = order->discard(&error);
+        break;
+    }
+    ender->wait();
+    release.dismiss();
+    QVERIFY(holdCommits(false));
+    QVERIFY2(recorded, qPrintable(error));
+    QCOMPARE(journal.reconnections(), 1);
+    QCOMPARE(order->dishes(), held);
+    QCOMPARE(order->isFinished(), state != StoredOrder::State::Unfinished);
+    if (step == EndedStep::Confirm)
+        QCOMPARE(order->bill().total, 3);
+
+    const auto stored = journal.order(order->id(), &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->state, state);
+    QCOMPARE(stored->dishes, held);
+    if (state == StoredOrder::State::Unfinished) {
+        QCOMPARE(order->add(soup, &error), JournalOrder::Added::Yes);
+        QCOMPARE(journal.order(order->id(), &error)->dishes, held + QList<OrderedDish> {soup});
+    }
 }
 
 QTEST_MAIN(TerminalsTest)

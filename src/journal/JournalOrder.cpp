@@ -67,7 +67,13 @@ JournalOrder::Added JournalOrder::add(const OrderedDish &dish, QString *error)
     int total = m_total;
     if (!Price::addTo(total, Price::fromText(dish.price)))
         return Added::TooLarge;
-    if (!stillOurs(error) || !m_journal->addDish(m_id, int(m_dishes.size()), dish, error))
+    const QList<OrderedDish> withDish = m_dishes + QList<OrderedDish> {dish};
+    const auto holdsDish = [&](const StoredOrder &stored) {
+        return stored.state == StoredOrder::State::Unfinished && stored.dishes == withDish;
+    };
+    if (!stillOurs(error)
+        || (!m_journal->addDish(m_id, int(m_dishes.size()), dish, error)
+            && !recordedAfterAll(holdsDish, error)))
         return Added::NotRecorded;
     m_dishes.append(dish);
     m_total = total;
@@ -78,7 +84,12 @@ JournalOrder::Added JournalOrder::add(const OrderedDish &dish, QString *error)
 bool JournalOrder::reset(QString *error)
 {
     // An empty order has nothing to reset in the journal.
-    if (!m_dishes.isEmpty() && (!stillOurs(error) || !m_journal->reset(m_id, error)))
+    const auto isEmpty = [](const StoredOrder &stored) {
+        return stored.state == StoredOrder::State::Unfinished && stored.dishes.isEmpty();
+    };
+    if (!m_dishes.isEmpty()
+        && (!stillOurs(error)
+            || (!m_journal->reset(m_id, error) && !recordedAfterAll(isEmpty, error))))
         return false;
     m_dishes.clear();
     m_total = 0;
@@ -93,7 +104,12 @@ bool JournalOrder::discard(QString *error)
         // nothing there.
         if (!m_takenElsewhere)
             return false;
-    } else if (!m_journal->discard(m_id, error)) {
+    } else if (!m_journal->discard(m_id, error)
+               && !recordedAfterAll(
+                   [](const StoredOrder &stored) {
+                       return stored.state == StoredOrder::State::Discarded;
+                   },
+                   error)) {
         return false;
     }
     finish();
@@ -102,7 +118,11 @@ bool JournalOrder::discard(QString *error)
 
 bool JournalOrder::confirm(QString *error)
 {
-    if (!stillOurs(error) || !m_journal->confirm(m_id, m_total, error))
+    const auto isConfirmed = [this](const StoredOrder &stored) {
+        return stored.state == StoredOrder::State::Confirmed && stored.total == m_total;
+    };
+    if (!stillOurs(error)
+        || (!m_journal->confirm(m_id, m_total, error) && !recordedAfterAll(isConfirmed, error)))
         return false;
     finish();
     m_bill.table = m_table;
@@ -189,6 +209,24 @@ bool JournalOrder::catchUp(QString *error)
     *error = tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
                 "这一步没有记下，请再试一次。");
     return false;
+}
+
+// A step whose connection was lost under it, and made again at once, may
+// have been recorded all the same: only its answer went with the
+// connection. The journal says, read at once; `recorded` tells from the
+// order it holds whether the step is in it.
+bool JournalOrder::recordedAfterAll(const std::function<bool(const StoredOrder &)> &recorded,
+                                    QString *error)
+{
+    if (m_journal->lastStepProblem() != OrderJournal::Problem::Reconnected)
+        return false;
+    QString readError;
+    const std::optional<StoredOrder> stored = m_journal->order(m_id, &readError);
+    if (!stored || !recorded(*stored))
+        return false;
+    m_reconnections = m_journal->reconnections();
+    error->clear();
+    return true;
 }
 
 void JournalOrder::takenElsewhere(const QString &why)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 // One table's order as the journal holds it while it is taken, on the
@@ -71,6 +72,7 @@ private:
     void takeUp(const QList<OrderedDish> &dishes);
     bool stillOurs(QString *error);
     bool catchUp(QString *error);
+    bool recordedAfterAll(const std::function<bool(const StoredOrder &)> &recorded, QString *error);
     void takenElsewhere(const QString &why);
     void finish();
     void releaseClaim();
