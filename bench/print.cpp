@@ -32,12 +32,13 @@ enum class Choosing { AfterTheGuardSawIt, AtOnce };
 
 bool choosingWhileHung(PrivateCups &cups, const Bill &bill, Choosing when)
 {
+    HungPrintSystemGuard guard;
     QPrinter printer(QPrinter::HighResolution);
-    BillPrintDialog dialog(bill, &printer);
+    BillPrintDialog dialog(bill, &printer, guard);
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))
         return false;
-    QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
+    QSignalSpy silence(&guard, &HungPrintSystemGuard::silenceChanged);
     if (!cups.pause())
         return false;
     QElapsedTimer noticed;

@@ -45,6 +45,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <functional>
 
@@ -810,41 +811,56 @@ void PrintTest::relayPassesAnswersAndGivesUpOnSilence()
     QCOMPARE(QPrinterInfo::availablePrinterNames(), printers);
 }
 
-// A printer chosen once the guard has found the print system silent, and
-// one chosen as it stops, before the guard can know.
+// CUPS stops while the dialog is made (Qt's printer and dialog ask it for
+// the queues), or while it is open: a printer then chosen at once, or once
+// the guard has found CUPS silent.
+enum class CupsStops { AsTheDialogIsMade, AsAPrinterIsChosen, AfterTheGuardNoticed };
+Q_DECLARE_METATYPE(CupsStops)
+
 void PrintTest::hungPrintSystemWhileTheDialogIsOpen_data()
 {
-    QTest::addColumn<bool>("noticed");
-    QTest::newRow("after the guard noticed") << true;
-    QTest::newRow("as it stops") << false;
+    QTest::addColumn<CupsStops>("stops");
+    QTest::newRow("as the dialog is made") << CupsStops::AsTheDialogIsMade;
+    QTest::newRow("as a printer is chosen") << CupsStops::AsAPrinterIsChosen;
+    QTest::newRow("after the guard noticed") << CupsStops::AfterTheGuardNoticed;
 }
 
 void PrintTest::hungPrintSystemWhileTheDialogIsOpen()
 {
-    QFETCH(bool, noticed);
+    QFETCH(CupsStops, stops);
     const QByteArray server = cupsServer();
+    auto resume = qScopeGuard([this] { m_cups.resume(); });
+    std::optional<ResumeWatchdog> whileMade;
+    if (stops == CupsStops::AsTheDialogIsMade) {
+        QVERIFY(m_cups.pause());
+        whileMade.emplace(m_cups);
+    }
+    HungPrintSystemGuard guard;
     QPrinter printer(QPrinter::HighResolution);
-    BillPrintDialog dialog(sampleBill(), &printer);
+    BillPrintDialog dialog(sampleBill(), &printer, guard);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
-    QVERIFY(m_cups.pause());
-    auto resume = qScopeGuard([this] { m_cups.resume(); });
-    if (noticed) {
-        QVERIFY(silence.wait(20000));
-        QCOMPARE(silence.first().first().toBool(), true);
+    if (whileMade) {
+        QVERIFY2(!whileMade->hadToResume(), "the dialog waited for the stopped print system");
+        QVERIFY(guard.isSilent());
+    } else {
+        QSignalSpy silence(&guard, &HungPrintSystemGuard::silenceChanged);
+        QVERIFY(m_cups.pause());
+        if (stops == CupsStops::AfterTheGuardNoticed) {
+            QVERIFY(silence.wait(20000));
+            QCOMPARE(silence.first().first().toBool(), true);
+        }
+        ResumeWatchdog watchdog(m_cups);
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        const int before = printers->currentIndex();
+        QTest::keyClick(printers, before + 1 < printers->count() ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(printers->currentIndex() != before);
+        auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+        QVERIFY(properties && properties->isEnabled());
+        openProperties(dialog);
+        QVERIFY2(!watchdog.hadToResume(), "the screen waited for the stopped print system");
     }
-
-    ResumeWatchdog watchdog(m_cups);
-    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
-    QVERIFY(printers);
-    const int before = printers->currentIndex();
-    QTest::keyClick(printers, before + 1 < printers->count() ? Qt::Key_Down : Qt::Key_Up);
-    QVERIFY(printers->currentIndex() != before);
-    auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
-    QVERIFY(properties && properties->isEnabled());
-    openProperties(dialog);
-    QVERIFY2(!watchdog.hadToResume(), "the screen waited for the stopped print system");
 
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
@@ -871,11 +887,12 @@ void PrintTest::printerChosenWhileSilentPrintsOnItsPaper_data()
 void PrintTest::printerChosenWhileSilentPrintsOnItsPaper()
 {
     QFETCH(Properties, properties);
+    HungPrintSystemGuard guard;
     QPrinter printer(QPrinter::HighResolution);
-    BillPrintDialog dialog(sampleBill(), &printer);
+    BillPrintDialog dialog(sampleBill(), &printer, guard);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QSignalSpy silence(&dialog.guard(), &HungPrintSystemGuard::silenceChanged);
+    QSignalSpy silence(&guard, &HungPrintSystemGuard::silenceChanged);
     const QByteArray server = cupsServer();
     const auto goOn = [this, &server] {
         m_cups.resume();
@@ -896,7 +913,7 @@ void PrintTest::printerChosenWhileSilentPrintsOnItsPaper()
     else if (properties != Properties::NotOpened)
         openProperties(dialog);
     goOn();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.guard().isSilent(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard.isSilent(), 20000);
 
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.accept();

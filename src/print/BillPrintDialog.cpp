@@ -13,8 +13,10 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
-BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *parent)
+BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, HungPrintSystemGuard &guard,
+                                 QWidget *parent)
     : QPrintDialog(prepared(printer, bill), parent)
+    , m_guard(guard)
 {
     setObjectName(QStringLiteral("printDialog"));
     if (auto *properties = findChild<QPushButton *>(QStringLiteral("properties"))) {
@@ -57,8 +59,9 @@ void BillPrintDialog::answered(const PrintProblem &silence)
         reject();
         return;
     }
-    // Qt's dialog asks CUPS about the chosen printer as it is accepted.
-    m_guard.stop();
+    // Qt's dialog asks CUPS about the chosen printer as it is accepted, and
+    // CUPS has just answered.
+    m_guard.answersAgain();
     QPrintDialog::accept();
     // Still open when the operator kept a file that was there.
     if (isVisible())

@@ -13,22 +13,23 @@
 // exists is replaced. Qt's dialog asks CUPS about the chosen printer when
 // it is accepted, so "打印" first makes sure, on a print thread, that CUPS
 // answers; when it does not, the dialog closes unaccepted and silence()
-// says why. Choosing another printer, or its properties, asks CUPS too:
-// the guard keeps a print system that has stopped answering from holding
-// the screen meanwhile.
+// says why. Making the dialog, and choosing another printer or its
+// properties, asks CUPS too: the guard, made before Qt's printer and the
+// dialog, keeps a print system that has stopped answering from holding the
+// screen meanwhile.
 class BillPrintDialog : public QPrintDialog
 {
     Q_OBJECT
 
 public:
-    BillPrintDialog(const Bill &bill, QPrinter *printer, QWidget *parent = nullptr);
+    BillPrintDialog(const Bill &bill, QPrinter *printer, HungPrintSystemGuard &guard,
+                    QWidget *parent = nullptr);
 
     void accept() override;
     void done(int result) override;
 
     // Why the print system could not be asked, when the dialog closed for it.
     PrintProblem silence() const { return m_silence; }
-    const HungPrintSystemGuard &guard() const { return m_guard; }
 
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
@@ -49,5 +50,5 @@ private:
     bool m_blindWhenPressed = false;
     QFutureWatcher<PrintProblem> m_asking;
     PrintProblem m_silence;
-    HungPrintSystemGuard m_guard;
+    HungPrintSystemGuard &m_guard;
 };

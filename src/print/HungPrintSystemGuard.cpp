@@ -66,10 +66,16 @@ void HungPrintSystemGuard::answered(const PrintProblem &silence)
 {
     if (!m_timer.isActive())
         return;
-    const bool silent = !silence.isEmpty();
-    if (!silent)
-        m_relay.resume();
-    setSilent(silent);
+    if (silence.isEmpty())
+        answersAgain();
+    else
+        setSilent(true);
+}
+
+void HungPrintSystemGuard::answersAgain()
+{
+    m_relay.resume();
+    setSilent(false);
 }
 
 void HungPrintSystemGuard::setSilent(bool silent)

@@ -35,6 +35,9 @@ public:
     void start();
     // Points the screen's libcups back and asks no more.
     void stop();
+    // The print system was just found to answer: the screen's questions go
+    // to it again, through the relay.
+    void answersAgain();
 
 signals:
     void silenceChanged(bool silent);

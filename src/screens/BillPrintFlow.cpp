@@ -53,8 +53,9 @@ void BillPrintFlow::probed(const PrintProblem &silence)
 
 void BillPrintFlow::openDialog()
 {
+    HungPrintSystemGuard guard;
     QPrinter printer(QPrinter::HighResolution);
-    BillPrintDialog dialog(m_bill, &printer, m_screen);
+    BillPrintDialog dialog(m_bill, &printer, guard, m_screen);
     setBusy(false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted)
