@@ -38,6 +38,11 @@ void LostWindows::closeLost(QWidget *screen)
     // Destroying it leaves the screen hidden in all but name; hidden
     // outright, it shows again in full.
     alive->hide();
-    if (stays)
-        alive->show();
+    if (!stays)
+        return;
+    alive->show();
+    // A question that was open over it stays in front of its new window,
+    // where it can still be answered.
+    if (QWidget *question = QApplication::activeModalWidget(); question && question != alive)
+        question->raise();
 }

@@ -32,6 +32,25 @@ t=$(window "$TABLES")
 expect_gone "$ORDER"
 shot 02-tables
 
+# Destroyed while Escape's question is open, it asks no second time and
+# keeps that question in front; 放弃 there discards the order.
+click "$t" "$(table_x 3)" "$(table_y 3)"
+o=$(window "$ORDER")
+click "$o" 130 $ROW1              # 干拌面 4
+xdotool windowfocus --sync "$o"
+press Escape
+q=$(message_over "$ORDER" "$o")
+xdotool windowclose "$o"
+sleep 0.5
+o=$(message_over "$ORDER" "$q")   # the screen on a window of its own again
+eval "$(xdotool getwindowgeometry --shell "$o")"
+[ "$WIDTH" = 600 ] && [ "$(xdotool search --onlyvisible --name "^$ORDER\$" | wc -l)" = 2 ] \
+    || fail "a second question was asked over the first"
+shot 03-question-kept
+click "$o" 256 219                # 放弃, where the question lies over the screen
+t=$(window "$TABLES")
+expect_count "$ORDER" 0
+
 # The connection cut in the middle of an order.
 click "$t" "$(table_x 3)" "$(table_y 3)"
 o=$(window "$ORDER")
