@@ -3,9 +3,11 @@
 // office's report adds up to the sites' own reports, per site and for the
 // chain, also after a site was down and head office stopped receiving.
 
+#include "JournalCommand.h"
 #include "OrderJournal.h"
 #include "PgServer.h"
 #include "Replication.h"
+#include "SettingFile.h"
 #include "Takings.h"
 
 #include <QDeadlineTimer>
@@ -134,6 +136,7 @@ class ChainTest : public QObject
 private slots:
     void initTestCase();
     void headOfficeAddsUpTheSites();
+    void headOfficeTakesNoOrders();
     void readsAServerThatTakesBackslashesAsEscapes();
     void nothingLostOrCountedTwiceAfterAnOutage();
     void aSiteUpgradedBeforeHeadOfficeLosesNothing();
@@ -291,6 +294,34 @@ void ChainTest::headOfficeAddsUpTheSites()
         if (order.state == StoredOrder::State::Confirmed)
             QCOMPARE(order.total, 18);
     }
+}
+
+// Head office's copy is read and never written: a bill printed again there,
+// a terminal set to it and Quorin started on it are each told that it is
+// head office's copy, not that it is no Quorin journal.
+void ChainTest::headOfficeTakesNoOrders()
+{
+    QTemporaryDir dir;
+    const QString bill = dir.filePath(QStringLiteral("bill.pdf"));
+    const Report reprint = report(m_head, {QStringLiteral("--reprint"), QStringLiteral("north/1"),
+                                           QStringLiteral("--pdf"), bill});
+    QCOMPARE(reprint.exitCode, 1);
+    QCOMPARE(reprint.errors.count(QLatin1Char('\n')), 1);
+    QVERIFY2(reprint.errors.contains(QStringLiteral("head office's copy")), qPrintable(reprint.errors));
+    QVERIFY(!QFileInfo::exists(bill));
+
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    auto restore = qScopeGuard([&config] { qputenv("XDG_CONFIG_HOME", config); });
+    QCOMPARE(JournalCommand::run({QStringLiteral("quorin-journal"), QStringLiteral("use-postgresql"),
+                                  QStringLiteral("--host"), m_head.socketFolder(), QStringLiteral("--port"),
+                                  QString::number(m_head.port()), QStringLiteral("--database"), m_head.database(),
+                                  QStringLiteral("--user"), m_head.user()}),
+             1);
+    QVERIFY(!QFileInfo::exists(SettingFile::defaultPath()));
+
+    const OrderJournal terminal(journalAt(m_head));
+    QCOMPARE(terminal.problem(), OrderJournal::Problem::Copy);
 }
 
 // Head office's database was set to read a backslash in a quoted text as

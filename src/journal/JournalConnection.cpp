@@ -88,6 +88,7 @@ void JournalConnection::open()
     JournalSchema schema(*m_engine, m_access);
     const bool usable = schema.check(&why);
     m_storedVersion = schema.storedVersion();
+    m_copy = schema.isCopy();
     if (!usable)
         fail(why.problem, why.detail);
 }

@@ -56,6 +56,7 @@ public:
     Problem lastStepProblem() const { return m_lastStep; }
     QString lastDriverError() const { return m_lastDriverError; }
     int storedVersion() const { return m_storedVersion; }
+    bool isCopy() const { return m_copy; }
     int reconnections() const { return m_reconnections; }
 
     // Called on each new connection after a lost one, before it is used.
@@ -94,6 +95,7 @@ private:
     Problem m_lastStep = Problem::None;
     QString m_lastDriverError;
     int m_storedVersion = 0;
+    bool m_copy = false;
     int m_reconnections = 0;
     // Since the last try to reach a server that was gone.
     QElapsedTimer m_sinceRetry;

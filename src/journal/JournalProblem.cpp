@@ -24,6 +24,8 @@ QString JournalProblem::text(Kind kind, int table)
         return tr("点菜记录是旧版本的。请先在它上面启动一次点菜程序，再读取它。");
     case Kind::OlderCopy:
         return tr("总部的点菜记录副本是旧版本的表。请先按说明给它加上新版本的列，再读取它。");
+    case Kind::Copy:
+        return tr("设置的点菜记录是总部的点菜记录副本，只能读取，不能在上面点菜。请改正这台终端的点菜记录设置。");
     case Kind::BadSetting:
         return tr("这台终端的点菜记录设置有误，暂时无法点菜。请用 quorin-journal 命令重新设置，详情见“Show Details”。");
     case Kind::Unreachable:
@@ -87,6 +89,10 @@ QString JournalProblem::englishText(Kind kind, const JournalLocation &location,
         return tr("%1 holds head office's copy of the sites' orders in the tables of an older "
                   "Quorin; add the columns that this one reads (the README says how, under "
                   "\"A chain of restaurants\"), then read it again")
+            .arg(where);
+    case Kind::Copy:
+        return tr("%1 holds head office's copy of the sites' orders, into which only replication writes; "
+                  "take orders and print bills again at the site's own journal")
             .arg(where);
     case Kind::BadSetting:
         return tr("the [journal] group of %1 is wrong; quorin-journal show says what, and "

@@ -29,6 +29,8 @@ public:
         // Head office's copy of the sites' orders, whose tables lack the
         // columns of this version.
         OlderCopy,
+        // Head office's copy, opened to be written, which only replication does.
+        Copy,
         // The terminal's setting names no usable journal.
         BadSetting,
         // The server cannot be reached (now); it is tried again.

@@ -13,6 +13,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
 {
     using Problem = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
+    m_copy = schema && schema->copy;
     // Head office's copy of the sites' orders is read as it is, never
     // migrated (replication, not Quorin, writes it), once it has the
     // columns that this version reads.
@@ -21,6 +22,10 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         if (schema->version < version)
             *why = {Problem::OlderCopy, QString()};
         return schema->version >= version;
+    }
+    if (schema && schema->copy) {
+        *why = {Problem::Copy, QString()};
+        return false;
     }
     if (!schema || !(schema->ours || schema->empty)) {
         // Held by another program's lock, the journal cannot be read yet;

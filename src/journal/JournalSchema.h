@@ -18,6 +18,8 @@ public:
     bool check(JournalEngine::Failure *why);
     // The version found, or made.
     int storedVersion() const { return m_storedVersion; }
+    // Whether it is head office's copy of the sites' orders.
+    bool isCopy() const { return m_copy; }
 
 private:
     bool createOrMigrate(JournalEngine::Failure *why);
@@ -26,4 +28,5 @@ private:
     JournalEngine &m_engine;
     JournalAccess m_access;
     int m_storedVersion = 0;
+    bool m_copy = false;
 };

@@ -78,6 +78,7 @@ QString OrderJournal::englishProblemText() const
 }
 QString OrderJournal::lastDriverError() const { return m_connection->lastDriverError(); }
 int OrderJournal::storedVersion() const { return m_connection->storedVersion(); }
+bool OrderJournal::isCopy() const { return m_connection->isCopy(); }
 int OrderJournal::reconnections() const { return m_connection->reconnections(); }
 
 std::optional<qint64> OrderJournal::openOrder(int table, const QString &operatorName,

@@ -68,6 +68,9 @@ public:
     QString lastDriverError() const;
     // The schema version found when the journal was last opened.
     int storedVersion() const;
+    // Whether it is head office's copy of the sites' orders, which only
+    // replication writes: Quorin reads it, and takes no orders there.
+    bool isCopy() const;
     // How often the connection to the server was lost and made again. An
     // order taken before may have changed at another terminal meanwhile.
     int reconnections() const;

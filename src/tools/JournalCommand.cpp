@@ -215,6 +215,11 @@ bool JournalCommand::checkJournal(const OrderJournal &journal, QString *found)
     const int known = OrderJournal::schemaVersion;
     switch (journal.problem()) {
     case Problem::None:
+        if (journal.isCopy()) {
+            *found = tr("head office's copy of the sites' orders, which only replication writes; a terminal "
+                        "takes orders in its site's own journal");
+            return false;
+        }
         *found = tr("schema version %1, answers").arg(journal.storedVersion());
         return true;
     case Problem::Missing:
