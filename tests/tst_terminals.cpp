@@ -147,6 +147,7 @@ private slots:
 
     void serverStoppedInTheMiddleOfAnOrder();
     void tableTakenElsewhereWhileTheConnectionWasLost();
+    void orderTakenElsewhereIsLeftAtOnce();
     void orderChangedElsewhereWhileTheConnectionWasLost();
     void journalUnreachableAtStartConnectsLater();
     void sessionTheServerStillKeepsIsEnded();
@@ -437,6 +438,32 @@ void TerminalsTest::tableTakenElsewhereWhileTheConnectionWasLost()
     QCOMPARE(stored->size(), 1);
     QCOMPARE(stored->first().state, StoredOrder::State::Confirmed);
     QCOMPARE(stored->first().dishes, (QList<OrderedDish> {rice, soup}));
+}
+
+// As above, but the first terminal's first step is to leave the order:
+// it goes at once, recording nothing, and the order stays the second's.
+void TerminalsTest::orderTakenElsewhereIsLeftAtOnce()
+{
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    OrderJournal first(location);
+    OrderJournal second(location);
+    QString error;
+    auto old = takenWith(first, 3, {rice}, &error);
+    QVERIFY2(old, qPrintable(error));
+
+    dropConnections();
+    QVERIFY(!second.claimTable(6, &error));
+    auto taken = JournalOrder::take(second, 3, QStringLiteral("chef"), &error);
+    QVERIFY2(taken, qPrintable(error));
+    QVERIFY2(old->discard(&error), qPrintable(error));
+    QVERIFY(old->isFinished());
+    old.reset();
+
+    QCOMPARE(taken->add(soup, &error), JournalOrder::Added::Yes);
+    const auto unfinished = first.unfinishedOrder(3, &error);
+    QVERIFY2(unfinished, qPrintable(error));
+    QCOMPARE(unfinished->id, taken->id());
+    QCOMPARE(unfinished->dishes, (QList<OrderedDish> {rice, soup}));
 }
 
 // The second terminal took the table up and added to it while the first

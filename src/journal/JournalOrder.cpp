@@ -99,19 +99,15 @@ bool JournalOrder::reset(QString *error)
 
 bool JournalOrder::discard(QString *error)
 {
-    if (!stillOurs(error)) {
-        // The order is another terminal's now: leaving it here changes
-        // nothing there.
-        if (!m_takenElsewhere)
-            return false;
-    } else if (!m_journal->discard(m_id, error)
-               && !recordedAfterAll(
-                   [](const StoredOrder &stored) {
-                       return stored.state == StoredOrder::State::Discarded;
-                   },
-                   error)) {
+    const auto isDiscarded = [](const StoredOrder &stored) {
+        return stored.state == StoredOrder::State::Discarded;
+    };
+    const bool recorded = stillOurs(error)
+        && (m_journal->discard(m_id, error) || recordedAfterAll(isDiscarded, error));
+    // The order is another terminal's now: leaving it here changes nothing
+    // there.
+    if (!recorded && !m_takenElsewhere)
         return false;
-    }
     finish();
     return true;
 }
@@ -214,10 +210,13 @@ bool JournalOrder::catchUp(QString *error)
 // A step whose connection was lost under it, and made again at once, may
 // have been recorded all the same: only its answer went with the
 // connection. The journal says, read at once; `recorded` tells from the
-// order it holds whether the step is in it.
+// order it holds whether the step is in it. A table that the new connection
+// found taken by another terminal is that terminal's order from then on.
 bool JournalOrder::recordedAfterAll(const std::function<bool(const StoredOrder &)> &recorded,
                                     QString *error)
 {
+    if (m_journal->lastStepProblem() == OrderJournal::Problem::TableTakenMeanwhile)
+        takenElsewhere(*error);
     if (m_journal->lastStepProblem() != OrderJournal::Problem::Reconnected)
         return false;
     QString readError;
