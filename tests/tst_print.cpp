@@ -64,13 +64,13 @@ Bill sampleBill()
     return bill;
 }
 
-Bill longBill()
+Bill longBill(int dishes = 200)
 {
     Bill bill = sampleBill();
     bill.rows.clear();
-    for (int i = 1; i <= 200; ++i)
+    for (int i = 1; i <= dishes; ++i)
         bill.rows.append({QString::fromUtf8("菜%1").arg(i, 3, 10, QLatin1Char('0')), "1"});
-    bill.total = 200;
+    bill.total = dishes;
     return bill;
 }
 
@@ -562,6 +562,9 @@ void PrintTest::printsOnQueue_data()
         << "Receipt" << "58x200mm" << sampleBill() << Outcome::Accepted << accepted.arg("Receipt") << QString();
     QTest::newRow("receipt, 58 mm, 200 dishes")
         << "Receipt" << "58x200mm" << longBill() << Outcome::Accepted << accepted.arg("Receipt") << QString();
+    // Some 1.5 m of roll, which its printer still cuts as one length.
+    QTest::newRow("receipt, 58 mm, 300 dishes")
+        << "Receipt" << "58x200mm" << longBill(300) << Outcome::Accepted << accepted.arg("Receipt") << QString();
     QTest::newRow("stopped queue")
         << "Stopped" << "80x200mm" << sampleBill() << Outcome::Refused
         << QString::fromUtf8("账单没有打印出来：打印机 Stopped 已暂停。请看看打印机是否开着、有没有纸；"

@@ -142,8 +142,39 @@ void PaperDocument::finishLayout()
     const qreal width = qMin(area.width(), widestColumnMillimetres * m_resolution / 25.4);
     m_left = (area.width() - width) / 2;
     m_document.setTextWidth(width);
-    m_length = m_document.size().height();
+    m_length = lengthOnOnePage();
     paginate(area.height());
+}
+
+// Laid out on pages, a long document (a metre or so of roll) pushes its
+// last rows onto a second page although a page as long as its text would
+// hold them: the length is found as the layout of pages needs it, to
+// within a point, so that nothing spills and little paper is fed.
+qreal PaperDocument::lengthOnOnePage()
+{
+    const qreal width = m_document.textWidth();
+    const qreal padding = cellPaddingPoints() * m_resolution / 72;
+    const auto fits = [&](qreal length) {
+        m_document.setPageSize(QSizeF(width, length + padding));
+        return m_document.pageCount() == 1;
+    };
+    qreal shorter = m_document.size().height();
+    if (fits(shorter))
+        return shorter;
+    // What spilt ends there; a page that long holds it all.
+    qreal longer = m_document.documentLayout()->blockBoundingRect(m_document.lastBlock()).bottom();
+    for (int tries = 0; tries < 8 && !fits(longer); ++tries)
+        longer += longer - shorter;
+    while (longer - shorter > m_resolution / 72.0) {
+        const qreal middle = (shorter + longer) / 2;
+        (fits(middle) ? longer : shorter) = middle;
+    }
+    return longer;
+}
+
+qreal PaperDocument::cellPaddingPoints()
+{
+    return std::ceil(cellPaddingMillimetres * 72 / 25.4);
 }
 
 void PaperDocument::paginate(qreal pageHeight)
@@ -170,8 +201,8 @@ QPageLayout PaperDocument::onePage() const
     // line, and a cell's padding: split into pages, the layout keeps room
     // for it below a table's last row, and a table at the end (the takings
     // by hour) would spill onto a second page.
-    const qreal padding = std::ceil(cellPaddingMillimetres * 72 / 25.4);
-    const qreal length = std::ceil(m_length * 72 / m_resolution + margins.top() + margins.bottom()) + 1 + padding;
+    const qreal length =
+        std::ceil(m_length * 72 / m_resolution + margins.top() + margins.bottom()) + 1 + cellPaddingPoints();
     QPageLayout fitted = m_page;
     fitted.setOrientation(QPageLayout::Portrait);
     fitted.setPageSize(QPageSize(QSizeF(width, length), QPageSize::Point));

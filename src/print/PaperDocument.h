@@ -74,6 +74,10 @@ protected:
 
 private:
     static Style styleFor(const QPageLayout &page);
+    // A cell's padding, which the layout of pages keeps below a table's
+    // last row, in whole points.
+    static qreal cellPaddingPoints();
+    qreal lengthOnOnePage();
     static void fillCell(QTextTable *table, int row, int column, const QString &text,
                          const QTextCharFormat &format);
     void paginate(qreal pageHeight);
