@@ -105,6 +105,7 @@ private slots:
     void toolRefuses_data();
     void toolRefuses();
     void toolSetsASqliteFile();
+    void showThatCannotBeWrittenFails();
     void toolChecksEveryPage_data();
     void toolChecksEveryPage();
     void toolNamesTheSiteOnce_data();
@@ -399,6 +400,21 @@ void JournalSettingTest::toolSetsASqliteFile()
     QCOMPARE(JournalLocation::terminal().path, JournalLocation::defaultFile().path);
     QSettings settings(settingPath(), QSettings::IniFormat);
     QVERIFY(!settings.contains("journal/path"));
+}
+
+// quorin-journal show has nothing to do but write: where it cannot, it fails.
+void JournalSettingTest::showThatCannotBeWrittenFails()
+{
+    QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "this test writes to /dev/full, which is missing");
+    QTemporaryDir dir;
+    QCOMPARE(runTool({"use-sqlite", dir.filePath("orders.sqlite")}).status, 0);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(tool, {"show"});
+    QVERIFY(process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(errors.startsWith("quorin-journal: cannot write") && errors.count('\n') == 1, qPrintable(errors));
 }
 
 void JournalSettingTest::toolChecksEveryPage_data()

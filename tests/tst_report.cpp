@@ -247,6 +247,7 @@ private slots:
     void timesFollowTheZonesOffsets();
     void refuses_data();
     void refuses();
+    void cannotWriteTheReport_data();
     void cannotWriteTheReport();
     void printSystemNotRunning_data();
     void printSystemNotRunning();
@@ -749,12 +750,25 @@ void ReportTest::refuses()
     QCOMPARE(digest(path), before);
 }
 
+void ReportTest::cannotWriteTheReport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("says");
+    QTest::newRow("the takings") << QStringList {"--day", "2020-03-10"} << QByteArray("cannot write the report");
+    QTest::newRow("the bills never printed")
+        << QStringList {"--day", "2020-03-10", "--unprinted"} << QByteArray("cannot write the list of bills");
+}
+
 void ReportTest::cannotWriteTheReport()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, says);
     QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "this test writes to /dev/full, which is missing");
-    const Run run = report({"--day", "2020-03-10"}, {}, QStringLiteral("/dev/full"));
+    const Run run = report(arguments, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains("cannot write the report"), run.err.constData());
+    QVERIFY2(run.err.startsWith("quorin-report: " + says) && run.err.contains("No space left on device")
+                 && run.err.count('\n') == 1,
+             run.err.constData());
 }
 
 void ReportTest::readsWhileQuorinWrites()

@@ -102,18 +102,20 @@ int JournalCommand::show(const Tool &tool)
 {
     const QString path = SettingFile::defaultPath();
     const JournalLocation location = JournalLocation::terminal();
-    Tool::say(tr("Setting file: %1").arg(QDir::toNativeSeparators(path)));
+    bool written = Tool::say(tr("Setting file: %1").arg(QDir::toNativeSeparators(path)));
     if (location.settingProblem != JournalLocation::SettingProblem::None)
         return tool.fail(settingProblem(location));
-    Tool::say(tr("Journal: %1").arg(where(location)));
+    written = Tool::say(tr("Journal: %1").arg(where(location))) && written;
     OrderJournal journal(location, OrderJournal::Access::ReadOnly);
     QString found;
     const bool usable = checkJournal(journal, &found);
-    Tool::say(tr("State: %1").arg(found));
+    written = Tool::say(tr("State: %1").arg(found)) && written;
     QString error;
     const std::optional<QString> site = journal.isUsable() ? journal.site(&error) : std::nullopt;
     if (site)
-        Tool::say(tr("Site: %1").arg(site->isEmpty() ? tr("(unnamed: a lone restaurant)") : *site));
+        written = Tool::say(tr("Site: %1").arg(site->isEmpty() ? tr("(unnamed: a lone restaurant)") : *site)) && written;
+    if (!written)
+        return tool.cannotWrite(tr("the journal's setting and state"));
     return usable ? Tool::Done : Tool::Failed;
 }
 

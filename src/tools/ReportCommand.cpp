@@ -15,9 +15,7 @@
 
 #include <algorithm>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -182,7 +180,7 @@ int ReportCommand::run(const QStringList &arguments)
     report.setSites(*sites);
     report.setBySite(parser.isSet(bySiteOption));
     if (!Tool::print(output(parser, report, *location)))
-        return tool.fail(tr("cannot write the report: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return tool.cannotWrite(tr("the report"));
     return Tool::Done;
 }
 

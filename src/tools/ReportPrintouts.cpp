@@ -225,7 +225,7 @@ int ReportPrintouts::listUnprinted(const Takings &takings) const
     }
     if (count == 0)
         out += tr("  none\n");
-    return Tool::print(out) ? Tool::Done : Tool::Failed;
+    return Tool::print(out) ? Tool::Done : m_tool.cannotWrite(tr("the list of bills never printed"));
 }
 
 int ReportPrintouts::reprint(const JournalLocation &location) const

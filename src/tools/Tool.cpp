@@ -2,6 +2,9 @@
 
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+
 Tool::Tool(const QString &name, const QString &synopsis, const QString &description)
     : m_name(name)
     , m_synopsis(synopsis)
@@ -43,6 +46,11 @@ int Tool::usageError(const QString &message) const
     return BadUsage;
 }
 
+int Tool::cannotWrite(const QString &what) const
+{
+    return fail(tr("cannot write %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(s_writeError))));
+}
+
 bool Tool::print(const QString &text)
 {
     // A long report goes out a piece at a time through one small buffer:
@@ -81,6 +89,9 @@ void Tool::tell(const QString &text)
 
 bool Tool::write(std::FILE *stream, const QByteArray &bytes)
 {
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size())
-        && std::fflush(stream) == 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size())
+        && std::fflush(stream) == 0)
+        return true;
+    s_writeError = errno;
+    return false;
 }

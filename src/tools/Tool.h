@@ -32,6 +32,8 @@ public:
     int fail(const QString &message) const;
     // "name: message" and the usage line on standard error; returns BadUsage.
     int usageError(const QString &message) const;
+    // That `what` could not be written to standard output, and why; returns Failed.
+    int cannotWrite(const QString &what) const;
 
     // Text or bytes as they are on standard output; false when they could
     // not be written.
@@ -44,6 +46,9 @@ public:
 
 private:
     static bool write(std::FILE *stream, const QByteArray &bytes);
+
+    // errno of the last write that failed.
+    static inline int s_writeError = 0;
 
     QString m_name;
     QString m_synopsis;
