@@ -210,8 +210,7 @@ void MenuTest::sizeBound()
     QVERIFY2(Menu::fromCsv(bytes, &error), qPrintable(error));
     bytes.prepend('a');
     QVERIFY(!Menu::fromCsv(bytes, &error));
-    QCOMPARE(error, QStringLiteral("the file is 1048577 bytes; a menu file may be at most "
-                                   "1048576 bytes"));
+    QCOMPARE(error, QStringLiteral("the file is larger than 1048576 bytes, the most a menu file may hold"));
 }
 
 void MenuTest::roundTrip_data()

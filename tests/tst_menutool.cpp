@@ -121,23 +121,32 @@ void MenuToolTest::importRefusesAFaultyFile_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("says");
-    QTest::newRow("sixth tab") << "sixth-tab.csv" << "line 7";
-    QTest::newRow("price not a whole number") << "price-with-decimal-point.csv" << "line 3";
-    QTest::newRow("saved as GBK") << "saved-as-gbk.csv" << "UTF-8";
-    QTest::newRow("no such file") << "no-such-file.csv" << "cannot read";
+    // What the test writes into `file` first, where it is no fixture.
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("sixth tab") << "sixth-tab.csv" << "line 7" << QByteArray();
+    QTest::newRow("price not a whole number") << "price-with-decimal-point.csv" << "line 3" << QByteArray();
+    QTest::newRow("saved as GBK") << "saved-as-gbk.csv" << "UTF-8" << QByteArray();
+    QTest::newRow("no such file") << "no-such-file.csv" << "cannot read" << QByteArray();
+    QTest::newRow("twice the largest menu file")
+        << "large.csv" << "larger than 1048576 bytes"
+        << QByteArray("tab,dish,price\r\n") + QByteArray("t,d,1\r\n").repeated(2 * Menu::MaxCsvBytes / 7);
 }
 
 void MenuToolTest::importRefusesAFaultyFile()
 {
     QFETCH(QString, file);
     QFETCH(QString, says);
+    QFETCH(QByteArray, written);
+    const QString path = written.isEmpty() ? QStringLiteral(MENU_FIXTURES "/") + file : m_data->filePath(file);
+    if (!written.isEmpty())
+        writeFile(path, written);
     Menu changed = Menu::delivered();
     changed.tabs[4].dishes.append({QStringLiteral("茶水"), 2});
     QString error;
     QVERIFY(m_terminal->replaceMenu(changed, &error));
     const QByteArray before = exported();
 
-    const Run run = menuTool({QStringLiteral("import"), QStringLiteral(MENU_FIXTURES "/") + file});
+    const Run run = menuTool({QStringLiteral("import"), path});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     QCOMPARE(exported(), before);

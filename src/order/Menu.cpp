@@ -255,8 +255,7 @@ std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error)
         return std::nullopt;
     };
     if (bytes.size() > MaxCsvBytes) {
-        why = tr("the file is %1 bytes; a menu file may be at most %2 bytes")
-                  .arg(QString::number(bytes.size()), QString::number(MaxCsvBytes));
+        why = tr("the file is larger than %1 bytes, the most a menu file may hold").arg(MaxCsvBytes);
         return fail();
     }
     const std::optional<QString> text = decode(bytes, &why);
