@@ -28,7 +28,12 @@ bool LostWindows::nativeEventFilter(const QByteArray &eventType, void *message, 
 void LostWindows::closeLost(QWidget *screen)
 {
     const QPointer<QWidget> alive(screen);
-    screen->close();
+    // A question or dialog open over the screen holds it, as it holds the
+    // window's close button: closing it under that one, which runs inside
+    // the screen, would take the screen away from it.
+    QWidget *open = QApplication::activeModalWidget();
+    if (!open || open == screen)
+        screen->close();
     if (!alive)
         return;
     const bool stays = alive->isVisible();
@@ -41,8 +46,7 @@ void LostWindows::closeLost(QWidget *screen)
     if (!stays)
         return;
     alive->show();
-    // A question that was open over it stays in front of its new window,
-    // where it can still be answered.
-    if (QWidget *question = QApplication::activeModalWidget(); question && question != alive)
-        question->raise();
+    // What was open over it stays in front of the new window, to be answered.
+    if (open && open != alive)
+        open->raise();
 }

@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -306,9 +305,8 @@ void orderDishes::reject()
 {
     if (!m_order || m_order->isFinished())
         return QDialog::reject();
-    // Its end is on its way to the journal already, or the question open
-    // (its window destroyed meanwhile) answers for this close too.
-    if (m_order->isEnding() || m_asking)
+    // Its end is on its way to the journal already.
+    if (m_order->isEnding())
         return;
     const bool ordered = !m_order->dishes().isEmpty() || m_order->isRecording();
     if (ordered && (!confirmDiscard() || m_order->isEnding() || m_order->isFinished()))
@@ -332,7 +330,6 @@ bool orderDishes::confirmDiscard()
     keep->setObjectName(QStringLiteral("keepButton"));
     question.setDefaultButton(keep);
     question.setEscapeButton(keep);
-    const QScopedValueRollback<bool> asking(m_asking, true);
     question.exec();
     return question.clickedButton() == discard;
 }

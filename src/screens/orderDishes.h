@@ -110,8 +110,6 @@ private:
     std::shared_ptr<Order> m_order;
     // Leaving was asked for, and waits for the order's end to be recorded.
     bool m_leaving = false;
-    // The question whether to discard the order is open.
-    bool m_asking = false;
     bool m_tableInCaption = false;
     // What the order list's columns need for the rows it has had.
     std::array<int, 2> m_orderColumnWidths {};

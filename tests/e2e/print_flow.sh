@@ -77,4 +77,20 @@ shot 04-refused
 press Return
 expect_no_message_over "$BILL" "$b"
 expect_stays "$BILL"
+
+# The bill's window destroyed by another program while the dialog is open:
+# the dialog holds the bill, which comes back on a window made anew, and
+# can still be cancelled.
+click "$b" 285 365
+p=$(window "$PRINT_DIALOG")
+xdotool windowclose "$b"
+sleep 0.5
+b=$(window "$BILL")
+shot 05-dialog-kept
+xdotool windowfocus --sync "$p"
+press Escape
+expect_gone "$PRINT_DIALOG"
+expect_stays "$BILL"
+[ "$(spooled)" = "$documents" ] || fail "a cancelled dialog spooled a document"
+
 echo "print flow passed"
