@@ -68,6 +68,7 @@ private slots:
     void failingJournalRefusesTheWaitingClicks();
     void stoppedServerKeepsTheMarksAndSaysSo();
     void tableTakenWhileOpeningSaysSoOnce();
+    void tableTakenAsTheServerEndedTheSession();
 
 private:
     void engines();
@@ -276,6 +277,26 @@ void ServiceTest::tableTakenWhileOpeningSaysSoOnce()
     const QList<QMessageBox *> notices = tables.findChildren<QMessageBox *>("journalNotice");
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first()->text(), JournalProblem::text(JournalProblem::Kind::Unreachable));
+}
+
+// The server ended the terminal's session (it restarted, say) and nothing
+// has noticed yet: the table clicked next finds the connection gone as it
+// reads the menu, and says so, not that the menu cannot be read; the next
+// click opens the table.
+void ServiceTest::tableTakenAsTheServerEndedTheSession()
+{
+    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    JournalService journal(location);
+    journal.open();
+    QTRY_VERIFY(journal.isOpened());
+    QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
+
+    const JournalService::Taking lost = takeTable(&journal, 2);
+    QVERIFY(!lost.order);
+    QCOMPARE(lost.why.text, JournalProblem::text(JournalProblem::Kind::Reconnected));
+    const JournalService::Taking taking = takeTable(&journal, 2);
+    QVERIFY2(taking.order, qPrintable(taking.why.text));
+    QCOMPARE(taking.order->table(), 2);
 }
 
 QTEST_MAIN(ServiceTest)

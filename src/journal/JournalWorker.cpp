@@ -48,10 +48,13 @@ JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
     // prices of another.
     std::optional<Menu> menu = m_journal->menu(&error);
     if (!menu) {
-        // A journal that cannot be reached says so; only a menu that cannot
-        // be read from a journal that answers is the menu's problem.
+        // A journal that cannot be reached, or was reached again only as
+        // the menu was read, says so; only a menu that cannot be read from a
+        // journal that answers is the menu's problem.
         if (!m_journal->isUsable())
             taken.why = {m_journal->problemText(), m_journal->detailText()};
+        else if (m_journal->lastStepProblem() == OrderJournal::Problem::Reconnected)
+            taken.why = {error, m_journal->detailText()};
         else
             taken.why = {tr("读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。"),
                          error};
