@@ -192,6 +192,10 @@ void ServiceTest::failingJournalRefusesTheWaitingClicks()
     QVERIFY(screen->order());
     orderByMouse(screen.get(), QString::fromUtf8("宫保鸡丁"));
     QCOMPARE(screen->order()->dishes().size(), 1);
+    // What the operator types into the total is replaced by the next click,
+    // also by one that is refused.
+    screen->total->selectAll();
+    QTest::keyClicks(screen->total, "9999");
 
     // The journal fails under the terminal: its file is moved away, or the
     // server ends the terminal's session.

@@ -392,6 +392,9 @@ void orderDishes::warnNotRecorded(const QString &text, const QString &detail)
 
 void orderDishes::notRecorded(const QString &text, const QString &detail)
 {
+    // A refused click replaces what was typed into the total, as a recorded
+    // one does: the total shows what the journal holds.
+    showTotal();
     // Leaving an empty order goes on whatever the journal says.
     if (m_leaving && m_order->dishes().isEmpty()) {
         m_leaving = false;
