@@ -147,8 +147,9 @@ private slots:
 
     void serverStoppedInTheMiddleOfAnOrder();
     void tableTakenElsewhereWhileTheConnectionWasLost();
-    void orderTakenElsewhereIsLeftAtOnce();
     void orderChangedElsewhereWhileTheConnectionWasLost();
+    void firstStepAfterTheTableWentElsewhere_data();
+    void firstStepAfterTheTableWentElsewhere();
     void journalUnreachableAtStartConnectsLater();
     void sessionTheServerStillKeepsIsEnded();
     void stepRecordedAsTheSessionEnded_data();
@@ -159,6 +160,9 @@ private:
     // Ends the server side of every terminal's connection, as when the
     // server restarts; each terminal notices at its next statement.
     void dropConnections();
+    // Drops them, and takes `table` up at `other`, which first finds its
+    // own connection gone and makes it again.
+    std::unique_ptr<JournalOrder> takenMeanwhile(OrderJournal &other, int table, QString *error);
     // Has every commit wait, once on disk, for a standby that never comes.
     bool holdCommits(bool hold);
 
@@ -179,6 +183,15 @@ void TerminalsTest::cleanup()
 void TerminalsTest::dropConnections()
 {
     QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
+}
+
+std::unique_ptr<JournalOrder> TerminalsTest::takenMeanwhile(OrderJournal &other, int table,
+                                                           QString *error)
+{
+    dropConnections();
+    if (other.claimTable(6, error))
+        other.releaseTable(6);
+    return JournalOrder::take(other, table, QStringLiteral("chef"), error);
 }
 
 bool TerminalsTest::holdCommits(bool hold)
@@ -440,32 +453,6 @@ void TerminalsTest::tableTakenElsewhereWhileTheConnectionWasLost()
     QCOMPARE(stored->first().dishes, (QList<OrderedDish> {rice, soup}));
 }
 
-// As above, but the first terminal's first step is to leave the order:
-// it goes at once, recording nothing, and the order stays the second's.
-void TerminalsTest::orderTakenElsewhereIsLeftAtOnce()
-{
-    const JournalLocation location = fresh(Engine::PostgreSQL);
-    OrderJournal first(location);
-    OrderJournal second(location);
-    QString error;
-    auto old = takenWith(first, 3, {rice}, &error);
-    QVERIFY2(old, qPrintable(error));
-
-    dropConnections();
-    QVERIFY(!second.claimTable(6, &error));
-    auto taken = JournalOrder::take(second, 3, QStringLiteral("chef"), &error);
-    QVERIFY2(taken, qPrintable(error));
-    QVERIFY2(old->discard(&error), qPrintable(error));
-    QVERIFY(old->isFinished());
-    old.reset();
-
-    QCOMPARE(taken->add(soup, &error), JournalOrder::Added::Yes);
-    const auto unfinished = first.unfinishedOrder(3, &error);
-    QVERIFY2(unfinished, qPrintable(error));
-    QCOMPARE(unfinished->id, taken->id());
-    QCOMPARE(unfinished->dishes, (QList<OrderedDish> {rice, soup}));
-}
-
 // The second terminal took the table up and added to it while the first
 // was cut off, and left it. The first terminal's order shows what the
 // journal holds before it records anything more.
@@ -489,8 +476,7 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
 
     QSignalSpy emptied(order.get(), &JournalOrder::emptied);
     QSignalSpy added(order.get(), &JournalOrder::dishAdded);
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
-    QVERIFY2(error.contains("重新连上"), qPrintable(error));
+    // The click that finds the connection gone shows what the journal holds.
     QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
     QVERIFY2(error.contains("屏幕已按点菜记录更新"), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, soup}));
@@ -503,6 +489,58 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
     const auto unfinished = second.unfinishedOrder(3, &error);
     QVERIFY2(unfinished, qPrintable(error));
     QCOMPARE(unfinished->dishes, (QList<OrderedDish> {rice, soup, kungPao}));
+}
+
+void TerminalsTest::firstStepAfterTheTableWentElsewhere_data()
+{
+    QTest::addColumn<bool>("confirmedThere");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("left, open there") << false << "leave";
+    QTest::newRow("a dish, open there") << false << "dish";
+    QTest::newRow("a dish, confirmed there") << true << "dish";
+    QTest::newRow("a confirmation, confirmed there") << true << "confirm";
+}
+
+// The second terminal took the order up while the first was cut off, and
+// kept it open or confirmed it as it was. The first terminal's first step
+// says so, rather than that the connection was made again; its
+// confirmation is not taken for the other's; and the order is left at the
+// first try, recording nothing.
+void TerminalsTest::firstStepAfterTheTableWentElsewhere()
+{
+    QFETCH(bool, confirmedThere);
+    QFETCH(QString, step);
+    const JournalLocation location = fresh(Engine::PostgreSQL);
+    OrderJournal first(location);
+    OrderJournal second(location);
+    QString error;
+    auto order = takenWith(first, 3, {rice}, &error);
+    QVERIFY2(order, qPrintable(error));
+    auto meanwhile = takenMeanwhile(second, 3, &error);
+    QVERIFY2(meanwhile, qPrintable(error));
+    if (confirmedThere)
+        QVERIFY2(meanwhile->confirm(&error), qPrintable(error));
+
+    if (step != "leave") {
+        if (step == "confirm")
+            QVERIFY(!order->confirm(&error));
+        else
+            QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+        QVERIFY2(error.contains(confirmedThere ? "已在别处结束" : "已在另一台终端打开"),
+                 qPrintable(error));
+        QVERIFY(!order->isFinished());
+    }
+    QVERIFY2(order->discard(&error), qPrintable(error));
+    QVERIFY(order->isFinished());
+    order.reset();
+
+    if (!confirmedThere)
+        QCOMPARE(meanwhile->add(soup, &error), JournalOrder::Added::Yes);
+    const auto stored = first.order(meanwhile->id(), &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->state, confirmedThere ? StoredOrder::State::Confirmed : StoredOrder::State::Unfinished);
+    const QList<OrderedDish> held = confirmedThere ? QList<OrderedDish> {rice} : QList<OrderedDish> {rice, soup};
+    QCOMPARE(stored->dishes, held);
 }
 
 // A terminal that starts while the server is down says so, and takes

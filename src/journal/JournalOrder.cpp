@@ -114,8 +114,11 @@ bool JournalOrder::discard(QString *error)
 
 bool JournalOrder::confirm(QString *error)
 {
-    const auto isConfirmed = [this](const StoredOrder &stored) {
-        return stored.state == StoredOrder::State::Confirmed && stored.total == m_total;
+    // Not a confirmation that another terminal made before this one was sent.
+    const QDateTime sent = QDateTime::currentDateTime();
+    const auto isConfirmed = [this, sent](const StoredOrder &stored) {
+        return stored.state == StoredOrder::State::Confirmed && stored.total == m_total
+            && stored.finishedAt >= sent;
     };
     if (!stillOurs(error)
         || (!m_journal->confirm(m_id, m_total, error) && !recordedAfterAll(isConfirmed, error)))
@@ -210,8 +213,10 @@ bool JournalOrder::catchUp(QString *error)
 // A step whose connection was lost under it, and made again at once, may
 // have been recorded all the same: only its answer went with the
 // connection. The journal says, read at once; `recorded` tells from the
-// order it holds whether the step is in it. A table that the new connection
-// found taken by another terminal is that terminal's order from then on.
+// order it holds whether the step is in it. When it is not, the order shows
+// at once what the journal holds, and says why where that is not what it
+// showed. A table that the new connection found taken by another terminal
+// is that terminal's order from then on.
 bool JournalOrder::recordedAfterAll(const std::function<bool(const StoredOrder &)> &recorded,
                                     QString *error)
 {
@@ -221,11 +226,15 @@ bool JournalOrder::recordedAfterAll(const std::function<bool(const StoredOrder &
         return false;
     QString readError;
     const std::optional<StoredOrder> stored = m_journal->order(m_id, &readError);
-    if (!stored || !recorded(*stored))
-        return false;
-    m_reconnections = m_journal->reconnections();
-    error->clear();
-    return true;
+    if (stored && recorded(*stored)) {
+        m_reconnections = m_journal->reconnections();
+        error->clear();
+        return true;
+    }
+    QString caughtUp;
+    if (!catchUp(&caughtUp))
+        *error = caughtUp;
+    return false;
 }
 
 void JournalOrder::takenElsewhere(const QString &why)
