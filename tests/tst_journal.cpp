@@ -116,11 +116,13 @@ bool run(const QString &program, const QStringList &arguments)
 }
 
 // Another program's transaction that keeps every writer out of the journal's
-// menu for as long as it lives.
+// menu for as long as it lives; on a server, `lock` says which tables it
+// holds and how.
 class MenuWriteBlocker
 {
 public:
-    explicit MenuWriteBlocker(const JournalLocation &location)
+    explicit MenuWriteBlocker(const JournalLocation &location,
+                              const char *lock = "LOCK TABLE quorin_menu_tab, quorin_menu_dish IN EXCLUSIVE MODE")
     {
         const bool sqlite = location.engine == JournalLocation::Engine::SQLite;
         QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", "blocker");
@@ -133,9 +135,7 @@ public:
             return;
         }
         QSqlQuery begin(db);
-        m_holding = begin.exec(sqlite ? "BEGIN EXCLUSIVE"
-                                      : "BEGIN; LOCK TABLE quorin_menu_tab, quorin_menu_dish"
-                                        " IN EXCLUSIVE MODE");
+        m_holding = begin.exec(sqlite ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN; ") + lock);
         m_error = begin.lastError().text();
     }
     ~MenuWriteBlocker()
@@ -220,6 +220,8 @@ private slots:
     void filesChangedWhileOpen();
     void finishedOrderIsInTheMainFile();
     void lockedByAnotherProgram();
+    void serverTablesLockedByAnotherProgram_data();
+    void serverTablesLockedByAnotherProgram();
     void aClickIsOneStatementAtTheServer();
 
 private:
@@ -1334,6 +1336,36 @@ void JournalTest::lockedByAnotherProgram()
     QSqlDatabase::database(QStringLiteral("locker"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
 
+    auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+}
+
+void JournalTest::serverTablesLockedByAnotherProgram_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::newRow("the orders' tables, as VACUUM FULL holds them")
+        << QByteArray("LOCK TABLE quorin_order, quorin_event IN ACCESS EXCLUSIVE MODE");
+    QTest::newRow("the journal's version") << QByteArray("LOCK TABLE quorin_schema IN ACCESS EXCLUSIVE MODE");
+}
+
+// On a server, another program that holds a table of the journal locked
+// makes it busy, to be read or written, never damaged or foreign; it is
+// used again as soon as the lock goes.
+void JournalTest::serverTablesLockedByAnotherProgram()
+{
+    QFETCH(QByteArray, lock);
+    useFreshJournal(Engine::PostgreSQL);
+    QVERIFY(openJournal()->isUsable());
+    std::unique_ptr<OrderJournal> journal;
+    {
+        MenuWriteBlocker blocker(m_location, lock.constData());
+        QVERIFY2(blocker.isHolding(), qPrintable(blocker.error()));
+        QCOMPARE(OrderJournal(m_location, OrderJournal::Access::ReadOnly).problem(), OrderJournal::Problem::Busy);
+        journal = openJournal();
+        QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
+    }
+    QString error;
     auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);

@@ -38,9 +38,11 @@ bool JournalEngine::isIntact(int version)
         tables << QStringLiteral("quorin_site");
     QSqlQuery query(database());
     m_refusal.clear();
+    m_busy = false;
     for (const QString &table : std::as_const(tables)) {
         if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table))) {
             m_refusal = refusalIn(query.lastError());
+            m_busy = isBusy(query.lastError());
             return false;
         }
     }

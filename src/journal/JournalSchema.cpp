@@ -49,8 +49,16 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         return false;
     }
     if (!schema->empty && !m_engine.isIntact(schema->version)) {
+        // Held by another program's lock, or gone, the tables say nothing
+        // of their pages.
+        const QString detail = m_engine.database().lastError().text().trimmed();
         const QString refusal = m_engine.refusal();
-        *why = {refusal.isEmpty() ? Problem::Damaged : Problem::CannotOpen, refusal};
+        if (m_engine.isLost())
+            *why = {Problem::Unreachable, detail};
+        else if (m_engine.wasBusy())
+            *why = {Problem::Busy, detail};
+        else
+            *why = {refusal.isEmpty() ? Problem::Damaged : Problem::CannotOpen, refusal};
         return false;
     }
     if (m_access == JournalAccess::ReadOnly) {

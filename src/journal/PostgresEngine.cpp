@@ -208,6 +208,7 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
 {
     QSqlQuery query(database());
     m_refusal.clear();
+    m_busy = false;
     if (!query.exec(QStringLiteral("SELECT to_regclass('quorin_schema') IS NOT NULL,"
                                    " (SELECT count(*) FROM pg_catalog.pg_tables"
                                    "  WHERE schemaname = current_schema())"))
@@ -220,6 +221,7 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
         return readCopy(schema);
     if (!query.exec(QStringLiteral("SELECT application, version FROM quorin_schema"))) {
         m_refusal = refusalIn(query.lastError());
+        m_busy = isBusy(query.lastError());
         return std::nullopt;
     }
     if (query.next()) {
