@@ -1,5 +1,6 @@
 #include "InputGuard.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,10 +63,8 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
     if (!isInput(event->type()))
         return false;
     QWidget *screen = screenOf(watched);
-    if (!screen) {
-        notePress(watched, event);
-        return false;
-    }
+    if (!screen)
+        return dropOnDialog(watched, event);
     const bool hidden = !screen->isVisible();
     bool drop = hidden;
     switch (event->type()) {
@@ -118,16 +117,31 @@ bool InputGuard::dropPress(QWidget *screen, const QMouseEvent *press, bool hidde
     return drop;
 }
 
-// A press on a window that is no screen (a question, a notice, a dialog)
-// can be the first half of a double click too: 放弃 in the question whether
-// to discard leaves for the table screen, where the second half must not
-// open the table under it.
-void InputGuard::notePress(QObject *watched, const QEvent *event)
+// A question, a notice or a dialog over a screen takes part in double
+// clicks as a screen does: its 放弃 can be the first half of one whose second
+// would open the table under it on the table screen, and a notice that the
+// first half brought up (an order taken up again, under a double click on
+// 三号桌) is not closed unread by the second.
+bool InputGuard::dropOnDialog(QObject *watched, QEvent *event)
 {
-    if (!watched->isWidgetType()
-        || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
-        return;
-    remember(static_cast<QWidget *>(watched)->window(), static_cast<const QMouseEvent *>(event), false);
+    if (!watched->isWidgetType())
+        return false;
+    auto *dialog = qobject_cast<QDialog *>(static_cast<QWidget *>(watched)->window());
+    if (!dialog)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        break;
+    default:
+        return false;
+    }
+    const bool drop = dropMouse(dialog, static_cast<QMouseEvent *>(event), false);
+    if (drop)
+        event->accept();
+    return drop;
 }
 
 void InputGuard::remember(QWidget *window, const QMouseEvent *press, bool dropped)

@@ -18,8 +18,8 @@ class QWidget;
 //   another screen (within the double-click interval and distance) is the
 //   second half of a double click whose first half opened this screen: it is
 //   dropped with its double click and its release, and so is every further
-//   press of that burst. A press on another window of the program (a
-//   question, a notice) counts as such a first half too.
+//   press of that burst. A question, a notice or a dialog over a screen
+//   counts as a screen of its own here.
 // - A key held down since before a screen came up does not repeat on it.
 //
 // Presses are timed by the window system's timestamps, so a press that
@@ -40,7 +40,7 @@ private:
     bool dropMouse(QWidget *screen, const QMouseEvent *event, bool hidden);
     bool dropPress(QWidget *screen, const QMouseEvent *press, bool hidden);
     bool dropKey(QWidget *screen, const QKeyEvent *event);
-    void notePress(QObject *watched, const QEvent *event);
+    bool dropOnDialog(QObject *watched, QEvent *event);
     void remember(QWidget *window, const QMouseEvent *press, bool dropped);
 
     QSet<const QObject *> m_screens;

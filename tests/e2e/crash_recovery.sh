@@ -42,9 +42,12 @@ shot 02-table-3-marked
 is_marked "$t" 3 || fail "table 3 is not marked"
 is_marked "$t" 1 && fail "table 1 is marked without an order"
 
-click "$t" "$(table_x 3)" "$(table_y 3)"
+# A double click on 三号桌, low on the button, where the notice's 知道了
+# comes up: the notice stays to be read.
+xdotool mousemove --window "$t" 450 219 click --repeat 2 --delay 150 1
 o=$(window "$ORDER — 三号桌")
-sleep 0.3
+sleep 0.5
+message_over "$ORDER — 三号桌" "$o" >/dev/null
 shot 03-restored
 press Return                      # closes the notice that the order was restored
 expect_field "$o" $TOTAL_X $TOTAL_Y 21 "the restored total"
