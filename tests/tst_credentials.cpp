@@ -276,6 +276,12 @@ void CredentialsTest::storeRefuses_data()
     QTest::newRow("overlong UTF-8") << QByteArray("chef") << QByteArray("\xc0\xaf") << StoreError::PasswordNotUtf8;
     QTest::newRow("user name longer than the entry") << tooLong << QByteArray("pw") << StoreError::UserTooLong;
     QTest::newRow("password longer than the entry") << QByteArray("chef") << tooLong << StoreError::PasswordTooLong;
+    // No key types a control character into the login screen's entries.
+    QTest::newRow("user name with a line break") << QByteArray("che\nf") << QByteArray("pw") << StoreError::UserNotTypable;
+    QTest::newRow("password with a tab") << QByteArray("chef") << QByteArray("pass\tword") << StoreError::PasswordNotTypable;
+    QTest::newRow("password with ESC") << QByteArray("chef") << QByteArray("pw\x1b") << StoreError::PasswordNotTypable;
+    QTest::newRow("password with a C1 control")
+        << QByteArray("chef") << QByteArray("\xe5\xaf\x86\xc2\x85") << StoreError::PasswordNotTypable;
     // Characters outside the first plane take two of the entry's places.
     QTest::newRow("password of wide characters") << QByteArray("chef")
         << QByteArray("\xf0\x9f\x8d\x9c").repeated(OperatorCredentials::maxLength / 2 + 1)
@@ -411,6 +417,7 @@ void CredentialsTest::toolRefuses_data()
         << QByteArray("pw\n");
     QTest::newRow("password longer than the entry")
         << QStringList {::tool, "chef"} << QByteArray(OperatorCredentials::maxLength + 1, 'x') + "\n";
+    QTest::newRow("password with a tab") << QStringList {::tool, "chef"} << QByteArray("pass\tword\n");
     QTest::newRow("1 MiB without a line end") << QStringList {::tool, "chef"} << QByteArray(1 << 20, 'x');
     QTest::newRow("endless input")
         << QStringList {"/bin/sh", "-c", "exec \"$0\" chef </dev/zero", ::tool} << QByteArray();

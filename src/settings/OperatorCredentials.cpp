@@ -34,6 +34,19 @@ qsizetype utf16Length(const QByteArray &utf8)
     return length;
 }
 
+// Whether valid UTF-8 holds a control character, U+0000 to U+001F, U+007F
+// or U+0080 to U+009F; read as bytes, so that a password is not copied.
+bool holdsControl(const QByteArray &utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8.at(i));
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8.at(i + 1)) : 0;
+        if (byte < 0x20 || byte == 0x7f || (byte == 0xc2 && next >= 0x80 && next <= 0x9f))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const char *const OperatorCredentials::deliveredUser = "admin";
@@ -188,6 +201,8 @@ OperatorCredentials::StoreError OperatorCredentials::checkUser(const QByteArray 
         return StoreError::UserTooLong;
     if (QString::fromUtf8(user).trimmed().isEmpty())
         return StoreError::BlankUser;
+    if (holdsControl(user))
+        return StoreError::UserNotTypable;
     return StoreError::None;
 }
 
@@ -200,6 +215,8 @@ OperatorCredentials::StoreError OperatorCredentials::checkPassword(const QByteAr
         return StoreError::PasswordNotUtf8;
     if (length > maxLength)
         return StoreError::PasswordTooLong;
+    if (holdsControl(password))
+        return StoreError::PasswordNotTypable;
     return StoreError::None;
 }
 

@@ -46,6 +46,10 @@ public:
         PasswordNotUtf8,
         UserTooLong,
         PasswordTooLong,
+        // It holds a control character (a tab, a line break, ESC), which no
+        // key types into the login screen's entry.
+        UserNotTypable,
+        PasswordNotTypable,
         NoMemoryToHash,
         FolderNotCreated,
         FileNotWritten,

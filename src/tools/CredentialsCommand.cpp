@@ -49,6 +49,12 @@ QString reason(StoreError error, const QString &path)
     case StoreError::PasswordTooLong:
         return text("the password is longer than the %1 characters the login screen takes")
             .arg(OperatorCredentials::maxLength);
+    case StoreError::UserNotTypable:
+        return text("the user name holds a tab, a line break or another control character, which "
+                    "cannot be typed at the login screen");
+    case StoreError::PasswordNotTypable:
+        return text("the password holds a tab or another control character, which cannot be typed "
+                    "at the login screen");
     case StoreError::NoMemoryToHash:
         return text("there is not enough memory to hash the password");
     case StoreError::FolderNotCreated:
@@ -206,6 +212,7 @@ QString CredentialsCommand::description()
               "The password is asked twice on the terminal without echo, or read as one\n"
               "line from standard input when that is not a terminal. It is never taken\n"
               "from the command line, never printed and never stored in the clear. Both\n"
-              "must be UTF-8 and no longer than the login screen's entries take, so that\n"
-              "they can be typed there.");
+              "must be UTF-8, without a tab, a line break or another control character,\n"
+              "and no longer than the login screen's entries take, so that they can be\n"
+              "typed there.");
 }
