@@ -81,6 +81,8 @@ private slots:
     void emptyOrRepeatedArgumentIsRefused_data();
     void emptyOrRepeatedArgumentIsRefused();
     void unrecordedReprintIsSaidInEnglish();
+    void englishOnAChineseSystem_data();
+    void englishOnAChineseSystem();
 
 private:
     static QStringList failingArguments(Tool tool, const QString &chinese);
@@ -319,6 +321,43 @@ void ToolsTest::unrecordedReprintIsSaidInEnglish()
     QCOMPARE(errorLines.size(), 1);
     QVERIFY2(errorLines.at(0).startsWith(QStringLiteral("quorin-report: the print was not recorded"))
                  && errorLines.at(0).contains(QStringLiteral("locked by another program"))
+                 && std::all_of(run.err.cbegin(), run.err.cend(), [](QChar c) { return c.unicode() < 0x80; }),
+             qPrintable(run.err));
+}
+
+void ToolsTest::englishOnAChineseSystem_data()
+{
+    QTest::addColumn<Tool>("tool");
+    // Where the tool is sent: no server listens in the folder %1.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a report from a server that is not there")
+        << Tool::Report << QStringList {"--journal", "postgresql://quorin@/quorin?host=%1"};
+    QTest::newRow("a terminal set to a server that is not there")
+        << Tool::Journal << QStringList {"use-postgresql", "--host", "%1", "--database", "quorin", "--user", "quorin"};
+}
+
+// On a system set to Chinese, as a restaurant's is, a tool's one line is
+// English, the PostgreSQL client's words in it too.
+void ToolsTest::englishOnAChineseSystem()
+{
+    QFETCH(Tool, tool);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     dir.filePath(QStringLiteral("zh_CN.UTF-8"))});
+    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+             "the zh_CN.UTF-8 locale could not be built (scripts/install-deps installs locales)");
+    for (QString &argument : arguments)
+        argument = argument.arg(dir.path());
+    const Run run = runTool(tool, arguments,
+                            {{QStringLiteral("LOCPATH"), dir.path()}, {QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8")},
+                             {QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8")},
+                             {QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config"))}});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(run.err.contains(QStringLiteral("No such file or directory"))
                  && std::all_of(run.err.cbegin(), run.err.cend(), [](QChar c) { return c.unicode() < 0x80; }),
              qPrintable(run.err));
 }

@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 Tool::Tool(const QString &name, const QString &synopsis, const QString &description)
@@ -11,6 +12,10 @@ Tool::Tool(const QString &name, const QString &synopsis, const QString &descript
     , m_help(QStringList {QStringLiteral("h"), QStringLiteral("help")}, tr("Shows this help."))
     , m_version(QStringLiteral("version"), tr("Shows the version."))
 {
+    // A tool's message is English throughout: the C library's and the
+    // PostgreSQL client's words in it too, which a Chinese locale would
+    // otherwise put in Chinese. Characters are still read as the locale says.
+    std::setlocale(LC_MESSAGES, "C");
     m_parser.setApplicationDescription(description);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
