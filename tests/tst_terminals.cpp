@@ -12,6 +12,9 @@
 #include "Sockets.h"
 #include "selectTable.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMutex>
 #include <QProcess>
@@ -142,6 +145,7 @@ private slots:
     void tenTerminalsClickingAtOnce();
     void terminalsStartingTogetherMakeOneJournal_data() { engineRows(); }
     void terminalsStartingTogetherMakeOneJournal();
+    void newJournalMadeWhileAnotherWritesIt();
     void tableScreenMarksAndRefusesATableInUse_data() { engineRows(); }
     void tableScreenMarksAndRefusesATableInUse();
 
@@ -324,6 +328,45 @@ void TerminalsTest::terminalsStartingTogetherMakeOneJournal()
     QCOMPARE(journal.storedVersion(), OrderJournal::schemaVersion);
     if (engine == Engine::PostgreSQL)
         QCOMPARE(m_fixture.value(location, "SELECT count(*) FROM quorin_schema").toInt(), 1);
+}
+
+// A new SQLite journal is switched to its write-ahead log under a lock on the
+// whole file, and SQLite refuses the switch at once, without waiting its busy
+// timeout, while another terminal is about to write the file (as one making
+// the same journal at that moment is): the terminal waits for the other,
+// and takes orders.
+void TerminalsTest::newJournalMadeWhileAnotherWritesIt()
+{
+    const JournalLocation location = fresh(Engine::SQLite);
+    QVERIFY(QDir().mkpath(QFileInfo(location.path).absolutePath()));
+    std::atomic<bool> writing = false;
+    std::atomic<bool> done = false;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            db.setDatabaseName(location.path);
+            QSqlQuery query(db);
+            // Its first page written, with no table on it yet.
+            if (db.open() && query.exec(QStringLiteral("VACUUM"))
+                && query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                writing = true;
+                QThread::msleep(300);
+            }
+            query.exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        done = true;
+    }));
+    writer->start();
+    QTRY_VERIFY(writing || done);
+    QVERIFY(writing);
+
+    OrderJournal journal(location);
+    QCOMPARE(journal.problemText(), QString());
+    writer->wait();
+    QString error;
+    QVERIFY2(JournalOrder::take(journal, 1, QStringLiteral("admin"), &error), qPrintable(error));
 }
 
 void TerminalsTest::tableScreenMarksAndRefusesATableInUse()

@@ -65,8 +65,8 @@ public:
     virtual bool mayAnswer() { return true; }
 
     virtual std::optional<Schema> readSchema() = 0;
-    // Whether the last readSchema or isIntact failed because another program
-    // holds the whole journal, or a table of it.
+    // Whether the last readSchema, isIntact or prepareForWriting failed
+    // because another program holds the whole journal, or a table of it.
     bool wasBusy() const { return m_busy; }
     // Whether it failed because the journal's own pages are damaged (a file
     // cut short, say), which is not the same as not being a journal at all.

@@ -72,7 +72,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         return why->problem == Problem::None;
     }
     if (!m_engine.prepareForWriting()) {
-        *why = {Problem::CannotOpen, QString()};
+        *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, QString()};
         return false;
     }
     // A journal of this version, as read above, is not read again.

@@ -2,12 +2,14 @@
 
 #include "SettingFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 
@@ -200,14 +202,32 @@ bool SqliteEngine::prepareForWriting()
     // Every connection asks for these again and reads them back: what the
     // screen shows must be on disk, whatever a library default says.
     QSqlQuery query(database());
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    const bool wal = query.next() && query.value(0).toString() == QLatin1String("wal");
+    const bool wal = switchToWriteAheadLog(query);
     query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     query.exec(QStringLiteral("PRAGMA synchronous"));
     const bool full = query.next() && query.value(0).toInt() == 2;
     query.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     query.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(writerCacheKiB));
     return wal && full;
+}
+
+// A new file is switched to the write-ahead log under a lock on the whole
+// file, and SQLite refuses the switch at once, without waiting its busy
+// timeout, while another terminal making the same journal at that moment
+// holds the file: it is asked again for as long.
+bool SqliteEngine::switchToWriteAheadLog(QSqlQuery &query)
+{
+    QElapsedTimer waited;
+    waited.start();
+    m_busy = false;
+    while (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        m_busy = isBusy(query.lastError());
+        if (!m_busy || waited.elapsed() > busyTimeoutMs)
+            return false;
+        QThread::msleep(5);
+    }
+    m_busy = false;
+    return query.next() && query.value(0).toString() == QLatin1String("wal");
 }
 
 QString SqliteEngine::identityColumn() const

@@ -2,6 +2,8 @@
 
 #include "JournalEngine.h"
 
+class QSqlQuery;
+
 // The journal in one SQLite file on this machine: WAL with synchronous=FULL,
 // the schema's version in PRAGMA user_version and the file marked by PRAGMA
 // application_id. Two Quorin processes on one file claim a table through a
@@ -39,6 +41,7 @@ public:
 
 private:
     bool createFile(Failure *why);
+    bool switchToWriteAheadLog(QSqlQuery &query);
     QString lockFile(int table) const;
     struct Holder {
         QString host;
