@@ -63,9 +63,6 @@ void BillPrintDialog::answered(const PrintProblem &silence)
     // CUPS has just answered.
     m_guard.answersAgain();
     QPrintDialog::accept();
-    // Still open when the operator kept a file that was there.
-    if (isVisible())
-        m_guard.start();
 }
 
 void BillPrintDialog::done(int result)
