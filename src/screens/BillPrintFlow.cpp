@@ -107,8 +107,6 @@ void BillPrintFlow::print(const Bill &bill, const PrintRequest &request)
     auto *printing = new QFutureWatcher<Result>(QCoreApplication::instance());
     connect(printing, &QFutureWatcher<Result>::finished, printing, [printing, sending, flow = QPointer(this)] {
         printing->deleteLater();
-        if (flow)
-            flow->setBusy(false);
         handedOver(sending, printing->result());
         if (flow)
             flow->end();
