@@ -50,33 +50,31 @@ void InputGuard::watch(QWidget *screen)
     });
 }
 
-QWidget *InputGuard::screenOf(QObject *watched) const
-{
-    if (!watched->isWidgetType())
-        return nullptr;
-    QWidget *window = static_cast<QWidget *>(watched)->window();
-    return m_screens.contains(window) ? window : nullptr;
-}
-
+// A question, a notice or a dialog over a screen takes part in double
+// clicks as a screen does: its 放弃 can be the first half of one whose second
+// would open the table under it on the table screen, and a notice that the
+// first half brought up (an order taken up again, under a double click on
+// 三号桌) is not closed unread by the second.
 bool InputGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isInput(event->type()))
+    if (!isInput(event->type()) || !watched->isWidgetType())
         return false;
-    QWidget *screen = screenOf(watched);
-    if (!screen)
-        return dropOnDialog(watched, event);
-    const bool hidden = !screen->isVisible();
+    QWidget *window = static_cast<QWidget *>(watched)->window();
+    const bool screen = m_screens.contains(window);
+    if (!screen && !qobject_cast<QDialog *>(window))
+        return false;
+    const bool hidden = screen && !window->isVisible();
     bool drop = hidden;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-        drop = dropMouse(screen, static_cast<QMouseEvent *>(event), hidden);
+        drop = dropMouse(window, static_cast<QMouseEvent *>(event), hidden);
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        drop = dropKey(screen, static_cast<QKeyEvent *>(event)) || hidden;
+        drop = (screen && dropKey(window, static_cast<QKeyEvent *>(event))) || hidden;
         break;
     default:
         break;
@@ -114,33 +112,6 @@ bool InputGuard::dropPress(QWidget *screen, const QMouseEvent *press, bool hidde
     const bool drop = hidden || (burst && (m_pressScreen != screen || m_pressDropped));
     remember(screen, press, drop);
     m_dropping.setFlag(press->button(), drop);
-    return drop;
-}
-
-// A question, a notice or a dialog over a screen takes part in double
-// clicks as a screen does: its 放弃 can be the first half of one whose second
-// would open the table under it on the table screen, and a notice that the
-// first half brought up (an order taken up again, under a double click on
-// 三号桌) is not closed unread by the second.
-bool InputGuard::dropOnDialog(QObject *watched, QEvent *event)
-{
-    if (!watched->isWidgetType())
-        return false;
-    auto *dialog = qobject_cast<QDialog *>(static_cast<QWidget *>(watched)->window());
-    if (!dialog)
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        break;
-    default:
-        return false;
-    }
-    const bool drop = dropMouse(dialog, static_cast<QMouseEvent *>(event), false);
-    if (drop)
-        event->accept();
     return drop;
 }
 

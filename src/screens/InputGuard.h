@@ -36,11 +36,9 @@ protected:
 private:
     explicit InputGuard(QObject *parent);
 
-    QWidget *screenOf(QObject *watched) const;
     bool dropMouse(QWidget *screen, const QMouseEvent *event, bool hidden);
     bool dropPress(QWidget *screen, const QMouseEvent *press, bool hidden);
     bool dropKey(QWidget *screen, const QKeyEvent *event);
-    bool dropOnDialog(QObject *watched, QEvent *event);
     void remember(QWidget *window, const QMouseEvent *press, bool dropped);
 
     QSet<const QObject *> m_screens;
