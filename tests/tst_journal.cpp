@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -220,6 +221,7 @@ private slots:
     void filesChangedWhileOpen();
     void finishedOrderIsInTheMainFile();
     void lockedByAnotherProgram();
+    void writeLockedBeforeTheJournalIsMade();
     void serverTablesLockedByAnotherProgram_data();
     void serverTablesLockedByAnotherProgram();
     void aClickIsOneStatementAtTheServer();
@@ -1336,6 +1338,31 @@ void JournalTest::lockedByAnotherProgram()
     QSqlDatabase::database(QStringLiteral("locker"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
 
+    auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
+    QVERIFY2(order, qPrintable(error));
+    apply(*order, Step::Rice);
+}
+
+// Another program that holds the write lock of a file not yet made into
+// a journal makes it busy too, and it is made as soon as the lock goes.
+void JournalTest::writeLockedBeforeTheJournalIsMade()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(journalPath()).absolutePath()));
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(journalPath());
+        QVERIFY(locker.open());
+        QSqlQuery lock(locker);
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && lock.next());
+        QCOMPARE(lock.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    auto journal = openJournal();
+    QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
+    QSqlDatabase::database(QStringLiteral("locker"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+
+    QString error;
     auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     apply(*order, Step::Rice);

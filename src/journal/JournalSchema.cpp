@@ -89,8 +89,12 @@ bool JournalSchema::check(JournalEngine::Failure *why)
 
 bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
 {
-    if (QSqlError failure; !m_engine.beginSchemaChange(&failure))
+    if (QSqlError failure; !m_engine.beginSchemaChange(&failure)) {
+        // Another program's write lock held longer than a write waits.
+        const bool busy = m_engine.isBusy(failure);
+        *why = {busy ? JournalProblem::Kind::Busy : JournalProblem::Kind::CannotOpen, failure.text().trimmed()};
         return false;
+    }
     QSqlDatabase db = m_engine.database();
     // Read again under the lock: another terminal may have migrated first.
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
