@@ -370,6 +370,7 @@ private slots:
     void silentPrintSystemIsReported();
     void hungPrintSystemLeavesTheScreenFree();
     void relayPassesAnswersAndGivesUpOnSilence();
+    void guardWithoutItsRelayPointsBackWhenCupsAnswers();
     void hungPrintSystemWhileTheDialogIsOpen_data();
     void hungPrintSystemWhileTheDialogIsOpen();
     void printerChosenWhileSilentPrintsOnItsPaper_data();
@@ -812,6 +813,33 @@ void PrintTest::relayPassesAnswersAndGivesUpOnSilence()
     QVERIFY(m_cups.resume());
     relay.resume();
     QCOMPARE(QPrinterInfo::availablePrinterNames(), printers);
+}
+
+// Where the relay cannot listen (a temporary folder whose socket's path
+// would be too long), the screen's questions go to CUPS itself, and go
+// there again once CUPS, silent for a while, answers.
+void PrintTest::guardWithoutItsRelayPointsBackWhenCupsAnswers()
+{
+    const QByteArray server = cupsServer();
+    QTemporaryDir deep;
+    const QString folder = deep.filePath(QString(120, QLatin1Char('t')));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    std::optional<HungPrintSystemGuard> guard;
+    guard.emplace();
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+    QCOMPARE(QByteArray(cupsServer()), server);
+    QSignalSpy silence(&*guard, &HungPrintSystemGuard::silenceChanged);
+    QVERIFY(m_cups.pause());
+    auto resume = qScopeGuard([this] { m_cups.resume(); });
+    QVERIFY(silence.wait(20000));
+    QVERIFY(m_cups.resume());
+    QTRY_VERIFY_WITH_TIMEOUT(!guard->isSilent(), 20000);
+    QCOMPARE(QByteArray(cupsServer()), server);
+    QVERIFY(QPrinterInfo::availablePrinterNames().contains(QStringLiteral("Receipt")));
+    guard.reset();
+    QCOMPARE(QByteArray(cupsServer()), server);
 }
 
 // CUPS stops while the dialog is made (Qt's printer and dialog ask it for

@@ -88,11 +88,13 @@ void HungPrintSystemGuard::setSilent(bool silent)
 }
 
 // libcups keeps its server for each thread, so this reaches the screen's
-// questions only, never a print or a watch on a print thread.
+// questions only, never a print or a watch on a print thread. A relay that
+// could not listen leaves them to go to the print system itself.
 void HungPrintSystemGuard::pointScreenAtPrintSystem()
 {
+    const QByteArray relay = m_relay.address();
     if (m_silent)
         cupsSetServer(nowhere);
-    else if (!m_relay.address().isEmpty())
-        cupsSetServer(m_relay.address().constData());
+    else
+        cupsSetServer(relay.isEmpty() ? m_server.constData() : relay.constData());
 }
