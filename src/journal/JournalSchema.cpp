@@ -15,17 +15,17 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
     m_copy = schema && schema->copy;
     // Head office's copy of the sites' orders is read as it is, never
-    // migrated (replication, not Quorin, writes it), once it has the
-    // columns that this version reads.
-    if (schema && schema->copy && m_access == JournalAccess::ReadOnly) {
+    // written or migrated (replication, not Quorin, writes it), once it has
+    // the columns that this version reads.
+    if (m_copy) {
+        if (m_access != JournalAccess::ReadOnly) {
+            *why = {Problem::Copy, QString()};
+            return false;
+        }
         m_storedVersion = schema->version;
         if (schema->version < version)
             *why = {Problem::OlderCopy, QString()};
         return schema->version >= version;
-    }
-    if (schema && schema->copy) {
-        *why = {Problem::Copy, QString()};
-        return false;
     }
     if (!schema || !(schema->ours || schema->empty)) {
         // Held by another program's lock, the journal cannot be read yet;
