@@ -1332,6 +1332,7 @@ void JournalTest::lockedByAnotherProgram()
     }
     auto journal = openJournal();
     QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
+    QVERIFY2(journal->problemDetail().contains(QStringLiteral("locked")), qPrintable(journal->problemDetail()));
     QString error;
     QVERIFY(!JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error));
     QCOMPARE(error, journal->problemText());
@@ -1391,6 +1392,9 @@ void JournalTest::serverTablesLockedByAnotherProgram()
         QCOMPARE(OrderJournal(m_location, OrderJournal::Access::ReadOnly).problem(), OrderJournal::Problem::Busy);
         journal = openJournal();
         QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
+        // The server's words, for whoever looks for the lock.
+        QVERIFY2(journal->problemDetail().contains(QStringLiteral("lock timeout")),
+                 qPrintable(journal->problemDetail()));
     }
     QString error;
     auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);

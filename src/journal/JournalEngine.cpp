@@ -42,11 +42,19 @@ bool JournalEngine::isIntact(int version)
     for (const QString &table : std::as_const(tables)) {
         if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table))) {
             m_refusal = refusalIn(query.lastError());
-            m_busy = isBusy(query.lastError());
+            noteBusy(query.lastError());
             return false;
         }
     }
     return true;
+}
+
+bool JournalEngine::noteBusy(const QSqlError &error)
+{
+    m_busy = isBusy(error);
+    // The database's last error does not keep a statement's.
+    m_busyDetail = m_busy ? error.text().trimmed() : QString();
+    return m_busy;
 }
 
 QString JournalEngine::refusalIn(const QSqlError &error) const

@@ -68,6 +68,8 @@ public:
     // Whether the last readSchema, isIntact or prepareForWriting failed
     // because another program holds the whole journal, or a table of it.
     bool wasBusy() const { return m_busy; }
+    // Then, the words of the statement that found it held.
+    QString busyDetail() const { return m_busy ? m_busyDetail : QString(); }
     // Whether it failed because the journal's own pages are damaged (a file
     // cut short, say), which is not the same as not being a journal at all.
     bool wasDamaged() const { return m_damaged; }
@@ -155,8 +157,13 @@ protected:
     JournalLocation m_location;
     QString m_connection;
     bool m_busy = false;
+    QString m_busyDetail;
     bool m_damaged = false;
     QString m_refusal;
+
+    // Whether `error` says that another program holds the journal, as
+    // wasBusy() and busyDetail() say after.
+    bool noteBusy(const QSqlError &error);
 
     // The error's own words when it refuses this user, else nothing.
     QString refusalIn(const QSqlError &error) const;

@@ -34,7 +34,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         if (m_engine.isLost())
             *why = {Problem::Unreachable, detail};
         else if (!schema && m_engine.wasBusy())
-            *why = {Problem::Busy, detail};
+            *why = {Problem::Busy, m_engine.busyDetail()};
         else if (!schema && m_engine.wasDamaged())
             *why = {Problem::Damaged, detail};
         else if (!schema && !m_engine.refusal().isEmpty())
@@ -56,7 +56,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         if (m_engine.isLost())
             *why = {Problem::Unreachable, detail};
         else if (m_engine.wasBusy())
-            *why = {Problem::Busy, detail};
+            *why = {Problem::Busy, m_engine.busyDetail()};
         else
             *why = {refusal.isEmpty() ? Problem::Damaged : Problem::CannotOpen, refusal};
         return false;
@@ -72,7 +72,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         return why->problem == Problem::None;
     }
     if (!m_engine.prepareForWriting()) {
-        *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, QString()};
+        *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, m_engine.busyDetail()};
         return false;
     }
     // A journal of this version, as read above, is not read again.

@@ -221,7 +221,7 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
         return readCopy(schema);
     if (!query.exec(QStringLiteral("SELECT application, version FROM quorin_schema"))) {
         m_refusal = refusalIn(query.lastError());
-        m_busy = isBusy(query.lastError());
+        noteBusy(query.lastError());
         return std::nullopt;
     }
     if (query.next()) {

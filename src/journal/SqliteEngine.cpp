@@ -166,7 +166,7 @@ std::optional<JournalEngine::Schema> SqliteEngine::readSchema()
                                    " (SELECT user_version FROM pragma_user_version),"
                                    " (SELECT count(*) FROM sqlite_master)"))
         || !query.next()) {
-        m_busy = isBusy(query.lastError());
+        noteBusy(query.lastError());
         // A file that is no database at all (SQLITE_NOTADB) is no journal;
         // one whose pages are corrupt is a damaged journal.
         m_damaged = primaryCode(query.lastError()) == corrupt;
@@ -221,8 +221,7 @@ bool SqliteEngine::switchToWriteAheadLog(QSqlQuery &query)
     waited.start();
     m_busy = false;
     while (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-        m_busy = isBusy(query.lastError());
-        if (!m_busy || waited.elapsed() > busyTimeoutMs)
+        if (!noteBusy(query.lastError()) || waited.elapsed() > busyTimeoutMs)
             return false;
         QThread::msleep(5);
     }
