@@ -1392,9 +1392,10 @@ void JournalTest::serverTablesLockedByAnotherProgram()
         QCOMPARE(OrderJournal(m_location, OrderJournal::Access::ReadOnly).problem(), OrderJournal::Problem::Busy);
         journal = openJournal();
         QCOMPARE(journal->problem(), OrderJournal::Problem::Busy);
-        // The server's words, for whoever looks for the lock.
-        QVERIFY2(journal->problemDetail().contains(QStringLiteral("lock timeout")),
-                 qPrintable(journal->problemDetail()));
+        // The server's words, for whoever looks for the lock, on the tools' one line.
+        QVERIFY2(journal->problemDetail().contains(QStringLiteral("lock timeout"))
+                     && !journal->englishProblemText().contains(QLatin1Char('\n')),
+                 qPrintable(journal->englishProblemText()));
     }
     QString error;
     auto order = JournalOrder::take(*journal, 1, QStringLiteral("admin"), &error);

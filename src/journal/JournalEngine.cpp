@@ -53,7 +53,7 @@ bool JournalEngine::noteBusy(const QSqlError &error)
 {
     m_busy = isBusy(error);
     // The database's last error does not keep a statement's.
-    m_busyDetail = m_busy ? error.text().trimmed() : QString();
+    m_busyDetail = m_busy ? firstLine(error) : QString();
     return m_busy;
 }
 
@@ -61,5 +61,10 @@ QString JournalEngine::refusalIn(const QSqlError &error) const
 {
     if (writeProblem(error) != Problem::NoPermission)
         return QString();
+    return firstLine(error);
+}
+
+QString JournalEngine::firstLine(const QSqlError &error)
+{
     return error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
 }

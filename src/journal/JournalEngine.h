@@ -65,6 +65,9 @@ public:
     virtual bool mayAnswer() { return true; }
 
     virtual std::optional<Schema> readSchema() = 0;
+    // What the database said in `error`, without the statement that it
+    // quotes below: one line.
+    static QString firstLine(const QSqlError &error);
     // Whether the last readSchema, isIntact or prepareForWriting failed
     // because another program holds the whole journal, or a table of it.
     bool wasBusy() const { return m_busy; }

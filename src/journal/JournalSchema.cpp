@@ -92,7 +92,8 @@ bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
     if (QSqlError failure; !m_engine.beginSchemaChange(&failure)) {
         // Another program's write lock held longer than a write waits.
         const bool busy = m_engine.isBusy(failure);
-        *why = {busy ? JournalProblem::Kind::Busy : JournalProblem::Kind::CannotOpen, failure.text().trimmed()};
+        *why = {busy ? JournalProblem::Kind::Busy : JournalProblem::Kind::CannotOpen,
+                JournalEngine::firstLine(failure)};
         return false;
     }
     QSqlDatabase db = m_engine.database();
