@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QMessageBox>
 
 namespace {
@@ -263,12 +264,20 @@ void ServiceTest::tableTakenWhileOpeningSaysSoOnce()
     QVERIFY(m_fixture.server().pause());
     auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
     JournalService journal(location);
+    // The journal's thread waits until the table has been clicked, so that
+    // the click comes while the opening is still to be answered, however
+    // soon the opening gives up.
+    QSemaphore clicked;
+    journal.tell([&clicked](JournalWorker &) { clicked.acquire(); });
+    auto release = qScopeGuard([&clicked] { clicked.release(); });
     journal.open();
     selectTable tables;
     tables.setJournal(&journal);
     tables.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tables));
     QTest::mouseClick(tables.tableBtn1, Qt::LeftButton);
+    clicked.release();
+    release.dismiss();
 
     // Answered after the opening and the table, which went first.
     QObject context;
