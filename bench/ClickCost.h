@@ -4,8 +4,8 @@
 // the dish recorded in the journal, on an ordering screen already showing
 // its order.
 
-#include "Order.h"
-#include "orderDishes.h"
+#include "screens/orderDishes.h"
+#include "service/Order.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

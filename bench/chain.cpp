@@ -4,7 +4,7 @@
 // report at one site.
 
 #include "BenchRow.h"
-#include "OrderJournal.h"
+#include "journal/OrderJournal.h"
 #include "PgServer.h"
 #include "Replication.h"
 #include "WholeRuns.h"

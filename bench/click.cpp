@@ -5,10 +5,10 @@
 
 #include "BenchRow.h"
 #include "ClickCost.h"
-#include "JournalService.h"
-#include "Order.h"
 #include "Screens.h"
-#include "orderDishes.h"
+#include "screens/orderDishes.h"
+#include "service/JournalService.h"
+#include "service/Order.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

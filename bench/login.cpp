@@ -4,8 +4,8 @@
 // and the most a setting file may ask for.
 
 #include "BenchRow.h"
-#include "OperatorCredentials.h"
-#include "PasswordHash.h"
+#include "settings/OperatorCredentials.h"
+#include "settings/PasswordHash.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 
 #include "BenchRow.h"
 #include "Screens.h"
-#include "endorder.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/endorder.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -8,11 +8,11 @@
 // chosen at once, before the guard has seen it.
 
 #include "BenchRow.h"
-#include "BillPrintDialog.h"
-#include "BillPrintFlow.h"
 #include "Heartbeat.h"
 #include "PrivateCups.h"
-#include "endorder.h"
+#include "screens/BillPrintDialog.h"
+#include "screens/BillPrintFlow.h"
+#include "screens/endorder.h"
 
 #include <QApplication>
 #include <QComboBox>

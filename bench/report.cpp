@@ -4,8 +4,8 @@
 // journal of 100 000.
 
 #include "BenchRow.h"
+#include "journal/OrderJournal.h"
 #include "WholeRuns.h"
-#include "OrderJournal.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

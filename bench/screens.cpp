@@ -2,10 +2,10 @@
 // of children of the same classes. Run it with -callgrind for instruction
 // counts.
 
-#include "endorder.h"
-#include "login.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/endorder.h"
+#include "screens/login.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "ClickCost.h"
 #include "Heartbeat.h"
 #include "JournalFixture.h"
-#include "JournalService.h"
 #include "Screens.h"
-#include "orderDishes.h"
+#include "screens/orderDishes.h"
+#include "service/JournalService.h"
 
 #include <QApplication>
 #include <QDir>

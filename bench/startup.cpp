@@ -7,7 +7,7 @@
 // scripts/bench also times whole runs of it, quitting included.
 
 #include "BenchRow.h"
-#include "Startup.h"
+#include "screens/Startup.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,12 +10,12 @@
 
 #include "BenchRow.h"
 #include "ClickCost.h"
+#include "journal/JournalOrder.h"
+#include "journal/OrderJournal.h"
 #include "JournalFixture.h"
-#include "JournalOrder.h"
-#include "JournalService.h"
-#include "OrderJournal.h"
 #include "Screens.h"
-#include "orderDishes.h"
+#include "screens/orderDishes.h"
+#include "service/JournalService.h"
 
 #include <QApplication>
 #include <QDir>

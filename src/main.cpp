@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "screens/Startup.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 // Reading and writing the setting files the tests prepare and inspect.
 
-#include "OperatorCredentials.h"
+#include "settings/OperatorCredentials.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -7,7 +7,7 @@
 // A target that includes this file gets PG_SERVER_SCRIPT from
 // quorin_uses_pg_server() in tests/CMakeLists.txt.
 
-#include "JournalLocation.h"
+#include "journal/JournalLocation.h"
 #include "PgServer.h"
 
 #include <QDir>

@@ -4,12 +4,12 @@
 // sees them, clicking rows of a list, dishes and table buttons with the
 // mouse, taking a whole order, and a journal of a test's own.
 
-#include "JournalService.h"
-#include "Order.h"
-#include "OrderJournal.h"
-#include "endorder.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "journal/OrderJournal.h"
+#include "screens/endorder.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
+#include "service/JournalService.h"
+#include "service/Order.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -6,8 +6,8 @@
 //   quorin-test-terminal (--file PATH | --host H --port P --database D --user U)
 //                        --table N --dishes N
 
-#include "JournalOrder.h"
-#include "OrderJournal.h"
+#include "journal/JournalOrder.h"
+#include "journal/OrderJournal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 // office's report adds up to the sites' own reports, per site and for the
 // chain, also after a site was down and head office stopped receiving.
 
-#include "JournalCommand.h"
-#include "OrderJournal.h"
+#include "journal/OrderJournal.h"
 #include "PgServer.h"
 #include "Replication.h"
-#include "SettingFile.h"
-#include "Takings.h"
+#include "report/Takings.h"
+#include "settings/SettingFile.h"
+#include "tools/JournalCommand.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

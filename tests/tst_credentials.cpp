@@ -1,8 +1,8 @@
 // The operator setting on disk, and the tool that changes it.
 
 #include "Files.h"
-#include "OperatorCredentials.h"
-#include "PasswordHash.h"
+#include "settings/OperatorCredentials.h"
+#include "settings/PasswordHash.h"
 
 #include <QDateTime>
 #include <QDir>

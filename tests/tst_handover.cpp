@@ -4,10 +4,10 @@
 // repeat onto the next screen.
 
 #include "Screens.h"
-#include "endorder.h"
-#include "login.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/endorder.h"
+#include "screens/login.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -2,11 +2,11 @@
 // keeps running and loses nothing.
 
 #include "Files.h"
-#include "OperatorCredentials.h"
 #include "Screens.h"
-#include "login.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/login.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
+#include "settings/OperatorCredentials.h"
 
 #include <QClipboard>
 #include <QDir>

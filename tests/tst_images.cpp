@@ -1,7 +1,7 @@
 // The images carried inside the program and how rich text reaches them.
 
-#include "MimeSourceFactory_Quorin.h"
-#include "image_collection.h"
+#include "images/image_collection.h"
+#include "images/MimeSourceFactory_Quorin.h"
 
 #include <QLabel>
 #include <QTest>

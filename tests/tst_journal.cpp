@@ -2,16 +2,16 @@
 // survives a restart, how a table is claimed, and the files, databases and
 // failures that must never cost a recorded order.
 
+#include "journal/JournalOrder.h"
+#include "journal/JournalValues.h"
+#include "journal/OrderJournal.h"
+#include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
 #include "Mounts.h"
-#include "JournalOrder.h"
-#include "JournalValues.h"
-#include "OrderJournal.h"
-#include "PostgresEngine.h"
-#include "Takings.h"
-#include "TakingsReport.h"
+#include "order/Tables.h"
+#include "report/Takings.h"
+#include "report/TakingsReport.h"
 #include "Sockets.h"
-#include "Tables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1243,7 +1243,6 @@ void JournalTest::connectionOptionsReachBothSides()
     QCOMPARE(query.value(2).toString(), "on");
     QCOMPARE(query.value(3).toString(), name);
 }
-
 
 enum class Removed { Log, IndexWhileShared };
 Q_DECLARE_METATYPE(Removed)

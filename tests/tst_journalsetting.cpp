@@ -4,12 +4,12 @@
 
 #include "Files.h"
 #include "HeldLock.h"
+#include "journal/OrderJournal.h"
+#include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
-#include "OrderJournal.h"
-#include "PostgresEngine.h"
 #include "Screens.h"
-#include "SettingFile.h"
-#include "selectTable.h"
+#include "screens/selectTable.h"
+#include "settings/SettingFile.h"
 
 #include <QMessageBox>
 #include <QProcess>

@@ -2,8 +2,8 @@
 
 #include "Files.h"
 #include "Screens.h"
-#include "login.h"
-#include "selectTable.h"
+#include "screens/login.h"
+#include "screens/selectTable.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

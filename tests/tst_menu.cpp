@@ -1,7 +1,7 @@
 // The menu: the delivered one, and the CSV file a restaurant keeps its own in.
 
 #include "Files.h"
-#include "Menu.h"
+#include "order/Menu.h"
 
 #include <QTest>
 

@@ -3,12 +3,12 @@
 // is open, and orders already taken keep what they were taken with.
 
 #include "Files.h"
-#include "Menu.h"
+#include "journal/OrderJournal.h"
 #include "Mounts.h"
-#include "OrderJournal.h"
+#include "order/Menu.h"
 #include "Screens.h"
+#include "screens/orderDishes.h"
 #include "Spreadsheet.h"
-#include "orderDishes.h"
 
 #include <QFile>
 #include <QLineEdit>

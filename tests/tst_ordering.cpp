@@ -1,12 +1,12 @@
 // Taking orders: the menu, clicks on dishes, the total, the bill, and the
 // road from table to bill and back again.
 
-#include "Menu.h"
-#include "Price.h"
+#include "order/Menu.h"
+#include "order/Price.h"
 #include "Screens.h"
-#include "endorder.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/endorder.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

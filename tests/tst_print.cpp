@@ -1,22 +1,23 @@
 // The printed bill, read back from what Quorin hands over: the PDF files it
 // writes and the documents its own CUPS spooled (tests/cups/cups.sh).
 
-#include "BillPrintDialog.h"
-#include "BillPrintFlow.h"
-#include "BillPrinter.h"
 #include "Files.h"
-#include "JournalOrder.h"
-#include "OrderJournal.h"
-#include "Screens.h"
-#include "PrintSettings.h"
-#include "PrintSystemRelay.h"
-#include "PrintWatch.h"
+#include "journal/JournalOrder.h"
+#include "journal/OrderJournal.h"
+#include "print/BillPrinter.h"
+#include "print/PrinterRequest.h"
+#include "print/PrintSystemRelay.h"
+#include "print/PrintWatch.h"
+#include "print/TakingsDocument.h"
 #include "PrivateCups.h"
-#include "ReportCommand.h"
-#include "ReportPrintouts.h"
-#include "Takings.h"
-#include "TakingsDocument.h"
-#include "endorder.h"
+#include "report/Takings.h"
+#include "Screens.h"
+#include "screens/BillPrintDialog.h"
+#include "screens/BillPrintFlow.h"
+#include "screens/endorder.h"
+#include "screens/PrintSettings.h"
+#include "tools/ReportCommand.h"
+#include "tools/ReportPrintouts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -419,7 +420,7 @@ void PrintTest::billAsText()
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
     BillPrinter billPrinter(sampleBill());
-    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error().detail));
+    QVERIFY2(billPrinter.print(PrinterRequest::from(printer)), qPrintable(billPrinter.error().detail));
 
     QCOMPARE(pdfPages(path), 1);
     verifyBillText(pdfText(path), sampleBill());
@@ -432,7 +433,7 @@ void PrintTest::longOrderSpillsOver()
     QPrinter printer(QPrinter::HighResolution);
     configurePdf(printer, path);
     BillPrinter billPrinter(longBill());
-    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error().detail));
+    QVERIFY2(billPrinter.print(PrinterRequest::from(printer)), qPrintable(billPrinter.error().detail));
 
     const int pages = pdfPages(path);
     QVERIFY(pages > 1);
@@ -659,7 +660,7 @@ void PrintTest::followsTheJob()
     QPrinter printer(QPrinter::HighResolution);
     configureQueue(printer, queue, "80x200mm");
     BillPrinter billPrinter(sampleBill());
-    QVERIFY2(billPrinter.print(&printer), qPrintable(billPrinter.error().detail));
+    QVERIFY2(billPrinter.print(PrinterRequest::from(printer)), qPrintable(billPrinter.error().detail));
     QVERIFY(billPrinter.job() > 0);
 
     QPointer<PrintWatch> watch = new PrintWatch(queue, billPrinter.job(), documentName, std::chrono::seconds(3));

@@ -3,11 +3,11 @@
 // journals it must refuse without touching them.
 
 #include "Files.h"
+#include "journal/JournalOrder.h"
+#include "journal/OrderJournal.h"
 #include "Mounts.h"
-#include "JournalOrder.h"
-#include "LineFormat.h"
+#include "report/LineFormat.h"
 #include "Spreadsheet.h"
-#include "OrderJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>

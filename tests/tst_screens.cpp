@@ -2,12 +2,12 @@
 // and what Return, Enter and Space press on each.
 
 #include "Screens.h"
-#include "ScreenGuidance.h"
-#include "SettingFile.h"
-#include "endorder.h"
-#include "login.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/endorder.h"
+#include "screens/login.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
+#include "settings/ScreenGuidance.h"
+#include "settings/SettingFile.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,13 +3,13 @@
 // and a journal that cannot record refuses the clicks still waiting with
 // one message, leaving the screen as the journal is.
 
+#include "journal/JournalOrder.h"
+#include "journal/JournalProblem.h"
+#include "journal/OrderJournal.h"
+#include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
-#include "JournalProblem.h"
-#include "JournalOrder.h"
-#include "JournalService.h"
-#include "OrderJournal.h"
-#include "PostgresEngine.h"
 #include "Screens.h"
+#include "service/JournalService.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -2,8 +2,8 @@
 // process, with the totals checked after every step.
 
 #include "Screens.h"
-#include "orderDishes.h"
-#include "selectTable.h"
+#include "screens/orderDishes.h"
+#include "screens/selectTable.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,14 +3,14 @@
 // order intact, many terminals clicking at once lose and double nothing,
 // and a server that goes away and comes back costs no recorded click.
 
+#include "journal/JournalOrder.h"
+#include "journal/OrderJournal.h"
+#include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
-#include "JournalOrder.h"
-#include "JournalService.h"
-#include "OrderJournal.h"
-#include "PostgresEngine.h"
 #include "Screens.h"
+#include "screens/selectTable.h"
+#include "service/JournalService.h"
 #include "Sockets.h"
-#include "selectTable.h"
 
 #include <QDir>
 #include <QFile>

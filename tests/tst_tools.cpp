@@ -4,8 +4,8 @@
 
 #include "Files.h"
 #include "HeldLock.h"
-#include "JournalOrder.h"
-#include "OrderJournal.h"
+#include "journal/JournalOrder.h"
+#include "journal/OrderJournal.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,7 +1,7 @@
 // Sets the user name and password that Quorin's login screen accepts;
 // `quorin-credentials --help` says how.
 
-#include "CredentialsCommand.h"
+#include "tools/CredentialsCommand.h"
 
 #include <QCoreApplication>
 

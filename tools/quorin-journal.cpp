@@ -1,7 +1,7 @@
 // Shows or sets where this terminal keeps its order journal;
 // `quorin-journal --help` says how.
 
-#include "JournalCommand.h"
+#include "tools/JournalCommand.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Shows and changes the restaurant's menu; `quorin-menu --help` says how.
 
-#include "MenuCommand.h"
+#include "tools/MenuCommand.h"
 
 #include <QCoreApplication>
 

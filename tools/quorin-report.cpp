@@ -1,7 +1,7 @@
 // Prints the takings of a day or a range of days from the order journal, as
 // text or CSV, or on paper; `quorin-report --help` says how.
 
-#include "ReportCommand.h"
+#include "tools/ReportCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "MimeSourceFactory_Quorin.h"
+#include "images/MimeSourceFactory_Quorin.h"
 
-#include "image_collection.h"
+#include "images/image_collection.h"
 
 #include <QByteArray>
 #include <QtEndian>

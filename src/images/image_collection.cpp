@@ -1,6 +1,6 @@
-#include "image_collection.h"
+#include "images/image_collection.h"
 
-#include "MimeSourceFactory_Quorin.h"
+#include "images/MimeSourceFactory_Quorin.h"
 
 #include <QTextDocument>
 #include <QUrl>

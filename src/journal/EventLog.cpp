@@ -1,9 +1,9 @@
-#include "EventLog.h"
+#include "journal/EventLog.h"
 
-#include "JournalConnection.h"
-#include "JournalEngine.h"
-#include "JournalSchema.h"
-#include "JournalValues.h"
+#include "journal/JournalConnection.h"
+#include "journal/JournalEngine.h"
+#include "journal/JournalSchema.h"
+#include "journal/JournalValues.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

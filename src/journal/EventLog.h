@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoredOrder.h"
+#include "order/StoredOrder.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "JournalConnection.h"
+#include "journal/JournalConnection.h"
 
-#include "JournalEngine.h"
-#include "JournalSchema.h"
+#include "journal/JournalEngine.h"
+#include "journal/JournalSchema.h"
 
 #include <QSqlError>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "JournalAccess.h"
-#include "JournalLocation.h"
-#include "JournalProblem.h"
+#include "journal/JournalAccess.h"
+#include "journal/JournalLocation.h"
+#include "journal/JournalProblem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

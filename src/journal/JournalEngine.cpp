@@ -1,7 +1,7 @@
-#include "JournalEngine.h"
+#include "journal/JournalEngine.h"
 
-#include "PostgresEngine.h"
-#include "SqliteEngine.h"
+#include "journal/PostgresEngine.h"
+#include "journal/SqliteEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

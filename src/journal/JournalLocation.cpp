@@ -1,6 +1,6 @@
-#include "JournalLocation.h"
+#include "journal/JournalLocation.h"
 
-#include "SettingFile.h"
+#include "settings/SettingFile.h"
 
 #include <QDir>
 #include <QSettings>

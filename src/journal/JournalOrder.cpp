@@ -1,6 +1,6 @@
-#include "JournalOrder.h"
+#include "journal/JournalOrder.h"
 
-#include "Price.h"
+#include "order/Price.h"
 
 #include <QCollator>
 #include <QScopeGuard>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Bill.h"
-#include "StoredOrder.h"
+#include "order/Bill.h"
+#include "order/StoredOrder.h"
 
-#include "OrderJournal.h"
+#include "journal/OrderJournal.h"
 
 #include <QObject>
 #include <QPointer>

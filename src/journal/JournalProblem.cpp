@@ -1,7 +1,7 @@
-#include "JournalProblem.h"
+#include "journal/JournalProblem.h"
 
-#include "JournalLocation.h"
-#include "Tables.h"
+#include "journal/JournalLocation.h"
+#include "order/Tables.h"
 
 #include <QDir>
 

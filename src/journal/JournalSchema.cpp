@@ -1,4 +1,4 @@
-#include "JournalSchema.h"
+#include "journal/JournalSchema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JournalEngine.h"
+#include "journal/JournalEngine.h"
 
 // The journal's tables and their version: what the database holds is read
 // before anything is written, a database that is not a journal of ours is

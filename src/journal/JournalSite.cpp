@@ -1,8 +1,8 @@
-#include "JournalSite.h"
+#include "journal/JournalSite.h"
 
-#include "JournalConnection.h"
-#include "JournalEngine.h"
-#include "JournalValues.h"
+#include "journal/JournalConnection.h"
+#include "journal/JournalEngine.h"
+#include "journal/JournalValues.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

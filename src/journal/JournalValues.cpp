@@ -1,4 +1,4 @@
-#include "JournalValues.h"
+#include "journal/JournalValues.h"
 
 namespace {
 

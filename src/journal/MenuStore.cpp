@@ -1,7 +1,7 @@
-#include "MenuStore.h"
+#include "journal/MenuStore.h"
 
-#include "JournalConnection.h"
-#include "JournalValues.h"
+#include "journal/JournalConnection.h"
+#include "journal/JournalValues.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

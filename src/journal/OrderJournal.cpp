@@ -1,12 +1,12 @@
-#include "OrderJournal.h"
+#include "journal/OrderJournal.h"
 
-#include "EventLog.h"
-#include "JournalConnection.h"
-#include "JournalEngine.h"
-#include "JournalSite.h"
-#include "MenuStore.h"
-#include "OrderReader.h"
-#include "TableClaims.h"
+#include "journal/EventLog.h"
+#include "journal/JournalConnection.h"
+#include "journal/JournalEngine.h"
+#include "journal/JournalSite.h"
+#include "journal/MenuStore.h"
+#include "journal/OrderReader.h"
+#include "journal/TableClaims.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "JournalAccess.h"
-#include "JournalLocation.h"
-#include "JournalProblem.h"
-#include "JournalSchema.h"
-#include "Menu.h"
-#include "OrderSums.h"
-#include "StoredOrder.h"
+#include "journal/JournalAccess.h"
+#include "journal/JournalLocation.h"
+#include "journal/JournalProblem.h"
+#include "journal/JournalSchema.h"
+#include "order/Menu.h"
+#include "order/OrderSums.h"
+#include "order/StoredOrder.h"
 
 #include <QDateTime>
 #include <QHash>

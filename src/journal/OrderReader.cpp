@@ -1,9 +1,9 @@
-#include "OrderReader.h"
+#include "journal/OrderReader.h"
 
-#include "JournalConnection.h"
-#include "JournalEngine.h"
-#include "JournalValues.h"
-#include "Price.h"
+#include "journal/JournalConnection.h"
+#include "journal/JournalEngine.h"
+#include "journal/JournalValues.h"
+#include "order/Price.h"
 
 #include <QHash>
 #include <QSqlDriver>

@@ -1,4 +1,4 @@
-#include "PostgresEngine.h"
+#include "journal/PostgresEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

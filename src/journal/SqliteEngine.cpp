@@ -1,6 +1,6 @@
-#include "SqliteEngine.h"
+#include "journal/SqliteEngine.h"
 
-#include "SettingFile.h"
+#include "settings/SettingFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JournalEngine.h"
+#include "journal/JournalEngine.h"
 
 class QSqlQuery;
 

@@ -1,7 +1,7 @@
-#include "TableClaims.h"
+#include "journal/TableClaims.h"
 
-#include "JournalConnection.h"
-#include "JournalEngine.h"
+#include "journal/JournalConnection.h"
+#include "journal/JournalEngine.h"
 
 #include <QSqlError>
 

@@ -1,6 +1,6 @@
-#include "Bill.h"
+#include "order/Bill.h"
 
-#include "StoredOrder.h"
+#include "order/StoredOrder.h"
 
 #include <QCollator>
 

@@ -1,4 +1,4 @@
-#include "Csv.h"
+#include "order/Csv.h"
 
 #include <QTime>
 

@@ -1,6 +1,6 @@
-#include "Menu.h"
+#include "order/Menu.h"
 
-#include "Csv.h"
+#include "order/Csv.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "Price.h"
+#include "order/Price.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "TableBoard.h"
+#include "order/TableBoard.h"
 
-#include "Tables.h"
+#include "order/Tables.h"
 
 void TableBoard::update(const States &states)
 {

@@ -1,4 +1,4 @@
-#include "Tables.h"
+#include "order/Tables.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
-#include "BillDocument.h"
+#include "print/BillDocument.h"
 
-#include "Tables.h"
+#include "order/Tables.h"
 
 #include <QTextCursor>
 

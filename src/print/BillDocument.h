@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bill.h"
-#include "PaperDocument.h"
+#include "order/Bill.h"
+#include "print/PaperDocument.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,11 @@
-#include "BillPrinter.h"
+#include "print/BillPrinter.h"
 
-#include "DocumentPrinter.h"
-#include "Tables.h"
+#include "order/Tables.h"
+#include "print/DocumentPrinter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
-#include <QPrinter>
 #include <QStandardPaths>
 
 BillPrinter::BillPrinter(const Bill &bill, BillDocument::Print print) : m_bill(bill), m_print(print) {}
@@ -23,11 +22,6 @@ QString BillPrinter::proposedFile(const Bill &bill)
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QDir(folder).filePath(documentName(bill) + QStringLiteral(".pdf"));
-}
-
-bool BillPrinter::print(const QPrinter *printer)
-{
-    return print(PrintRequest::from(*printer));
 }
 
 bool BillPrinter::print(const PrintRequest &request)

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "Bill.h"
-#include "BillDocument.h"
-#include "PrintProblem.h"
-#include "PrintRequest.h"
+#include "order/Bill.h"
+#include "print/BillDocument.h"
+#include "print/PrintProblem.h"
+#include "print/PrintRequest.h"
 
 #include <QCoreApplication>
 #include <QString>
-
-class QPrinter;
 
 // Prints a bill on a CUPS queue or into a PDF file, checked as every
 // printout is (DocumentPrinter). The job and the file are named after the
@@ -28,8 +26,6 @@ public:
 
     // Returns whether the bill was handed over; error() says why not.
     bool print(const PrintRequest &request);
-    // The same on the queue or into the file that `printer` names.
-    bool print(const QPrinter *printer);
 
     PrintProblem error() const { return m_error; }
     // Where the bill went, as a sentence for the operator.

@@ -1,7 +1,7 @@
-#include "DocumentPrinter.h"
+#include "print/DocumentPrinter.h"
 
-#include "PaperDocument.h"
-#include "WholeFile.h"
+#include "print/PaperDocument.h"
+#include "print/WholeFile.h"
 
 #include <QBuffer>
 #include <QPainter>

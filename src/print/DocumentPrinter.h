@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintProblem.h"
-#include "PrintRequest.h"
+#include "print/PrintProblem.h"
+#include "print/PrintRequest.h"
 
 #include <QCoreApplication>
 #include <QString>

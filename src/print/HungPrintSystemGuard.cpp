@@ -1,7 +1,7 @@
-#include "HungPrintSystemGuard.h"
+#include "print/HungPrintSystemGuard.h"
 
-#include "PrintQueue.h"
-#include "PrintThreads.h"
+#include "print/PrintQueue.h"
+#include "print/PrintThreads.h"
 
 #include <cups/cups.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintProblem.h"
-#include "PrintSystemRelay.h"
+#include "print/PrintProblem.h"
+#include "print/PrintSystemRelay.h"
 
 #include <QByteArray>
 #include <QFutureWatcher>

@@ -1,4 +1,4 @@
-#include "PaperDocument.h"
+#include "print/PaperDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

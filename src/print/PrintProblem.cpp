@@ -1,4 +1,4 @@
-#include "PrintProblem.h"
+#include "print/PrintProblem.h"
 
 PrintProblem PrintProblem::of(const QString &what, Remedy remedy, const QString &detail)
 {

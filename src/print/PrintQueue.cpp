@@ -1,4 +1,4 @@
-#include "PrintQueue.h"
+#include "print/PrintQueue.h"
 
 #include <QElapsedTimer>
 

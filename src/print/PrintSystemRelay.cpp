@@ -1,4 +1,4 @@
-#include "PrintSystemRelay.h"
+#include "print/PrintSystemRelay.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PrintThreads.h"
+#include "print/PrintThreads.h"
 
 QThreadPool &PrintThreads::pool()
 {

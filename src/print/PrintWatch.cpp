@@ -1,6 +1,6 @@
-#include "PrintWatch.h"
+#include "print/PrintWatch.h"
 
-#include "PrintThreads.h"
+#include "print/PrintThreads.h"
 
 using JobState = PrintQueue::JobState;
 

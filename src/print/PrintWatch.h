@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintQueue.h"
+#include "print/PrintQueue.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>

@@ -1,4 +1,4 @@
-#include "WholeFile.h"
+#include "print/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

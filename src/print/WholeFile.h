@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintProblem.h"
+#include "print/PrintProblem.h"
 
 #include <QCoreApplication>
 #include <QString>

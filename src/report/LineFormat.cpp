@@ -1,4 +1,4 @@
-#include "LineFormat.h"
+#include "report/LineFormat.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "LocalClock.h"
+#include "report/LocalClock.h"
 
 #include <limits>
 

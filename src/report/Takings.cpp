@@ -1,6 +1,6 @@
-#include "Takings.h"
+#include "report/Takings.h"
 
-#include "Price.h"
+#include "order/Price.h"
 
 #include <QCollator>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrderSums.h"
-#include "StoredOrder.h"
+#include "order/OrderSums.h"
+#include "order/StoredOrder.h"
 
 #include <QHash>
 #include <QList>

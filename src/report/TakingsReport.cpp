@@ -1,7 +1,7 @@
-#include "TakingsReport.h"
+#include "report/TakingsReport.h"
 
-#include "Csv.h"
-#include "LineFormat.h"
+#include "order/Csv.h"
+#include "report/LineFormat.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LocalClock.h"
-#include "ReportPeriod.h"
-#include "Takings.h"
+#include "report/LocalClock.h"
+#include "report/ReportPeriod.h"
+#include "report/Takings.h"
 
 #include <QCoreApplication>
 #include <QString>

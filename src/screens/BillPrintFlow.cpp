@@ -1,11 +1,12 @@
-#include "BillPrintFlow.h"
+#include "screens/BillPrintFlow.h"
 
-#include "BillPrintDialog.h"
-#include "BillPrinter.h"
-#include "Notice.h"
-#include "PrintSettings.h"
-#include "PrintThreads.h"
-#include "PrintWatch.h"
+#include "print/BillPrinter.h"
+#include "print/PrinterRequest.h"
+#include "print/PrintThreads.h"
+#include "print/PrintWatch.h"
+#include "screens/BillPrintDialog.h"
+#include "screens/Notice.h"
+#include "screens/PrintSettings.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -59,7 +60,7 @@ void BillPrintFlow::openDialog()
     setBusy(false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted)
-        print(m_bill, PrintRequest::from(printer));
+        print(m_bill, PrinterRequest::from(printer));
     else if (!dialog.silence().isEmpty())
         offerFile(dialog.silence());
     else

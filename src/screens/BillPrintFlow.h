@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Bill.h"
-#include "PrintProblem.h"
-#include "PrintRequest.h"
+#include "order/Bill.h"
+#include "print/PrintProblem.h"
+#include "print/PrintRequest.h"
 
 #include <QFutureWatcher>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "DishRow.h"
+#include "screens/DishRow.h"
 
-#include "Price.h"
+#include "order/Price.h"
 
 #include <QCollator>
 #include <QTreeWidget>

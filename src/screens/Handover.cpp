@@ -1,4 +1,4 @@
-#include "Handover.h"
+#include "screens/Handover.h"
 
 #include <QDialog>
 

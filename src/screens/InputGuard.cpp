@@ -1,4 +1,4 @@
-#include "InputGuard.h"
+#include "screens/InputGuard.h"
 
 #include <QDialog>
 #include <QGuiApplication>

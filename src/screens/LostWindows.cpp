@@ -1,4 +1,4 @@
-#include "LostWindows.h"
+#include "screens/LostWindows.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "Notice.h"
+#include "screens/Notice.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "ScreenForm.h"
+#include "screens/ScreenForm.h"
 
-#include "InputGuard.h"
+#include "screens/InputGuard.h"
 
 void ScreenForm::begin(QDialog *screen, const char *name, const char *className, bool modal)
 {

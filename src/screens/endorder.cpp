@@ -1,10 +1,11 @@
-#include "endorder.h"
+#include "screens/endorder.h"
 
-#include "Notice.h"
-#include "Order.h"
-#include "ScreenForm.h"
-#include "ScreenGuidance.h"
-#include "Tables.h"
+#include "order/Tables.h"
+#include "print/PrinterRequest.h"
+#include "screens/Notice.h"
+#include "screens/ScreenForm.h"
+#include "service/Order.h"
+#include "settings/ScreenGuidance.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ void endOrder::printBill()
 
 void endOrder::printOn(QPrinter *printer)
 {
-    m_printing->print(m_bill, PrintRequest::from(*printer));
+    m_printing->print(m_bill, PrinterRequest::from(*printer));
 }
 
 // The journal is told, through the order, what became of the bill even

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bill.h"
-#include "BillPrintFlow.h"
+#include "order/Bill.h"
+#include "screens/BillPrintFlow.h"
 
 #include <QDialog>
 

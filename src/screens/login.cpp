@@ -1,9 +1,9 @@
-#include "login.h"
+#include "screens/login.h"
 
-#include "Handover.h"
-#include "Notice.h"
-#include "ScreenForm.h"
-#include "selectTable.h"
+#include "screens/Handover.h"
+#include "screens/Notice.h"
+#include "screens/ScreenForm.h"
+#include "screens/selectTable.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OperatorCredentials.h"
+#include "settings/OperatorCredentials.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "orderDishes.h"
+#include "screens/orderDishes.h"
 
-#include "DishRow.h"
-#include "Handover.h"
-#include "Notice.h"
-#include "Price.h"
-#include "ScreenGuidance.h"
-#include "ScreenForm.h"
-#include "Tables.h"
-#include "endorder.h"
+#include "order/Price.h"
+#include "order/Tables.h"
+#include "screens/DishRow.h"
+#include "screens/endorder.h"
+#include "screens/Handover.h"
+#include "screens/Notice.h"
+#include "screens/ScreenForm.h"
+#include "settings/ScreenGuidance.h"
 
 #include <QFrame>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Bill.h"
-#include "Menu.h"
-#include "Order.h"
+#include "order/Bill.h"
+#include "order/Menu.h"
+#include "service/Order.h"
 
 #include <QDialog>
 
@@ -16,7 +16,6 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-
 
 // Taking one table's order: the menu in five tabs on the left, the order
 // list and its total on the right.

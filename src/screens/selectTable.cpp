@@ -1,12 +1,12 @@
-#include "selectTable.h"
+#include "screens/selectTable.h"
 
-#include "Handover.h"
-#include "JournalService.h"
-#include "Notice.h"
-#include "Order.h"
-#include "ScreenForm.h"
-#include "Tables.h"
-#include "orderDishes.h"
+#include "order/Tables.h"
+#include "screens/Handover.h"
+#include "screens/Notice.h"
+#include "screens/orderDishes.h"
+#include "screens/ScreenForm.h"
+#include "service/JournalService.h"
+#include "service/Order.h"
 
 #include <QLabel>
 #include <QPushButton>

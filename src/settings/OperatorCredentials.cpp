@@ -1,6 +1,6 @@
-#include "OperatorCredentials.h"
+#include "settings/OperatorCredentials.h"
 
-#include "SettingFile.h"
+#include "settings/SettingFile.h"
 
 #include <QDir>
 #include <QFile>

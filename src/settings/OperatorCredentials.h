@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PasswordHash.h"
+#include "settings/PasswordHash.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

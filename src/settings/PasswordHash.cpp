@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "settings/PasswordHash.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "ScreenGuidance.h"
+#include "settings/ScreenGuidance.h"
 
-#include "SettingFile.h"
+#include "settings/SettingFile.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "SettingFile.h"
+#include "settings/SettingFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "CredentialsCommand.h"
+#include "tools/CredentialsCommand.h"
 
-#include "OperatorCredentials.h"
-#include "Tool.h"
+#include "settings/OperatorCredentials.h"
+#include "tools/Tool.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "JournalCommand.h"
+#include "tools/JournalCommand.h"
 
-#include "JournalLocation.h"
-#include "JournalSite.h"
-#include "OperatorCredentials.h"
-#include "OrderJournal.h"
-#include "SettingFile.h"
-#include "Tool.h"
+#include "journal/JournalLocation.h"
+#include "journal/JournalSite.h"
+#include "journal/OrderJournal.h"
+#include "settings/OperatorCredentials.h"
+#include "settings/SettingFile.h"
+#include "tools/Tool.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "MenuCommand.h"
+#include "tools/MenuCommand.h"
 
-#include "Menu.h"
-#include "OrderJournal.h"
-#include "Tool.h"
-#include "WholeFile.h"
+#include "journal/OrderJournal.h"
+#include "order/Menu.h"
+#include "print/WholeFile.h"
+#include "tools/Tool.h"
 
 #include <QFile>
 

@@ -1,12 +1,12 @@
-#include "ReportCommand.h"
+#include "tools/ReportCommand.h"
 
-#include "JournalLocation.h"
-#include "OrderJournal.h"
-#include "ReportPrintouts.h"
-#include "Takings.h"
-#include "TakingsReport.h"
-#include "ServerWatch.h"
-#include "Tool.h"
+#include "journal/JournalLocation.h"
+#include "journal/OrderJournal.h"
+#include "report/Takings.h"
+#include "report/TakingsReport.h"
+#include "tools/ReportPrintouts.h"
+#include "tools/ServerWatch.h"
+#include "tools/Tool.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

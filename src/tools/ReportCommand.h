@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportPeriod.h"
-#include "Takings.h"
+#include "report/ReportPeriod.h"
+#include "report/Takings.h"
 
 #include <QCoreApplication>
 #include <QStringList>

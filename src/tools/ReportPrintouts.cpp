@@ -1,14 +1,15 @@
-#include "ReportPrintouts.h"
+#include "tools/ReportPrintouts.h"
 
-#include "BillDocument.h"
-#include "BillPrinter.h"
-#include "DocumentPrinter.h"
-#include "OrderJournal.h"
-#include "Takings.h"
-#include "PrintWatch.h"
-#include "TakingsDocument.h"
-#include "TakingsReport.h"
-#include "Tool.h"
+#include "journal/OrderJournal.h"
+#include "print/BillDocument.h"
+#include "print/BillPrinter.h"
+#include "print/DocumentPrinter.h"
+#include "print/PrinterRequest.h"
+#include "print/PrintWatch.h"
+#include "print/TakingsDocument.h"
+#include "report/Takings.h"
+#include "report/TakingsReport.h"
+#include "tools/Tool.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -203,7 +204,7 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
     }
     if (chosen->isValid())
         printer.setPageSize(*chosen);
-    return PrintRequest::from(printer);
+    return PrinterRequest::from(printer);
 }
 
 int ReportPrintouts::listUnprinted(const Takings &takings) const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JournalLocation.h"
-#include "PrintRequest.h"
-#include "ReportPeriod.h"
-#include "StoredOrder.h"
+#include "journal/JournalLocation.h"
+#include "order/StoredOrder.h"
+#include "print/PrintRequest.h"
+#include "report/ReportPeriod.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ServerWatch.h"
+#include "tools/ServerWatch.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

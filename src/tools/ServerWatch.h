@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JournalLocation.h"
+#include "journal/JournalLocation.h"
 
 #include <QMutex>
 #include <QWaitCondition>

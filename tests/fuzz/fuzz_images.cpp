@@ -1,8 +1,8 @@
 // Any record in the image collection: either its exact image or none.
 
-#include "MimeSourceFactory_Quorin.h"
+#include "images/image_collection.h"
+#include "images/MimeSourceFactory_Quorin.h"
 #include "QuietQt.h"
-#include "image_collection.h"
 
 #include <cstdint>
 #include <cstdlib>

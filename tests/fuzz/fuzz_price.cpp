@@ -1,6 +1,6 @@
 // Reading a price from any text, and adding it to any total.
 
-#include "Price.h"
+#include "order/Price.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Any bytes as the login setting file: a clear answer, and the file untouched.
 
-#include "OperatorCredentials.h"
 #include "QuietQt.h"
+#include "settings/OperatorCredentials.h"
 
 #include <QByteArray>
 #include <QFile>

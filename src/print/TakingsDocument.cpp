@@ -1,6 +1,6 @@
-#include "TakingsDocument.h"
+#include "print/TakingsDocument.h"
 
-#include "LocalClock.h"
+#include "report/LocalClock.h"
 
 #include <QImage>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Bill.h"
-#include "JournalWorker.h"
-#include "StoredOrder.h"
+#include "order/Bill.h"
+#include "order/StoredOrder.h"
+#include "service/JournalWorker.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JournalLocation.h"
-#include "JournalWorker.h"
-#include "Menu.h"
-#include "TableBoard.h"
+#include "journal/JournalLocation.h"
+#include "order/Menu.h"
+#include "order/TableBoard.h"
+#include "service/JournalWorker.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PaperDocument.h"
-#include "ReportPeriod.h"
-#include "Takings.h"
+#include "print/PaperDocument.h"
+#include "report/ReportPeriod.h"
+#include "report/Takings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

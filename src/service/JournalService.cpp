@@ -1,6 +1,6 @@
-#include "JournalService.h"
+#include "service/JournalService.h"
 
-#include "Order.h"
+#include "service/Order.h"
 
 #include <QThread>
 

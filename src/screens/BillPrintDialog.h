@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Bill.h"
-#include "HungPrintSystemGuard.h"
-#include "PrintProblem.h"
+#include "order/Bill.h"
+#include "print/HungPrintSystemGuard.h"
+#include "print/PrintProblem.h"
 
 #include <QFutureWatcher>
 #include <QPrintDialog>

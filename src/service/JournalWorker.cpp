@@ -1,7 +1,7 @@
-#include "JournalWorker.h"
+#include "service/JournalWorker.h"
 
-#include "OrderJournal.h"
-#include "Tables.h"
+#include "journal/OrderJournal.h"
+#include "order/Tables.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
-#include "Startup.h"
+#include "screens/Startup.h"
 
-#include "JournalService.h"
-#include "LostWindows.h"
-#include "Notice.h"
-#include "login.h"
+#include "screens/login.h"
+#include "screens/LostWindows.h"
+#include "screens/Notice.h"
+#include "service/JournalService.h"
 
 #include <QApplication>
 #include <QGuiApplication>

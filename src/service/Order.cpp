@@ -1,7 +1,7 @@
-#include "Order.h"
+#include "service/Order.h"
 
-#include "JournalService.h"
-#include "Price.h"
+#include "order/Price.h"
+#include "service/JournalService.h"
 
 #include <QTimer>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Bill.h"
-#include "JournalLocation.h"
-#include "JournalOrder.h"
-#include "Menu.h"
-#include "StoredOrder.h"
-#include "TableBoard.h"
+#include "journal/JournalLocation.h"
+#include "journal/JournalOrder.h"
+#include "order/Bill.h"
+#include "order/Menu.h"
+#include "order/StoredOrder.h"
+#include "order/TableBoard.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "PrintSettings.h"
+#include "screens/PrintSettings.h"
 
-#include "OperatorCredentials.h"
-#include "PrintRequest.h"
+#include "print/PrintRequest.h"
+#include "settings/OperatorCredentials.h"
 
 #include <QFileInfo>
 #include <QPrinter>

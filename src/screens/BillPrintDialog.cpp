@@ -1,9 +1,9 @@
-#include "BillPrintDialog.h"
+#include "screens/BillPrintDialog.h"
 
-#include "BillPrinter.h"
-#include "PrintQueue.h"
-#include "PrintSettings.h"
-#include "PrintThreads.h"
+#include "print/BillPrinter.h"
+#include "print/PrintQueue.h"
+#include "print/PrintThreads.h"
+#include "screens/PrintSettings.h"
 
 #include <QComboBox>
 #include <QDir>
