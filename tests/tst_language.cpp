@@ -255,8 +255,9 @@ QStringList translationTexts(QXmlStreamReader &xml)
 
 // What is wrong with a translation file as lupdate left it: texts without
 // a translation (new ones), texts gone from the sources, and translations
-// that are empty or hold Chinese. `messages` counts its texts.
-QStringList translationFaults(const QString &tsFile, int *messages)
+// that are empty or hold Chinese. `texts` gets each of its texts with its
+// context.
+QStringList translationFaults(const QString &tsFile, QStringList *texts)
 {
     QFile file(tsFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -265,18 +266,17 @@ QStringList translationFaults(const QString &tsFile, int *messages)
     QXmlStreamReader xml(&file);
     QString context;
     QString source;
-    *messages = 0;
+    texts->clear();
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::Invalid) {
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("message")) {
-            ++*messages;
         } else if (xml.name() == QLatin1String("source")) {
             source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             const QString where = context + QStringLiteral(" \"") + source + QLatin1Char('"');
+            *texts << where;
             const QString type = xml.attributes().value(QLatin1String("type")).toString();
             if (!type.isEmpty())
                 faults << type + QStringLiteral(": ") + where;
@@ -388,17 +388,20 @@ void LanguageTest::translationIsComplete()
                              &status);
     QVERIFY2(status == 0, qPrintable(said));
 
-    int before = 0;
-    int after = 0;
+    QStringList before;
+    QStringList after;
     const QStringList kept = translationFaults(QStringLiteral(TRANSLATION), &before);
     QVERIFY2(kept.isEmpty(), qPrintable(kept.join(QLatin1Char('\n'))));
-    const QStringList faults = translationFaults(copy, &after);
+    QStringList faults = translationFaults(copy, &after);
+    for (const QString &text : std::as_const(before)) {
+        if (!after.contains(text))
+            faults << QStringLiteral("gone from the sources: ") + text;
+    }
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("translations/quorin_en.ts is behind the sources (cmake --build "
                                        "build --target update_translations, then translate):\n")
                         + faults.join(QLatin1Char('\n'))));
-    QVERIFY(before > 0);
-    QCOMPARE(after, before);
+    QVERIFY(!before.isEmpty());
 }
 
 void LanguageTest::languageFollowsTheSetting_data()
