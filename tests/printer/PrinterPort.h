@@ -34,7 +34,7 @@ public:
     void dropAfterLines(int lines) { m_linesUntilDrop = lines; }
 
 signals:
-    void event(const QString &text);
+    void happened(const QString &text);
 
 private:
     void accept();
