@@ -101,7 +101,7 @@ void TestKitchenPrinter::printedTextIsTheTicket()
     QVERIFY(lines.contains(Tables::name(ticket.table)));
     QVERIFY(lines.contains(QStringLiteral("单号：42")));
     QVERIFY(lines.contains(QStringLiteral("点菜：admin")));
-    QCOMPARE(lines.contains(QStringLiteral("时间：2027-01-04 18:30")), true);
+    QVERIFY(lines.contains(QStringLiteral("时间：2027-01-04 18:30")));
     // Each dish on a line of its own with its count at the right, in the
     // order first clicked.
     qsizetype at = 0;
