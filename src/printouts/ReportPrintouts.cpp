@@ -1,4 +1,4 @@
-#include "tools/ReportPrintouts.h"
+#include "printouts/ReportPrintouts.h"
 
 #include "journal/OrderJournal.h"
 #include "print/BillDocument.h"
@@ -7,23 +7,15 @@
 #include "print/PrintWatch.h"
 #include "print/TakingsDocument.h"
 #include "report/Takings.h"
-#include "report/TakingsReport.h"
+#include "tools/ReportPrintoutOptions.h"
 #include "tools/Tool.h"
 
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QPagedPaintDevice>
 
 #include <algorithm>
 
 namespace {
-
-const QString printOption = QStringLiteral("print");
-const QString printerOption = QStringLiteral("printer");
-const QString pdfOption = QStringLiteral("pdf");
-const QString paperOption = QStringLiteral("paper");
-const QString unprintedOption = QStringLiteral("unprinted");
-const QString reprintOption = QStringLiteral("reprint");
 
 // A roll's printable width, as receipt printers print it.
 QPageLayout roll(qreal width, qreal side)
@@ -32,98 +24,26 @@ QPageLayout roll(qreal width, qreal side)
                        QMarginsF(side, 3, side, 3), QPageLayout::Millimeter);
 }
 
+// The printing of the program that links this file.
+const ReportPrintouts printouts;
+
 } // namespace
-
-ReportPrintouts::ReportPrintouts(const Tool &tool, const QCommandLineParser &parser)
-    : m_tool(tool), m_parser(parser)
-{
-}
-
-void ReportPrintouts::addOptions(QCommandLineParser &parser)
-{
-    parser.addOptions({
-        {printOption, tr("Print the report on a printer: the one named after --print or by "
-                         "--printer, else the system's default printer.")},
-        {printerOption, tr("The printer (CUPS queue) to print on."), tr("NAME")},
-        {pdfOption, tr("Write the report into this PDF file."), tr("FILE")},
-        {paperOption, tr("The paper: a4, 80mm or 58mm (a roll). Default: the printer's own, "
-                         "A4 for a PDF."), tr("PAPER")},
-        {unprintedOption, tr("List the confirmed orders whose bill never printed.")},
-        {reprintOption, tr("Print the bill of this confirmed order again, marked as a copy, "
-                           "on --printer (default: the system's default printer) or into --pdf."),
-         tr("ORDER")},
-    });
-}
-
-QString ReportPrintouts::help()
-{
-    return tr(
-        "--print [PRINTER] and --pdf FILE put the report on paper, laid out as the bills\n"
-        "are: the period, the site, the confirmed orders and the takings, the discarded\n"
-        "and unfinished orders, each dish sold, and the takings by hour as bars. On a\n"
-        "printer the command waits until the print system says that the job printed\n"
-        "(exit status 0) or why it did not (1).\n"
-        "\n"
-        "--unprinted lists the period's confirmed orders whose bill never printed, with\n"
-        "why the last try failed. --reprint ORDER prints that order's bill again, marked\n"
-        "\"副本\" (copy), and records the print in the journal as the bill screen does;\n"
-        "ORDER is its number, with the site in front as --unprinted lists it or without.");
-}
-
-bool ReportPrintouts::isAsked() const
-{
-    return (m_parser.isSet(printOption) || m_parser.isSet(pdfOption)) && !isReprintAsked();
-}
-
-bool ReportPrintouts::isUnprintedAsked() const
-{
-    return m_parser.isSet(unprintedOption);
-}
-
-bool ReportPrintouts::isReprintAsked() const
-{
-    return m_parser.isSet(reprintOption);
-}
-
-bool ReportPrintouts::takesArguments() const
-{
-    return m_parser.isSet(printOption) && !m_parser.isSet(printerOption)
-        && m_parser.positionalArguments().size() == 1;
-}
-
-QString ReportPrintouts::usageProblem() const
-{
-    if (m_parser.isSet(printOption) && m_parser.isSet(pdfOption))
-        return tr("--print and --pdf each send the report somewhere of their own; give one");
-    if (m_parser.isSet(printerOption) && m_parser.isSet(pdfOption))
-        return tr("--printer and --pdf each send the printout somewhere of their own; give one");
-    if ((m_parser.isSet(printerOption) || m_parser.isSet(paperOption)) && !isAsked() && !isReprintAsked())
-        return tr("--printer and --paper go with --print, --pdf or --reprint");
-    if (isReprintAsked() && m_parser.isSet(printOption))
-        return tr("--reprint prints on --printer or into --pdf");
-    if (isReprintAsked() && reprintNumber() <= 0)
-        return tr("\"%1\" is no order's number").arg(m_parser.value(reprintOption));
-    if (isUnprintedAsked() && (isAsked() || isReprintAsked()))
-        return tr("--unprinted only lists; give it alone");
-    if (m_parser.isSet(pdfOption) && m_parser.value(pdfOption).isEmpty())
-        return tr("--pdf needs the name of a file");
-    if (m_parser.isSet(paperOption) && !pdfPaper(m_parser.value(paperOption)))
-        return tr("\"%1\" is no paper that the report knows; give a4, 80mm or 58mm")
-            .arg(m_parser.value(paperOption));
-    return QString();
-}
 
 std::optional<QPageLayout> ReportPrintouts::pdfPaper(const QString &name)
 {
-    const QString paper = name.toLower();
-    if (paper == QLatin1String("a4"))
-        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                           QPageLayout::Millimeter);
-    if (paper == QLatin1String("80mm"))
+    const std::optional<ReportPrintoutOptions::Paper> paper = ReportPrintoutOptions::paperNamed(name);
+    if (!paper)
+        return std::nullopt;
+    switch (*paper) {
+    case ReportPrintoutOptions::Paper::Roll80:
         return roll(80, 4);
-    if (paper == QLatin1String("58mm"))
+    case ReportPrintoutOptions::Paper::Roll58:
         return roll(58, 5);
-    return std::nullopt;
+    case ReportPrintoutOptions::Paper::A4:
+        break;
+    }
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
 }
 
 QString ReportPrintouts::siteShown(OrderJournal &journal, const QList<SiteRows> &sites)
@@ -141,35 +61,36 @@ QString ReportPrintouts::siteShown(OrderJournal &journal, const QList<SiteRows> 
     return named.join(tr("、"));
 }
 
-int ReportPrintouts::printTakings(const Takings &takings, const ReportPeriod &period,
-                                  const QString &site) const
+int ReportPrintouts::printTakings(const ReportPrintoutOptions &options, OrderJournal &journal,
+                                  const QList<SiteRows> &sites, const Takings &takings,
+                                  const ReportPeriod &period) const
 {
+    const QString site = siteShown(journal, sites);
     QString error;
-    const std::optional<PrintRequest> request = destination(&error);
+    const std::optional<PrintRequest> request = destination(options, &error);
     if (!request)
-        return m_tool.fail(error);
+        return options.tool().fail(error);
     const QDateTime now = QDateTime::currentDateTime();
     DocumentPrinter printer(TakingsDocument::documentName(period),
                             [&](const QPageLayout &page, QPagedPaintDevice *device) {
                                 return std::make_unique<TakingsDocument>(takings, period, site, now,
                                                                          page, device);
                             });
-    return send(printer, *request, tr("the report"));
+    return send(options, printer, *request, tr("the report"));
 }
 
-std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
+std::optional<PrintRequest> ReportPrintouts::destination(const ReportPrintoutOptions &options, QString *error)
 {
-    const QString paper = m_parser.value(paperOption);
-    if (m_parser.isSet(pdfOption))
-        return PrintRequest::toFile(m_parser.value(pdfOption), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
+    const QString paper = options.paper();
+    if (!options.pdfFile().isEmpty())
+        return PrintRequest::toFile(options.pdfFile(), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
     const QByteArray server = PrintQueue::server();
     const PrintProblem silence = PrintQueue::silence(server);
     if (!silence.isEmpty()) {
         *error = silence.detail;
         return std::nullopt;
     }
-    QString name = m_parser.isSet(printerOption) ? m_parser.value(printerOption)
-                                                  : m_parser.positionalArguments().value(0);
+    QString name = options.printer();
     if (name.isEmpty())
         name = PrintQueue::defaultQueue(server);
     const PrintQueue queue(name, server);
@@ -205,67 +126,41 @@ std::optional<QPageLayout> ReportPrintouts::offeredPaper(const PrintQueue &queue
     return match == offered.cend() ? std::nullopt : std::optional(*match);
 }
 
-int ReportPrintouts::listUnprinted(const Takings &takings) const
+int ReportPrintouts::reprint(const ReportPrintoutOptions &options, const JournalLocation &location) const
 {
-    QString out = tr("Confirmed orders whose bill never printed:\n");
-    int count = 0;
-    for (const StoredOrder &order : takings.orders()) {
-        if (order.state != StoredOrder::State::Confirmed || !order.printedOn.isEmpty())
-            continue;
-        ++count;
-        out += tr("  Order %1, %2, table %3: %4 yuan").arg(TakingsReport::orderNumber(order))
-                   .arg(order.openedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                   .arg(order.table).arg(order.total);
-        if (!order.printFailure.isEmpty())
-            out += tr("; last try: %1").arg(order.printFailure);
-        else if (order.printJob > 0)
-            out += tr("; sent to %1 as job %2, never said to have printed").arg(order.sentTo).arg(order.printJob);
-        out += QLatin1Char('\n');
-    }
-    if (count == 0)
-        out += tr("  none\n");
-    return Tool::print(out) ? Tool::Done : m_tool.cannotWrite(tr("the list of bills never printed"));
-}
-
-int ReportPrintouts::reprint(const JournalLocation &location) const
-{
+    const Tool &tool = options.tool();
     // A reprint is recorded, so the journal is opened for writing; but one
     // that is not there (a mistyped --journal) is named, never made.
     if (const OrderJournal existing(location, OrderJournal::Access::ReadOnly);
         existing.problem() == OrderJournal::Problem::Missing)
-        return m_tool.fail(existing.englishProblemText());
+        return tool.fail(existing.englishProblemText());
     OrderJournal journal(location);
     if (!journal.isUsable())
-        return m_tool.fail(journal.englishProblemText());
-    const qint64 id = reprintNumber();
+        return tool.fail(journal.englishProblemText());
+    const qint64 id = options.reprintNumber();
     QString error;
-    if (namesAnotherSite(journal, &error))
-        return m_tool.fail(error);
+    if (namesAnotherSite(options, journal, &error))
+        return tool.fail(error);
     const std::optional<StoredOrder> order = journal.order(id, &error);
     if (!order)
-        return m_tool.fail(error.isEmpty() ? tr("there is no order %1 in the journal").arg(id) : error);
+        return tool.fail(error.isEmpty() ? tr("there is no order %1 in the journal").arg(id) : error);
     if (order->state != StoredOrder::State::Confirmed)
-        return m_tool.fail(tr("order %1 was not confirmed, so it has no bill").arg(id));
-    const std::optional<PrintRequest> request = destination(&error);
+        return tool.fail(tr("order %1 was not confirmed, so it has no bill").arg(id));
+    const std::optional<PrintRequest> request = destination(options, &error);
     if (!request)
-        return m_tool.fail(error);
+        return tool.fail(error);
     const Bill bill = Bill::of(order->table, order->id, int(order->total), order->finishedAt.toLocalTime(),
                                order->dishes);
     DocumentPrinter printer(BillPrinter::documentName(bill), [&bill](const QPageLayout &page, QPagedPaintDevice *device) {
         return std::make_unique<BillDocument>(bill, page, device, BillDocument::Print::Copy);
     });
-    return send(printer, *request, tr("the bill of order %1").arg(id), &journal, id);
+    return send(options, printer, *request, tr("the bill of order %1").arg(id), &journal, id);
 }
 
-qint64 ReportPrintouts::reprintNumber() const
+bool ReportPrintouts::namesAnotherSite(const ReportPrintoutOptions &options, OrderJournal &journal,
+                                       QString *error)
 {
-    const QString given = m_parser.value(reprintOption);
-    return given.mid(given.lastIndexOf(u'/') + 1).toLongLong();
-}
-
-bool ReportPrintouts::namesAnotherSite(OrderJournal &journal, QString *error) const
-{
-    const QString given = m_parser.value(reprintOption);
+    const QString given = options.reprintGiven();
     const qsizetype slash = given.lastIndexOf(u'/');
     if (slash < 0)
         return false;
@@ -279,19 +174,21 @@ bool ReportPrintouts::namesAnotherSite(OrderJournal &journal, QString *error) co
     return true;
 }
 
-int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request, const QString &what,
-                          OrderJournal *journal, qint64 order) const
+int ReportPrintouts::send(const ReportPrintoutOptions &options, DocumentPrinter &printer,
+                          const PrintRequest &request, const QString &what, OrderJournal *journal,
+                          qint64 order)
 {
+    const Tool &tool = options.tool();
     const QString where = request.file.isEmpty() ? request.queue : request.file;
     QString unrecorded;
     const auto record = [&](const std::function<bool(QString *)> &write) {
         if (journal && !write(&unrecorded))
-            m_tool.fail(tr("the print was not recorded in the journal: %1").arg(journal->englishProblemText()));
+            tool.fail(tr("the print was not recorded in the journal: %1").arg(journal->englishProblemText()));
     };
     if (!printer.print(request)) {
         const QString why = printer.error().detail;
         record([&](QString *error) { return journal->markPrintFailed(order, where, why, error); });
-        return m_tool.fail(tr("%1 was not printed: %2").arg(what, why));
+        return tool.fail(tr("%1 was not printed: %2").arg(what, why));
     }
     if (printer.job() == 0) {
         record([&](QString *error) { return journal->markPrinted(order, where, error); });
@@ -312,7 +209,7 @@ int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request,
     });
     QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const PrintProblem &why) {
         record([&](QString *error) { return journal->markPrintFailed(order, where, why.detail, error); });
-        m_tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
+        tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
                         .arg(what, queue).arg(printer.job()).arg(why.detail));
         loop.quit();
     });
