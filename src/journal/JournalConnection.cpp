@@ -80,9 +80,9 @@ void JournalConnection::open()
         fail(Problem::BadSetting, m_location.settingProblemText());
         return;
     }
-    JournalEngine::Failure why;
+    JournalProblem why;
     if (!m_engine->connect(m_access, &why)) {
-        fail(why.problem, why.detail);
+        fail(why.kind, why.detail);
         return;
     }
     JournalSchema schema(*m_engine, m_access);
@@ -90,7 +90,7 @@ void JournalConnection::open()
     m_storedVersion = schema.storedVersion();
     m_copy = schema.isCopy();
     if (!usable)
-        fail(why.problem, why.detail);
+        fail(why.kind, why.detail);
 }
 
 bool JournalConnection::ready(Retry retry, QString *error)

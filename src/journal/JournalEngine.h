@@ -26,13 +26,6 @@ public:
     using Access = JournalAccess;
     using Problem = JournalProblem::Kind;
 
-    // Why no order can be taken: the kind, and the driver's or the
-    // system's own words.
-    struct Failure {
-        Problem problem = Problem::None;
-        QString detail;
-    };
-
     // What the database holds, read before anything is written.
     struct Schema {
         // Marked as a Quorin journal.
@@ -57,7 +50,7 @@ public:
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
 
     // Opens the connection, or opens it again after it was lost.
-    virtual bool connect(Access access, Failure *why) = 0;
+    virtual bool connect(Access access, JournalProblem *why) = 0;
     // Whether the connection has gone since it was opened.
     virtual bool isLost() const = 0;
     // Whether a server that was gone may be tried again without the screen

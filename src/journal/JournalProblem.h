@@ -5,13 +5,14 @@
 
 struct JournalLocation;
 
-// Why a journal cannot be used, or a step was not recorded, and the one
-// place that puts it into words: for the screens in Chinese, saying what
-// happened and what to do, and never a path, a host, a process or a
-// driver's text, which go into the detail that staff read out to whoever
-// repairs the terminal; for the tools in English, naming the journal, with
-// the detail beside it.
-class JournalProblem
+// Why a journal cannot be used, or a step was not recorded: its kind, which
+// decides what the journal does next, and the driver's or the system's own
+// words; and the one place that puts it into words: for the screens in
+// Chinese, saying what happened and what to do, and never a path, a host, a
+// process or a driver's text, which go into the detail that staff read out
+// to whoever repairs the terminal; for the tools in English, naming the
+// journal, with the detail beside it. A plain value, on any thread.
+struct JournalProblem
 {
     Q_DECLARE_TR_FUNCTIONS(JournalProblem)
 
@@ -54,12 +55,31 @@ public:
         TableNotHere,
         TableInUse,
         TableLockFailed,
+        // The order's journal was closed under it.
+        Closed,
+        // The dish would take the order's total past what can be recorded.
+        TooLarge,
+        // While the connection was lost, another terminal ended the order,
+        ClosedMeanwhile,
+        // or went on with it: the screen shows what the journal holds.
+        ChangedMeanwhile,
+        // The journal answers, but its menu cannot be read.
+        MenuUnreadable,
     };
+
+    Kind kind = Kind::None;
+    QString detail;
 
     // The screens' words. `table`, for the kinds that name one.
     static QString text(Kind kind, int table = 0);
     // The tools' words, naming the journal, with `detail` where it helps.
     static QString englishText(Kind kind, const JournalLocation &location, const QString &detail);
+    // The screens' words for a terminal's setting that names no usable
+    // journal, naming the setting file and what is wrong in it.
+    static QString settingText(const JournalLocation &location);
+    // How the screens name another program that holds a table on this
+    // machine without having written which terminal it is.
+    static QString unnamedHolderText();
     // Whether the journal will be tried again by itself.
     static bool passes(Kind kind) { return kind == Kind::Unreachable || kind == Kind::Busy; }
 };

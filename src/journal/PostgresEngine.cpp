@@ -94,7 +94,7 @@ QString PostgresEngine::connectOptions()
         .arg(client, applicationName(), server);
 }
 
-bool PostgresEngine::connect(Access, Failure *why)
+bool PostgresEngine::connect(Access, JournalProblem *why)
 {
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
         *why = {Problem::CannotOpen,

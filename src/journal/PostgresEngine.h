@@ -24,7 +24,7 @@ public:
     // libpq's connection options of every terminal.
     static QString connectOptions();
 
-    bool connect(Access access, Failure *why) override;
+    bool connect(Access access, JournalProblem *why) override;
     bool isLost() const override;
     bool mayAnswer() override;
     std::optional<Schema> readSchema() override;

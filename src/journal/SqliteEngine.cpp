@@ -76,7 +76,7 @@ SqliteEngine::~SqliteEngine()
         ::close(fd);
 }
 
-bool SqliteEngine::connect(Access access, Failure *why)
+bool SqliteEngine::connect(Access access, JournalProblem *why)
 {
     const QFileInfo info(m_location.path);
     if (access == Access::ReadOnly && !info.exists()) {
@@ -139,7 +139,7 @@ bool SqliteEngine::connect(Access access, Failure *why)
 }
 
 // The journal's file and the folders on the way, for this user alone.
-bool SqliteEngine::createFile(Failure *why)
+bool SqliteEngine::createFile(JournalProblem *why)
 {
     const QByteArray path = QFile::encodeName(m_location.path);
     const int fd = SettingFile::makePrivateFolder(QFileInfo(m_location.path).absolutePath())
@@ -393,7 +393,7 @@ SqliteEngine::Holder SqliteEngine::readHolder(int fd)
 // Where the screens say a table is held: the terminal's host, as staff name it.
 QString SqliteEngine::holderName(const Holder &holder)
 {
-    return holder.host.isEmpty() ? tr("这台机器上的另一个点菜程序") : holder.host;
+    return holder.host.isEmpty() ? JournalProblem::unnamedHolderText() : holder.host;
 }
 
 // The same for whoever repairs the terminal: the process and its lock file.

@@ -17,7 +17,7 @@ public:
     SqliteEngine(const JournalLocation &location, const QString &connection);
     ~SqliteEngine() override;
 
-    bool connect(Access access, Failure *why) override;
+    bool connect(Access access, JournalProblem *why) override;
     bool isLost() const override { return false; }
     std::optional<Schema> readSchema() override;
     std::optional<QStringList> integrityProblems() override;
@@ -40,7 +40,7 @@ public:
                                                        QString *error) override;
 
 private:
-    bool createFile(Failure *why);
+    bool createFile(JournalProblem *why);
     bool switchToWriteAheadLog(QSqlQuery &query);
     QString lockFile(int table) const;
     struct Holder {

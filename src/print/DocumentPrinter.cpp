@@ -1,4 +1,5 @@
 #include "print/DocumentPrinter.h"
+#include "print/PrintProblem.h"
 
 #include "print/PaperDocument.h"
 #include "print/WholeFile.h"
@@ -16,7 +17,7 @@ DocumentPrinter::DocumentPrinter(const QString &title, LayOut layOut)
 
 bool DocumentPrinter::print(const PrintRequest &request)
 {
-    m_error = PrintProblem();
+    m_error = Problem();
     m_job = 0;
     if (!request.file.isEmpty())
         return printToFile(request);
@@ -102,7 +103,7 @@ bool DocumentPrinter::paint(QPagedPaintDevice *device, qreal longest)
     return true;
 }
 
-PrintProblem DocumentPrinter::unpainted(const QString &step)
+Problem DocumentPrinter::unpainted(const QString &step)
 {
     return PrintProblem::of(tr("没能做出要打印的页面"), PrintProblem::Remedy::TryAgain, step);
 }

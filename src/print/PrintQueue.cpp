@@ -1,4 +1,5 @@
 #include "print/PrintQueue.h"
+#include "print/PrintProblem.h"
 
 #include <QElapsedTimer>
 
@@ -108,24 +109,24 @@ PrintQueue::Status PrintQueue::status() const
     return now;
 }
 
-PrintProblem PrintQueue::silence(const QByteArray &server, int seconds)
+Problem PrintQueue::silence(const QByteArray &server, int seconds)
 {
     QElapsedTimer connecting;
     connecting.start();
     PrintQueue system(QString(), server, seconds);
     if (!system.m_http)
-        return connecting.elapsed() < 1000 ? PrintProblem() : system.noAnswer();
+        return connecting.elapsed() < 1000 ? Problem() : system.noAnswer();
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     Response response(cupsDoRequest(system.m_http.get(), request, "/"), &ippDelete);
     // Any answer will do, "there is no default printer" too.
-    return response ? PrintProblem() : system.noAnswer();
+    return response ? Problem() : system.noAnswer();
 }
 
-PrintProblem PrintQueue::unreachable(const QByteArray &server)
+Problem PrintQueue::unreachable(const QByteArray &server)
 {
     const PrintQueue system(QString(), server);
-    return system.m_http ? PrintProblem() : system.noAnswer();
+    return system.m_http ? Problem() : system.noAnswer();
 }
 
 QString PrintQueue::system() const
@@ -133,7 +134,7 @@ QString PrintQueue::system() const
     return tr("the print system (CUPS) at %1").arg(QString::fromUtf8(m_server));
 }
 
-PrintProblem PrintQueue::noAnswer() const
+Problem PrintQueue::noAnswer() const
 {
     using Remedy = PrintProblem::Remedy;
     if (!m_http)
@@ -143,22 +144,22 @@ PrintProblem PrintQueue::noAnswer() const
         return PrintProblem::of(tr("打印系统 %1 秒内没有回答").arg(m_seconds), Remedy::CallCaretaker,
                                 tr("%1 did not answer within %2 seconds").arg(system()).arg(m_seconds));
     return PrintProblem::of(tr("打印系统没有回答"), Remedy::CallCaretaker,
-                            PrintProblem::because(tr("%1 did not answer").arg(system()), lastError()));
+                            Problem::because(tr("%1 did not answer").arg(system()), lastError()));
 }
 
-PrintProblem PrintQueue::missing() const
+Problem PrintQueue::missing() const
 {
     return PrintProblem::of(tr("打印机 %1 不存在").arg(m_name), PrintProblem::Remedy::OtherPrinter,
                             tr("%1 has no queue %2").arg(system(), m_name));
 }
 
-PrintProblem PrintQueue::rejecting(const QString &reason) const
+Problem PrintQueue::rejecting(const QString &reason) const
 {
     return PrintProblem::of(tr("打印机 %1 不接受打印任务").arg(m_name), PrintProblem::Remedy::OtherPrinter,
-                            PrintProblem::because(tr("queue %1 rejects jobs").arg(m_name), reason));
+                            Problem::because(tr("queue %1 rejects jobs").arg(m_name), reason));
 }
 
-PrintProblem PrintQueue::refusal() const
+Problem PrintQueue::refusal() const
 {
     using Remedy = PrintProblem::Remedy;
     const Status now = status();
@@ -168,12 +169,12 @@ PrintProblem PrintQueue::refusal() const
         return rejecting(now.message);
     if (now.stopped)
         return PrintProblem::of(tr("打印机 %1 已暂停").arg(m_name), Remedy::CheckPrinter,
-                                PrintProblem::because(tr("queue %1 is stopped").arg(m_name), now.message));
-    return PrintProblem();
+                                Problem::because(tr("queue %1 is stopped").arg(m_name), now.message));
+    return Problem();
 }
 
 int PrintQueue::submit(const QByteArray &pdf, const QString &title, const Options &options,
-                       PrintProblem *problem) const
+                       Problem *problem) const
 {
     if (!m_http) {
         *problem = noAnswer();
@@ -222,7 +223,7 @@ qreal PrintQueue::longestPage() const
     return longest / 100.0 / 25.4 * 72;
 }
 
-PrintProblem PrintQueue::refusalOfLastRequest() const
+Problem PrintQueue::refusalOfLastRequest() const
 {
     using Remedy = PrintProblem::Remedy;
     if (httpError(m_http.get()) == ETIMEDOUT || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
@@ -237,10 +238,10 @@ PrintProblem PrintQueue::refusalOfLastRequest() const
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
         return PrintProblem::of(tr("没有在打印机 %1 上打印的权限").arg(m_name), Remedy::CallCaretaker,
-                                PrintProblem::because(tr("not allowed to print on queue %1").arg(m_name), said));
+                                Problem::because(tr("not allowed to print on queue %1").arg(m_name), said));
     default:
         return PrintProblem::of(tr("打印机 %1 没有接受打印任务").arg(m_name), Remedy::TryAgain,
-                                PrintProblem::because(tr("queue %1 did not take the job").arg(m_name), said));
+                                Problem::because(tr("queue %1 did not take the job").arg(m_name), said));
     }
 }
 

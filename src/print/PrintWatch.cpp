@@ -1,4 +1,5 @@
 #include "print/PrintWatch.h"
+#include "print/PrintProblem.h"
 
 #include "print/PrintThreads.h"
 
@@ -91,7 +92,7 @@ QString PrintWatch::detail(const Seen &seen) const
     if (!seen.queue.answered)
         return tr("%1; %2").arg(job, seen.queue.error.detail);
     const QString queue = seen.queue.stopped ? tr("the queue is stopped") : tr("the queue is ready");
-    return PrintProblem::because(tr("%1; %2").arg(job, queue), seen.queue.message);
+    return Problem::because(tr("%1; %2").arg(job, queue), seen.queue.message);
 }
 
 void PrintWatch::finish()

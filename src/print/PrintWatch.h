@@ -29,7 +29,7 @@ public:
 signals:
     void printed();
     // Why the job has not printed.
-    void trouble(const PrintProblem &problem);
+    void trouble(const Problem &problem);
 
 private:
     // What the print system said about the job and its queue.
