@@ -110,9 +110,6 @@ public:
     // its end before it sends the first row: a report would wait for the
     // whole result before it could read any of it.
     virtual bool bindsLongReads() const { return true; }
-    // Whether a cast of any text to a number gives the number it begins
-    // with, as Price reads it, instead of failing the statement.
-    virtual bool castsAnyText() const { return true; }
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends. `failure` says why not.
     virtual bool beginSchemaChange(QSqlError *failure) = 0;

@@ -40,7 +40,6 @@ public:
                           const QString &order) const override;
     QString newestFirst() const override;
     bool bindsLongReads() const override { return false; }
-    bool castsAnyText() const override { return false; }
     bool beginSchemaChange(QSqlError *failure) override;
     bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;
