@@ -39,7 +39,7 @@ QString JournalConnection::detailText() const
 {
     if (m_problem == Problem::BadSetting)
         return m_location.settingProblemText();
-    QString detail = tr("Journal: %1").arg(m_location.describe());
+    QString detail = JournalProblem::said(JournalProblem::Said::Journal, m_location.describe());
     const QString words = isUsable() ? m_lastDriverError : m_problemDetail;
     if (!words.isEmpty())
         detail += QLatin1Char('\n') + words;

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <QVariantMap>
 
 // Where a terminal keeps its order journal: a SQLite file of its own, or a
 // PostgreSQL database that several terminals share.
 struct JournalLocation {
-    Q_DECLARE_TR_FUNCTIONS(JournalLocation)
-
-public:
     enum class Engine { SQLite, PostgreSQL };
     // What is wrong with the [journal] group of a setting file.
     enum class SettingProblem { None, UnknownEngine, UnknownKey, RelativePath, BadPort };

@@ -172,3 +172,51 @@ QString JournalProblem::englishText(Kind kind, const JournalLocation &location,
     }
     return QString();
 }
+
+QString JournalProblem::said(Said said, const QString &first, const QString &second, const QString &third)
+{
+    switch (said) {
+    case Said::Journal:
+        return tr("Journal: %1").arg(first);
+    case Said::NotAFile:
+        return tr("not a file");
+    case Said::Moved:
+        return tr("%1 was moved or replaced").arg(first);
+    case Said::ReplacedWhileOpen:
+        return tr("%1 was removed or replaced while open").arg(first);
+    case Said::LockedByUnnamedProcess:
+        return tr("%1 is locked by a process that did not write its name").arg(first);
+    case Said::LockedByProcess:
+        return tr("%1 is locked by process %2 on %3").arg(first, second, third);
+    case Said::NoPostgresDriver:
+        return tr("Qt's PostgreSQL driver (Debian package libqt6sql6-psql) is not installed");
+    case Said::RightsUnknown:
+        return tr("the server did not say whether this user may write");
+    case Said::DatabaseReadOnly:
+        return tr("the database is read-only");
+    case Said::MayNotAddOrders:
+        return tr("user %1 may not add orders to quorin_order and quorin_event").arg(first);
+    case Said::MayNotMigrate:
+        return tr("user %1 does not own the journal's tables, and so cannot bring them up to this "
+                  "version; start Quorin on it once as their owner")
+            .arg(first);
+    case Said::TableLockedBySession:
+        return tr("table %1 is locked by another session").arg(first);
+    case Said::TableLockedByApplication:
+        return tr("table %1 is locked by \"%2\" (server process %3)").arg(first, second, third);
+    case Said::BadSiteName:
+        return tr("\"%1\" cannot name a site: a site's name is 1 to 64 visible characters, "
+                  "without a blank at either end")
+            .arg(first);
+    case Said::SiteNamedOnce:
+        return tr("the journal %1 already records the orders of site %2, and a site is named once")
+            .arg(first, second);
+    case Said::UnnamedSitesOrders:
+        return tr("the journal %1 holds orders of an unnamed site (a lone restaurant); give the site a "
+                  "journal of its own")
+            .arg(first);
+    case Said::OtherSitesOrders:
+        return tr("the journal %1 holds orders of site %2").arg(first, second);
+    }
+    return QString();
+}

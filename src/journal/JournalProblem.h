@@ -70,10 +70,48 @@ public:
     Kind kind = Kind::None;
     QString detail;
 
+    // What the journal says about itself for whoever repairs the terminal,
+    // and for the tools: a detail of a problem, in English, filled in with
+    // the given words in turn.
+    enum class Said {
+        // Which journal the screens' details are about: its place.
+        Journal,
+        NotAFile,
+        // The file's path.
+        Moved,
+        // The file's path.
+        ReplacedWhileOpen,
+        // A table's lock file.
+        LockedByUnnamedProcess,
+        // A table's lock file, the process and its host.
+        LockedByProcess,
+        NoPostgresDriver,
+        RightsUnknown,
+        DatabaseReadOnly,
+        // The user.
+        MayNotAddOrders,
+        // The user.
+        MayNotMigrate,
+        // The table.
+        TableLockedBySession,
+        // The table, the session's application and its server process.
+        TableLockedByApplication,
+        // The name.
+        BadSiteName,
+        // The journal and the site it records.
+        SiteNamedOnce,
+        // The journal.
+        UnnamedSitesOrders,
+        // The journal and the other site.
+        OtherSitesOrders,
+    };
+
     // The screens' words. `table`, for the kinds that name one.
     static QString text(Kind kind, int table = 0);
     // The tools' words, naming the journal, with `detail` where it helps.
     static QString englishText(Kind kind, const JournalLocation &location, const QString &detail);
+    static QString said(Said said, const QString &first = QString(), const QString &second = QString(),
+                        const QString &third = QString());
     // The screens' words for a terminal's setting that names no usable
     // journal, naming the setting file and what is wrong in it.
     static QString settingText(const JournalLocation &location);

@@ -12,8 +12,6 @@
 // notice a dead terminal within seconds.
 class PostgresEngine : public JournalEngine
 {
-    Q_DECLARE_TR_FUNCTIONS(PostgresEngine)
-
 public:
     PostgresEngine(const JournalLocation &location, const QString &connection);
     ~PostgresEngine() override;

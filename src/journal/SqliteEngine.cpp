@@ -1,5 +1,6 @@
 #include "journal/SqliteEngine.h"
 
+#include "journal/JournalProblem.h"
 #include "settings/SettingFile.h"
 
 #include <QElapsedTimer>
@@ -84,7 +85,7 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
         return false;
     }
     if (info.exists() && !info.isFile()) {
-        *why = {Problem::CannotOpen, tr("not a file")};
+        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
         return false;
     }
     if (!info.exists() && !createFile(why))
@@ -281,12 +282,12 @@ bool SqliteEngine::stillOurs(QString *detail) const
     struct stat now {};
     if (::stat(QFile::encodeName(m_location.path).constData(), &now) != 0
         || quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode) {
-        *detail = tr("%1 was moved or replaced").arg(m_location.path);
+        *detail = JournalProblem::said(JournalProblem::Said::Moved, m_location.path);
         return false;
     }
     QByteArray changed;
     if (!openAsNamed(m_logNames, &changed)) {
-        *detail = tr("%1 was removed or replaced while open").arg(QFile::decodeName(changed));
+        *detail = JournalProblem::said(JournalProblem::Said::ReplacedWhileOpen, QFile::decodeName(changed));
         return false;
     }
     return true;
@@ -400,8 +401,9 @@ QString SqliteEngine::holderName(const Holder &holder)
 QString SqliteEngine::holderDetail(int table, const Holder &holder) const
 {
     if (holder.host.isEmpty())
-        return tr("%1 is locked by a process that did not write its name").arg(lockFile(table));
-    return tr("%1 is locked by process %2 on %3").arg(lockFile(table), holder.process, holder.host);
+        return JournalProblem::said(JournalProblem::Said::LockedByUnnamedProcess, lockFile(table));
+    return JournalProblem::said(JournalProblem::Said::LockedByProcess, lockFile(table), holder.process,
+                                holder.host);
 }
 
 JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString *error)

@@ -11,8 +11,6 @@ class QSqlQuery;
 // holding it ends.
 class SqliteEngine : public JournalEngine
 {
-    Q_DECLARE_TR_FUNCTIONS(SqliteEngine)
-
 public:
     SqliteEngine(const JournalLocation &location, const QString &connection);
     ~SqliteEngine() override;
