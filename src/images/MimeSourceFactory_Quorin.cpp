@@ -1,6 +1,6 @@
 #include "images/MimeSourceFactory_Quorin.h"
 
-#include "images/image_collection.h"
+#include "images/EmbedImage.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -2,6 +2,8 @@
 
 #include "journal/JournalEngine.h"
 #include "journal/JournalSchema.h"
+#include "journal/PostgresEngine.h"
+#include "journal/SqliteEngine.h"
 
 #include <QSqlError>
 
@@ -14,6 +16,13 @@ namespace {
 // a person's action always tries at once.
 constexpr qint64 unhurriedRetryMs = 2000;
 
+std::unique_ptr<JournalEngine> makeEngine(const JournalLocation &location, const QString &connection)
+{
+    if (location.engine == JournalLocation::Engine::PostgreSQL)
+        return std::make_unique<PostgresEngine>(location, connection);
+    return std::make_unique<SqliteEngine>(location, connection);
+}
+
 } // namespace
 
 JournalConnection::JournalConnection(const JournalLocation &location, JournalAccess access)
@@ -21,7 +30,7 @@ JournalConnection::JournalConnection(const JournalLocation &location, JournalAcc
     , m_access(access)
 {
     static std::atomic<int> connections {0};
-    m_engine = JournalEngine::make(location, QStringLiteral("quorin-journal-%1").arg(++connections));
+    m_engine = makeEngine(location, QStringLiteral("quorin-journal-%1").arg(++connections));
     open();
 }
 

@@ -1,8 +1,5 @@
 #include "journal/JournalEngine.h"
 
-#include "journal/PostgresEngine.h"
-#include "journal/SqliteEngine.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -19,14 +16,6 @@ JournalEngine::~JournalEngine()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
-}
-
-std::unique_ptr<JournalEngine> JournalEngine::make(const JournalLocation &location,
-                                                   const QString &connection)
-{
-    if (location.engine == JournalLocation::Engine::PostgreSQL)
-        return std::make_unique<PostgresEngine>(location, connection);
-    return std::make_unique<SqliteEngine>(location, connection);
 }
 
 bool JournalEngine::isIntact(int version)

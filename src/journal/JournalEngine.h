@@ -41,8 +41,6 @@ public:
 
     enum class Lock { Taken, HeldElsewhere, Failed };
 
-    static std::unique_ptr<JournalEngine> make(const JournalLocation &location,
-                                               const QString &connection);
     virtual ~JournalEngine();
     JournalEngine(const JournalEngine &) = delete;
     JournalEngine &operator=(const JournalEngine &) = delete;
