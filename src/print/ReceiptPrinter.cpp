@@ -58,7 +58,7 @@ ReceiptPrinter::Outcome ReceiptPrinter::connected(QTcpSocket &socket) const
         return {};
     const bool refused = socket.error() == QAbstractSocket::ConnectionRefusedError;
     return outcome(Result::NotPrinted, refused ? Cause::Refused : Cause::Unreachable,
-                   PrintProblem::because(QStringLiteral("cannot connect to %1").arg(printerName()),
+                   Problem::because(QStringLiteral("cannot connect to %1").arg(printerName()),
                                          socket.errorString()));
 }
 
@@ -101,7 +101,7 @@ ReceiptPrinter::Outcome ReceiptPrinter::sendTicket(QTcpSocket &socket, const QBy
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return outcome(Result::Unknown,
                            socket.state() == QAbstractSocket::ConnectedState ? Cause::NoProof : Cause::Dropped,
-                           PrintProblem::because(QStringLiteral("%1 took the ticket only in part").arg(printerName()),
+                           Problem::because(QStringLiteral("%1 took the ticket only in part").arg(printerName()),
                                                  socket.errorString()));
     }
     return {};
@@ -117,7 +117,7 @@ ReceiptPrinter::Outcome ReceiptPrinter::awaitProof(QTcpSocket &socket) const
         const std::optional<char> answer = readByte(socket, std::min(nextPoll, deadline));
         if (socket.state() != QAbstractSocket::ConnectedState && !answer)
             return outcome(Result::Unknown, Cause::Dropped,
-                           PrintProblem::because(QStringLiteral("%1 closed the connection before the proof")
+                           Problem::because(QStringLiteral("%1 closed the connection before the proof")
                                                      .arg(printerName()),
                                                  socket.errorString()));
         if (answer && isTransmitted(*answer))

@@ -61,7 +61,7 @@ public:
     struct Outcome {
         Result result = Result::Unknown;
         Cause cause = Cause::None;
-        PrintProblem problem;
+        Problem problem;
     };
 
     explicit ReceiptPrinter(const QString &host, quint16 port = defaultPort);
