@@ -47,7 +47,7 @@ QSqlDatabase JournalConnection::database() const
 QString JournalConnection::detailText() const
 {
     if (m_problem == Problem::BadSetting)
-        return m_location.settingProblemText();
+        return JournalProblem::settingText(m_location);
     QString detail = JournalProblem::said(JournalProblem::Said::Journal, m_location.describe());
     const QString words = isUsable() ? m_lastDriverError : m_problemDetail;
     if (!words.isEmpty())
@@ -86,7 +86,7 @@ void JournalConnection::open()
     m_problemDetail.clear();
     m_sinceRetry.start();
     if (m_location.settingProblem != JournalLocation::SettingProblem::None) {
-        fail(Problem::BadSetting, m_location.settingProblemText());
+        fail(Problem::BadSetting, JournalProblem::settingText(m_location));
         return;
     }
     JournalProblem why;

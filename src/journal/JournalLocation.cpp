@@ -1,6 +1,5 @@
 #include "journal/JournalLocation.h"
 
-#include "journal/JournalProblem.h"
 #include "settings/SettingFile.h"
 
 #include <QDir>
@@ -93,11 +92,6 @@ JournalLocation JournalLocation::fromSettingFile(const QString &path)
         return bad(SettingProblem::BadPort, portText);
     return server(keys.value(hostKey).toString(), port, keys.value(databaseKey).toString(),
                   keys.value(userKey).toString());
-}
-
-QString JournalLocation::settingProblemText() const
-{
-    return JournalProblem::settingText(*this);
 }
 
 QVariantMap JournalLocation::settingKeys() const

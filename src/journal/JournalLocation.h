@@ -43,7 +43,4 @@ struct JournalLocation {
 
     // The file's path, or user@host:port/database, for messages.
     QString describe() const;
-    // Why the setting names no usable journal, in the screens' words; empty
-    // when it does.
-    QString settingProblemText() const;
 };

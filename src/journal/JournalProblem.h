@@ -113,7 +113,8 @@ public:
     static QString said(Said said, const QString &first = QString(), const QString &second = QString(),
                         const QString &third = QString());
     // The screens' words for a terminal's setting that names no usable
-    // journal, naming the setting file and what is wrong in it.
+    // journal, naming the setting file and what is wrong in it; empty when
+    // it names one.
     static QString settingText(const JournalLocation &location);
     // How the screens name another program that holds a table on this
     // machine without having written which terminal it is.
