@@ -2,11 +2,19 @@
 #include "print/PrintProblem.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPageSize>
+#include <QSize>
+#include <QTemporaryFile>
+#include <QUrl>
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -67,6 +75,139 @@ std::shared_ptr<http_t> connectTo(const QByteArray &server, int seconds)
 // A job's option in the name that CUPS reads.
 using Option = QPair<QByteArray, QByteArray>;
 
+using Destination = std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)>;
+
+// The queue `name` (with no name the default one) and its instance, as the
+// print system and the user's lpoptions describe them; nothing when there
+// is no such queue.
+Destination destinationOf(http_t *http, const QByteArray &name, const QByteArray &instance)
+{
+    cups_dest_t *found = http ? cupsGetNamedDest(http, name.isEmpty() ? nullptr : name.constData(),
+                                                 instance.isEmpty() ? nullptr : instance.constData())
+                              : nullptr;
+    return Destination(found, [](cups_dest_t *destination) { cupsFreeDests(1, destination); });
+}
+
+// libcups marks its PPD functions deprecated in favour of cupsCopyDestInfo,
+// whose answers are not the print dialog's: PWG's names for the papers,
+// sizes in hundredths of a millimetre, and Letter as the default paper of a
+// queue that sets no media. Qt's print dialog reads the queue's PPD, and so
+// do the questions about paper here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+using Driver = std::unique_ptr<ppd_file_t, void (*)(ppd_file_t *)>;
+
+// The PPD of the queue `name` with its defaults marked, and over them the
+// options of the instance (its own paper, say); nothing for a queue that
+// has none. It is fetched over `http`, which gives up as every other
+// question does: libcups' cupsGetPPD3 would open a connection of its own to
+// a print system on a local socket, and wait on it as long as it takes.
+Driver driverOf(http_t *http, const QByteArray &name, const QByteArray &instance)
+{
+    Driver none(nullptr, &ppdClose);
+    const Destination destination = destinationOf(http, name, instance);
+    QTemporaryFile file;
+    if (!destination || !file.open())
+        return none;
+    const QByteArray resource = "/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(destination->name)) + ".ppd";
+    if (cupsGetFd(http, resource.constData(), file.handle()) != HTTP_STATUS_OK)
+        return none;
+    Driver driver(ppdOpenFile(QFile::encodeName(file.fileName()).constData()), &ppdClose);
+    if (!driver)
+        return none;
+    ppdMarkDefaults(driver.get());
+    cupsMarkOptions(driver.get(), destination->num_options, destination->options);
+    return driver;
+}
+
+// A paper of the driver, and how near its edges the printer cannot print,
+// in points.
+struct Paper {
+    QPageSize size;
+    QMarginsF unprintable;
+};
+
+// A paper as Qt's printer names it: the standard size whose PPD name the
+// driver gives it, or else its size in whole points, which is a standard
+// size's when within three points of one.
+QPageSize pageSizeOf(const ppd_size_t &size, const char *text)
+{
+    const QString name = QString::fromUtf8(size.name);
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        if (QPageSize::key(QPageSize::PageSizeId(id)) == name)
+            return QPageSize(QPageSize::PageSizeId(id));
+    }
+    return QPageSize(QSize(qRound(size.width), qRound(size.length)), QString::fromUtf8(text));
+}
+
+// The paper of the driver's PageSize `choice`; nothing for one it gives no
+// size.
+std::optional<Paper> paperOf(ppd_file_t *driver, const ppd_choice_t &choice)
+{
+    const ppd_size_t *size = ppdPageSize(driver, choice.choice);
+    const QPageSize pageSize = size ? pageSizeOf(*size, choice.text) : QPageSize();
+    if (!pageSize.isValid() || pageSize.sizePoints().isEmpty())
+        return std::nullopt;
+    return Paper{pageSize, QMarginsF(size->left, size->length - size->top, size->width - size->right, size->bottom)};
+}
+
+QList<Paper> papersOf(ppd_file_t *driver)
+{
+    const ppd_option_t *sizes = driver ? ppdFindOption(driver, "PageSize") : nullptr;
+    QList<Paper> offered;
+    for (int i = 0; sizes && i < sizes->num_choices; ++i) {
+        if (const std::optional<Paper> paper = paperOf(driver, sizes->choices[i]))
+            offered.append(*paper);
+    }
+    return offered;
+}
+
+std::optional<Paper> markedPaperOf(ppd_file_t *driver)
+{
+    const ppd_choice_t *marked = driver ? ppdFindMarkedChoice(driver, "PageSize") : nullptr;
+    return marked ? paperOf(driver, *marked) : std::nullopt;
+}
+
+// Qt's printer starts on A4 with ten points round the page, widened where
+// the printer cannot print A4 as near the edge (the driver's own A4, or
+// else a page of its custom sizes). Each paper set after widens the margins
+// where the printer cannot print that paper as near the edge, and never
+// narrows them.
+QPageLayout startingPage(ppd_file_t *driver, const QList<Paper> &papers)
+{
+    const auto a4 = std::find_if(papers.cbegin(), papers.cend(),
+                                 [](const Paper &paper) { return paper.size.id() == QPageSize::A4; });
+    QMarginsF unprintable;
+    if (a4 != papers.cend())
+        unprintable = a4->unprintable;
+    else if (driver)
+        unprintable = QMarginsF(driver->custom_margins[0], driver->custom_margins[3], driver->custom_margins[2],
+                                driver->custom_margins[1]);
+    constexpr qreal margin = 10;
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
+                       QPageLayout::Point, unprintable);
+}
+
+QPageLayout pageOn(const QPageLayout &start, const Paper &paper)
+{
+    QPageLayout page = start;
+    page.setPageSize(paper.size, paper.unprintable);
+    return page;
+}
+
+QByteArray sidesOf(ppd_file_t *driver)
+{
+    const ppd_choice_t *duplex = driver ? ppdFindMarkedChoice(driver, "Duplex") : nullptr;
+    if (duplex && qstrcmp(duplex->choice, "DuplexNoTumble") == 0)
+        return "two-sided-long-edge";
+    if (duplex && qstrcmp(duplex->choice, "DuplexTumble") == 0)
+        return "two-sided-short-edge";
+    return QByteArray();
+}
+
+#pragma GCC diagnostic pop
+
 } // namespace
 
 QByteArray PrintQueue::server()
@@ -81,6 +222,7 @@ PrintQueue::PrintQueue(const QString &name, const QByteArray &server)
 
 PrintQueue::PrintQueue(const QString &name, const QByteArray &server, int seconds)
     : m_name(name.section(QLatin1Char('/'), 0, 0))
+    , m_instance(name.section(QLatin1Char('/'), 1).toUtf8())
     , m_server(server)
     , m_seconds(seconds)
     , m_http(connectTo(server, seconds))
@@ -89,6 +231,45 @@ PrintQueue::PrintQueue(const QString &name, const QByteArray &server, int second
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", m_name.toUtf8().constData());
     m_uri = uri;
+}
+
+QString PrintQueue::defaultQueue(const QByteArray &server)
+{
+    const PrintQueue system(QString(), server);
+    const Destination destination = destinationOf(system.m_http.get(), QByteArray(), QByteArray());
+    if (!destination)
+        return QString();
+    const QString name = QString::fromUtf8(destination->name);
+    return destination->instance ? name + QLatin1Char('/') + QString::fromUtf8(destination->instance) : name;
+}
+
+bool PrintQueue::exists() const
+{
+    return bool(destinationOf(m_http.get(), m_name.toUtf8(), m_instance));
+}
+
+QList<QPageLayout> PrintQueue::papers() const
+{
+    const Driver driver = driverOf(m_http.get(), m_name.toUtf8(), m_instance);
+    const QList<Paper> offered = papersOf(driver.get());
+    const QPageLayout start = startingPage(driver.get(), offered);
+    QList<QPageLayout> pages;
+    for (const Paper &paper : offered)
+        pages.append(pageOn(start, paper));
+    return pages;
+}
+
+QPageLayout PrintQueue::defaultPaper() const
+{
+    const Driver driver = driverOf(m_http.get(), m_name.toUtf8(), m_instance);
+    const QPageLayout start = startingPage(driver.get(), papersOf(driver.get()));
+    const std::optional<Paper> marked = markedPaperOf(driver.get());
+    return marked ? pageOn(start, *marked) : start;
+}
+
+QByteArray PrintQueue::defaultSides() const
+{
+    return sidesOf(driverOf(m_http.get(), m_name.toUtf8(), m_instance).get());
 }
 
 PrintQueue::Status PrintQueue::status() const

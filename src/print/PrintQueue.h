@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QPageLayout>
 #include <QPair>
 #include <QString>
 
@@ -45,7 +46,14 @@ public:
     // thread that prints.
     static QByteArray server();
 
-    // `name` as Qt gives it; an instance ("Receipt/narrow") is its queue's.
+    // The queue that a print goes to when none is named: the user's own
+    // default (LPDEST, PRINTER, lpoptions) or else the print system's, with
+    // its instance ("Receipt/narrow"); empty when there is none, or the print
+    // system does not answer.
+    static QString defaultQueue(const QByteArray &server = PrintQueue::server());
+
+    // `name` as Qt gives it; an instance ("Receipt/narrow") is its queue's,
+    // with the instance's own options where the paper is asked for.
     explicit PrintQueue(const QString &name, const QByteArray &server = PrintQueue::server());
 
     QString name() const { return m_name; }
@@ -74,6 +82,24 @@ public:
     // not say.
     qreal longestPage() const;
 
+    // Whether the print system has the queue; an instance that it does not
+    // know is taken as its queue.
+    bool exists() const;
+
+    // The papers that the queue's driver (its PPD) offers, and the one it
+    // prints on unless told otherwise, each laid out as Qt's printer lays a
+    // page out for that driver, so that a page printed without the print
+    // dialog comes out as one printed through it: the driver's size in whole
+    // points, and ten points round the page, more where the printer cannot
+    // print as near the edge of that paper or of A4. A queue whose driver
+    // names no paper (a raw queue) offers none and prints on A4; so does
+    // one whose driver cannot be read now.
+    QList<QPageLayout> papers() const;
+    QPageLayout defaultPaper() const;
+    // How the queue prints on both sides unless told otherwise, as the
+    // job's sides option; empty for one side.
+    QByteArray defaultSides() const;
+
     Status status() const;
     JobState jobState(int job) const;
 
@@ -88,6 +114,7 @@ private:
     QString system() const;
 
     QString m_name;
+    QByteArray m_instance;
     QByteArray m_server;
     int m_seconds;
     QByteArray m_uri;

@@ -1,11 +1,11 @@
 #include "screens/BillPrintFlow.h"
 
 #include "print/BillPrinter.h"
-#include "print/PrinterRequest.h"
 #include "print/PrintThreads.h"
 #include "print/PrintWatch.h"
 #include "screens/BillPrintDialog.h"
 #include "screens/Notice.h"
+#include "screens/PrinterRequest.h"
 #include "screens/PrintSettings.h"
 
 #include <QFileDialog>

@@ -150,9 +150,9 @@ void PrintMechanism::executeEsc(const QByteArray &command)
         m_justification = n >= '0' ? n - '0' : n;
         return;
     case 'd': {
-        const bool linePending = m_lineDots > 0;
-        printLine();
-        for (int i = linePending ? 1 : 0; i < n; ++i)
+        // Prints the line in the buffer, if any, and feeds n lines in all.
+        const int lines = std::max(n, m_lineDots > 0 ? 1 : 0);
+        for (int i = 0; i < lines; ++i)
             printLine();
         return;
     }

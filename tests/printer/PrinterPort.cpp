@@ -10,6 +10,14 @@ PrinterPort::PrinterPort(PrintMechanism *mechanism, QObject *parent)
     connect(m_mechanism, &PrintMechanism::linePrinted, this, &PrinterPort::countLine);
 }
 
+PrinterPort::~PrinterPort()
+{
+    // The server deletes the connection after this object's members are
+    // gone: its last signals must not reach them.
+    if (m_connection)
+        m_connection->disconnect(this);
+}
+
 bool PrinterPort::listen(quint16 port, QString *error)
 {
     if (!m_server.listen(QHostAddress::LocalHost, port)) {
