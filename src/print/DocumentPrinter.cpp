@@ -23,7 +23,7 @@ bool DocumentPrinter::print(const PrintRequest &request)
         return printToFile(request);
     if (!request.queue.isEmpty())
         return printToQueue(request);
-    m_error = PrintProblem::of(tr("既没有选打印机，也没有选文件"), PrintProblem::Remedy::TryAgain,
+    m_error = PrintProblem::of(PrintProblem::What::NoDestination,
                                tr("the print request names neither a printer nor a file"));
     return false;
 }
@@ -105,7 +105,7 @@ bool DocumentPrinter::paint(QPagedPaintDevice *device, qreal longest)
 
 Problem DocumentPrinter::unpainted(const QString &step)
 {
-    return PrintProblem::of(tr("没能做出要打印的页面"), PrintProblem::Remedy::TryAgain, step);
+    return PrintProblem::of(PrintProblem::What::NotPainted, step);
 }
 
 QByteArray DocumentPrinter::media(const QPageLayout &page)

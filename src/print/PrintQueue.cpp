@@ -317,40 +317,40 @@ QString PrintQueue::system() const
 
 Problem PrintQueue::noAnswer() const
 {
-    using Remedy = PrintProblem::Remedy;
+    using What = PrintProblem::What;
     if (!m_http)
-        return PrintProblem::of(tr("连不上打印系统"), Remedy::CallCaretaker,
-                                tr("cannot connect to %1").arg(system()));
+        return PrintProblem::of(What::SystemUnreachable, tr("cannot connect to %1").arg(system()));
     if (httpError(m_http.get()) == ETIMEDOUT)
-        return PrintProblem::of(tr("打印系统 %1 秒内没有回答").arg(m_seconds), Remedy::CallCaretaker,
-                                tr("%1 did not answer within %2 seconds").arg(system()).arg(m_seconds));
-    return PrintProblem::of(tr("打印系统没有回答"), Remedy::CallCaretaker,
+        return PrintProblem::of(What::SystemSilentFor,
+                                tr("%1 did not answer within %2 seconds").arg(system()).arg(m_seconds),
+                                QString::number(m_seconds));
+    return PrintProblem::of(What::SystemSilent,
                             Problem::because(tr("%1 did not answer").arg(system()), lastError()));
 }
 
 Problem PrintQueue::missing() const
 {
-    return PrintProblem::of(tr("打印机 %1 不存在").arg(m_name), PrintProblem::Remedy::OtherPrinter,
-                            tr("%1 has no queue %2").arg(system(), m_name));
+    return PrintProblem::of(PrintProblem::What::NoPrinter, tr("%1 has no queue %2").arg(system(), m_name),
+                            m_name);
 }
 
 Problem PrintQueue::rejecting(const QString &reason) const
 {
-    return PrintProblem::of(tr("打印机 %1 不接受打印任务").arg(m_name), PrintProblem::Remedy::OtherPrinter,
-                            Problem::because(tr("queue %1 rejects jobs").arg(m_name), reason));
+    return PrintProblem::of(PrintProblem::What::PrinterRejects,
+                            Problem::because(tr("queue %1 rejects jobs").arg(m_name), reason), m_name);
 }
 
 Problem PrintQueue::refusal() const
 {
-    using Remedy = PrintProblem::Remedy;
+    using What = PrintProblem::What;
     const Status now = status();
     if (!now.answered)
         return now.error;
     if (!now.accepting)
         return rejecting(now.message);
     if (now.stopped)
-        return PrintProblem::of(tr("打印机 %1 已暂停").arg(m_name), Remedy::CheckPrinter,
-                                Problem::because(tr("queue %1 is stopped").arg(m_name), now.message));
+        return PrintProblem::of(What::PrinterPaused,
+                                Problem::because(tr("queue %1 is stopped").arg(m_name), now.message), m_name);
     return Problem();
 }
 
@@ -406,7 +406,7 @@ qreal PrintQueue::longestPage() const
 
 Problem PrintQueue::refusalOfLastRequest() const
 {
-    using Remedy = PrintProblem::Remedy;
+    using What = PrintProblem::What;
     if (httpError(m_http.get()) == ETIMEDOUT || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         return noAnswer();
     const QString said = lastError();
@@ -418,11 +418,12 @@ Problem PrintQueue::refusalOfLastRequest() const
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return PrintProblem::of(tr("没有在打印机 %1 上打印的权限").arg(m_name), Remedy::CallCaretaker,
-                                Problem::because(tr("not allowed to print on queue %1").arg(m_name), said));
+        return PrintProblem::of(What::NotAllowed,
+                                Problem::because(tr("not allowed to print on queue %1").arg(m_name), said),
+                                m_name);
     default:
-        return PrintProblem::of(tr("打印机 %1 没有接受打印任务").arg(m_name), Remedy::TryAgain,
-                                Problem::because(tr("queue %1 did not take the job").arg(m_name), said));
+        return PrintProblem::of(What::JobNotTaken,
+                                Problem::because(tr("queue %1 did not take the job").arg(m_name), said), m_name);
     }
 }
 

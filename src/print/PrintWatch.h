@@ -40,7 +40,7 @@ private:
 
     void ask();
     void look(const Seen &seen);
-    QString sentence(PrintQueue::JobState state, bool queueStopped) const;
+    Problem problem(PrintQueue::JobState state, bool queueStopped, const QString &detail) const;
     QString detail(const Seen &seen) const;
     void finish();
 

@@ -163,42 +163,42 @@ std::optional<char> ReceiptPrinter::readByte(QTcpSocket &socket, const QDeadline
 
 ReceiptPrinter::Outcome ReceiptPrinter::outcome(Result result, Cause cause, const QString &detail) const
 {
-    QString what;
+    using What = PrintProblem::What;
+    What what = What::KitchenNoProof;
     switch (cause) {
     case Cause::None:
-        break;
+        return {result, cause, Problem()};
     case Cause::Refused:
-        what = tr("厨房打印机不接受连接");
+        what = What::KitchenRefused;
         break;
     case Cause::Unreachable:
-        what = tr("连不上厨房打印机");
+        what = What::KitchenUnreachable;
         break;
     case Cause::NoStatus:
-        what = tr("厨房打印机不回答");
+        what = What::KitchenSilent;
         break;
     case Cause::NotAReceiptPrinter:
-        what = tr("连上的不像是小票打印机");
+        what = What::NotAReceiptPrinter;
         break;
     case Cause::PaperOut:
-        what = tr("厨房打印机没纸了");
+        what = What::KitchenPaperOut;
         break;
     case Cause::CoverOpen:
-        what = tr("厨房打印机的盖子开着");
+        what = What::KitchenCoverOpen;
         break;
     case Cause::Offline:
-        what = tr("厨房打印机暂停了");
+        what = What::KitchenOffline;
         break;
     case Cause::Dropped:
-        what = tr("厨房打印机在打印中断开了，不知道这张单打出来没有");
+        what = What::KitchenDropped;
         break;
     case Cause::StoppedWhilePrinting:
-        what = tr("厨房打印机打到一半停了（没纸或开了盖），不知道这张单打全没有");
+        what = What::KitchenStoppedPrinting;
         break;
     case Cause::NoProof:
-        what = tr("厨房打印机没有回答是否打完，不知道这张单打出来没有");
         break;
     }
-    return {result, cause, PrintProblem::of(what, PrintProblem::Remedy::CheckPrinter, detail)};
+    return {result, cause, PrintProblem::of(what, detail)};
 }
 
 QString ReceiptPrinter::printerName() const

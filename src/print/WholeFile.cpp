@@ -56,12 +56,12 @@ bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, Probl
 
 Problem WholeFile::notOpened(const QFileDevice &file, const QString &path)
 {
-    return PrintProblem::of(tr("文件无法写入"), PrintProblem::Remedy::OtherFile,
+    return PrintProblem::of(PrintProblem::What::FileNotWritten,
                             tr("cannot write %1: %2").arg(path, file.errorString()));
 }
 
 Problem WholeFile::notWhole(const QFileDevice &file, const QString &path)
 {
-    return PrintProblem::of(tr("文件没有写完，磁盘可能满了"), PrintProblem::Remedy::OtherFile,
+    return PrintProblem::of(PrintProblem::What::FileNotWhole,
                             tr("%1 was not written whole: %2").arg(path, file.errorString()));
 }
