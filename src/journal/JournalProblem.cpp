@@ -217,6 +217,14 @@ QString JournalProblem::said(Said said, const QString &first, const QString &sec
             .arg(first);
     case Said::OtherSitesOrders:
         return tr("the journal %1 holds orders of site %2").arg(first, second);
+    case Said::StationMissing:
+        return tr("the menu sends dishes to station \"%1\", which the journal does not have; "
+                  "add it first with quorin-menu stations add")
+            .arg(first);
+    case Said::StationInUse:
+        return tr("dishes of the menu go to station \"%1\"; send them elsewhere first "
+                  "(quorin-menu route, or the menu's CSV file)")
+            .arg(first);
     }
     return QString();
 }

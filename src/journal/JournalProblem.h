@@ -104,6 +104,11 @@ public:
         UnnamedSitesOrders,
         // The journal and the other site.
         OtherSitesOrders,
+        // The station that the menu sends dishes to, which the journal does
+        // not have.
+        StationMissing,
+        // The station that the menu's dishes go to, which is to go.
+        StationInUse,
     };
 
     // The screens' words. `table`, for the kinds that name one.
