@@ -2,6 +2,7 @@
 
 #include "journal/JournalConnection.h"
 #include "journal/JournalEngine.h"
+#include "journal/JournalProblem.h"
 #include "journal/JournalValues.h"
 
 #include <QJsonArray>
@@ -151,7 +152,7 @@ bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tic
     if (!query.exec())
         return m_connection.writeFailed(query.lastError(), error);
     if (query.numRowsAffected() != tickets.size()) {
-        *error = tr("order %1 is not in the journal; its kitchen tickets were not written").arg(order);
+        *error = JournalProblem::said(JournalProblem::Said::TicketsWithoutOrder, QString::number(order));
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include "order/KitchenTicket.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -33,8 +32,6 @@ class QSqlQuery;
 // nothing and says why in `error`.
 class TicketLog
 {
-    Q_DECLARE_TR_FUNCTIONS(TicketLog)
-
 public:
     // A ticket's events; its state is its latest one, Waiting before any.
     enum class Event {
