@@ -1,5 +1,4 @@
-#include "print/WholeFile.h"
-#include "print/PrintProblem.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,47 +20,39 @@ bool WholeFile::writeAll(QFileDevice &file, const QByteArray &bytes)
     return true;
 }
 
-bool WholeFile::write(const QString &path, const QByteArray &bytes, Problem *problem)
+WholeFile::Written WholeFile::write(const QString &path, const QByteArray &bytes, QString *detail)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir())
-        return writeInPlace(path, bytes, problem);
+        return writeInPlace(path, bytes, detail);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *problem = notOpened(file, path);
-        return false;
-    }
-    if (!writeAll(file, bytes) || !file.commit()) {
-        // The temporary file goes with `file`; the target stays as it was.
-        *problem = notWhole(file, path);
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return notOpened(file, path, detail);
+    // The temporary file goes with `file`; the target stays as it was.
+    if (!writeAll(file, bytes) || !file.commit())
+        return notWhole(file, path, detail);
+    return Written::Whole;
 }
 
-bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, Problem *problem)
+WholeFile::Written WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, QString *detail)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *problem = notOpened(file, path);
-        return false;
-    }
-    if (!writeAll(file, bytes)) {
-        *problem = notWhole(file, path);
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return notOpened(file, path, detail);
+    if (!writeAll(file, bytes))
+        return notWhole(file, path, detail);
+    return Written::Whole;
 }
 
-Problem WholeFile::notOpened(const QFileDevice &file, const QString &path)
+WholeFile::Written WholeFile::notOpened(const QFileDevice &file, const QString &path, QString *detail)
 {
-    return PrintProblem::of(PrintProblem::What::FileNotWritten,
-                            tr("cannot write %1: %2").arg(path, file.errorString()));
+    *detail = tr("cannot write %1: %2").arg(path, file.errorString());
+    return Written::NotOpened;
 }
 
-Problem WholeFile::notWhole(const QFileDevice &file, const QString &path)
+WholeFile::Written WholeFile::notWhole(const QFileDevice &file, const QString &path, QString *detail)
 {
-    return PrintProblem::of(PrintProblem::What::FileNotWhole,
-                            tr("%1 was not written whole: %2").arg(path, file.errorString()));
+    *detail = tr("%1 was not written whole: %2").arg(path, file.errorString());
+    return Written::NotWhole;
 }

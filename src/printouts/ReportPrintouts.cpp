@@ -85,7 +85,7 @@ std::optional<PrintRequest> ReportPrintouts::destination(const ReportPrintoutOpt
     if (!options.pdfFile().isEmpty())
         return PrintRequest::toFile(options.pdfFile(), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
     const QByteArray server = PrintQueue::server();
-    const PrintProblem silence = PrintQueue::silence(server);
+    const Problem silence = PrintQueue::silence(server);
     if (!silence.isEmpty()) {
         *error = silence.detail;
         return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<PrintRequest> ReportPrintouts::destination(const ReportPrintoutOpt
         name = PrintQueue::defaultQueue(server);
     const PrintQueue queue(name, server);
     if (name.isEmpty() || !queue.exists()) {
-        const PrintProblem unreachable = PrintQueue::unreachable(server);
+        const Problem unreachable = PrintQueue::unreachable(server);
         if (!unreachable.isEmpty())
             *error = unreachable.detail;
         else if (name.isEmpty())
@@ -207,7 +207,7 @@ int ReportPrintouts::send(const ReportPrintoutOptions &options, DocumentPrinter 
             ? Tool::Done : Tool::Failed;
         loop.quit();
     });
-    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const PrintProblem &why) {
+    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const Problem &why) {
         record([&](QString *error) { return journal->markPrintFailed(order, where, why.detail, error); });
         tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
                         .arg(what, queue).arg(printer.job()).arg(why.detail));
