@@ -101,6 +101,11 @@ public:
     // The statements that key orders and events by (site, id), on tables
     // that have just gained their site.
     virtual QStringList siteKeySteps() const = 0;
+    // The statement that makes the table `name` of rows that a site adds
+    // and head office receives: `id`, numbered by the engine, and `site`,
+    // keyed together so that two sites' rows never collide, then `columns`
+    // (definitions and constraints).
+    virtual QString siteRowsTable(const QString &name, const QString &columns) const = 0;
     // An aggregate that joins the texts `value` of a group's rows with
     // `separator` between them, in the order of `order`.
     virtual QString joinedInOrder(const QString &value, const QString &separator,
@@ -151,6 +156,11 @@ public:
     // in words for the screens (the terminal's host).
     virtual std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
                                                                QString *error) = 0;
+    // Claims kitchen ticket `ticket` for this connection's sender, in one
+    // step; the claim goes with the connection, or the process. Claims of
+    // one connection count as one.
+    virtual Lock lockTicket(qint64 ticket, QString *error) = 0;
+    virtual void unlockTicket(qint64 ticket) = 0;
 
 protected:
     JournalEngine(const JournalLocation &location, const QString &connection);

@@ -10,7 +10,7 @@
 class JournalSchema
 {
 public:
-    static constexpr int version = 5;
+    static constexpr int version = 6;
 
     JournalSchema(JournalEngine &engine, JournalAccess access);
 
@@ -24,6 +24,7 @@ public:
 private:
     bool createOrMigrate(JournalEngine::Failure *why);
     QStringList steps(int from) const;
+    QStringList kitchenSteps() const;
 
     JournalEngine &m_engine;
     JournalAccess m_access;

@@ -242,3 +242,13 @@ bool OrderJournal::resetMenu(QString *error)
 {
     return m_menu->reset(error);
 }
+
+std::optional<QList<KitchenStation>> OrderJournal::stations(QString *error)
+{
+    return m_menu->stations(error);
+}
+
+bool OrderJournal::replaceStations(const QList<KitchenStation> &stations, QString *error)
+{
+    return m_menu->replaceStations(stations, error);
+}

@@ -4,6 +4,7 @@
 #include "journal/JournalLocation.h"
 #include "journal/JournalProblem.h"
 #include "journal/JournalSchema.h"
+#include "order/KitchenStation.h"
 #include "order/Menu.h"
 #include "order/OrderSums.h"
 #include "order/StoredOrder.h"
@@ -146,6 +147,9 @@ public:
     // Replaces the whole menu at once, or changes nothing.
     bool replaceMenu(const Menu &menu, QString *error);
     bool resetMenu(QString *error);
+    // The kitchen's stations and their printers, shared as the menu is.
+    std::optional<QList<KitchenStation>> stations(QString *error);
+    bool replaceStations(const QList<KitchenStation> &stations, QString *error);
 
 private:
     bool eventFailed(qint64 order, QString *error);

@@ -36,6 +36,7 @@ public:
     bool mayMigrate(QString *reason) override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
+    QString siteRowsTable(const QString &name, const QString &columns) const override;
     QString joinedInOrder(const QString &value, const QString &separator,
                           const QString &order) const override;
     QString newestFirst() const override;
@@ -52,6 +53,9 @@ public:
     void unlockTable(int table) override;
     std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
                                                        QString *error) override;
+    // A session-level advisory lock per ticket, as a table's claim.
+    Lock lockTicket(qint64 ticket, QString *error) override;
+    void unlockTicket(qint64 ticket) override;
 
 private:
     // A server session that holds a table's claim.

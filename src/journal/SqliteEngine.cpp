@@ -74,6 +74,8 @@ SqliteEngine::~SqliteEngine()
 {
     for (int fd : std::as_const(m_lockFiles))
         ::close(fd);
+    if (m_ticketsLock >= 0)
+        ::close(m_ticketsLock);
 }
 
 bool SqliteEngine::connect(Access access, Failure *why)
@@ -241,6 +243,15 @@ QStringList SqliteEngine::siteKeySteps() const
     return {QStringLiteral("CREATE UNIQUE INDEX quorin_order_by_site ON quorin_order(site, id)")};
 }
 
+QString SqliteEngine::siteRowsTable(const QString &name, const QString &columns) const
+{
+    // Numbered like the orders; the pair is unique for the keys that
+    // point at it.
+    return QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, site TEXT NOT NULL DEFAULT '',"
+                          " %2, UNIQUE (site, id))")
+        .arg(name, columns);
+}
+
 QString SqliteEngine::joinedInOrder(const QString &value, const QString &separator,
                                     const QString &) const
 {
@@ -404,24 +415,36 @@ QString SqliteEngine::holderDetail(int table, const Holder &holder) const
     return tr("%1 is locked by process %2 on %3").arg(lockFile(table), holder.process, holder.host);
 }
 
-JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString *error)
+// Opens `file` and takes its lock; `fd` is the file, open, unless the lock
+// failed. Held elsewhere, the caller closes it.
+JournalEngine::Lock SqliteEngine::takeLock(const QString &file, int *fd, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(lockFile(table)).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
+    *fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (*fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(file, systemError());
         return Lock::Failed;
     }
     struct flock lock = wholeFile();
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        const bool held = errno == EAGAIN || errno == EACCES;
-        if (held)
-            *holder = holderDetail(table, readHolder(fd));
-        else
-            *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
+    if (::fcntl(*fd, F_OFD_SETLK, &lock) == 0)
+        return Lock::Taken;
+    if (errno == EAGAIN || errno == EACCES)
+        return Lock::HeldElsewhere;
+    *error = QStringLiteral("%1: %2").arg(file, systemError());
+    ::close(*fd);
+    *fd = -1;
+    return Lock::Failed;
+}
+
+JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString *error)
+{
+    int fd = -1;
+    const Lock taken = takeLock(lockFile(table), &fd, error);
+    if (taken == Lock::HeldElsewhere) {
+        *holder = holderDetail(table, readHolder(fd));
         ::close(fd);
-        return held ? Lock::HeldElsewhere : Lock::Failed;
     }
+    if (taken != Lock::Taken)
+        return taken;
     const QByteArray who = QSysInfo::machineHostName().toUtf8() + '\n'
         + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
     // Held even where this cannot be written; others then cannot say where.
@@ -455,4 +478,28 @@ std::optional<QHash<int, QString>> SqliteEngine::lockedElsewhere(const QList<int
         ::close(fd);
     }
     return held;
+}
+
+JournalEngine::Lock SqliteEngine::lockTicket(qint64 ticket, QString *error)
+{
+    if (m_ticketsLock < 0) {
+        int fd = -1;
+        const Lock taken = takeLock(m_location.path + QStringLiteral(".tickets.lock"), &fd, error);
+        if (taken == Lock::HeldElsewhere)
+            ::close(fd);
+        if (taken != Lock::Taken)
+            return taken;
+        m_ticketsLock = fd;
+    }
+    m_tickets.insert(ticket);
+    return Lock::Taken;
+}
+
+void SqliteEngine::unlockTicket(qint64 ticket)
+{
+    m_tickets.remove(ticket);
+    if (m_tickets.isEmpty() && m_ticketsLock >= 0) {
+        ::close(m_ticketsLock);
+        m_ticketsLock = -1;
+    }
 }
