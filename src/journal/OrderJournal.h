@@ -25,6 +25,7 @@ class JournalSite;
 class MenuStore;
 class OrderReader;
 class TableClaims;
+class TicketLog;
 
 // Every order that the terminal takes, kept as it happens, and the menu it
 // takes them from: one journal over one connection, which the classes
@@ -150,6 +151,8 @@ public:
     // The kitchen's stations and their printers, shared as the menu is.
     std::optional<QList<KitchenStation>> stations(QString *error);
     bool replaceStations(const QList<KitchenStation> &stations, QString *error);
+    // The kitchen's tickets, for whatever sends them to the printers.
+    TicketLog &tickets() { return *m_tickets; }
 
 private:
     bool eventFailed(qint64 order, QString *error);
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<OrderReader> m_reader;
     std::unique_ptr<MenuStore> m_menu;
     std::unique_ptr<JournalSite> m_site;
+    std::unique_ptr<TicketLog> m_tickets;
     // The table of each order taken here, to name it when a step fails.
     QHash<qint64, int> m_tables;
 };

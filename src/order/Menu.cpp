@@ -294,6 +294,37 @@ QString Menu::stationOf(const QString &title, const QString &name) const
     return {};
 }
 
+QList<KitchenTicket> Menu::kitchenTickets(const QList<OrderedDish> &dishes) const
+{
+    QList<KitchenTicket> tickets;
+    if (!isRouted())
+        return tickets;
+    // Per ticket, where each dish (its tab and name) is among its lines.
+    QList<QHash<std::pair<QString, QString>, qsizetype>> lineOf;
+    for (const OrderedDish &dish : dishes) {
+        const QString station = stationOf(dish.category, dish.name);
+        if (station.isEmpty())
+            continue;
+        qsizetype ticket = 0;
+        while (ticket < tickets.size() && tickets[ticket].station != station)
+            ++ticket;
+        if (ticket == tickets.size()) {
+            tickets.append(KitchenTicket());
+            tickets.last().station = station;
+            lineOf.append(QHash<std::pair<QString, QString>, qsizetype>());
+        }
+        const std::pair<QString, QString> key {dish.category, dish.name};
+        const auto line = lineOf[ticket].constFind(key);
+        if (line != lineOf[ticket].cend()) {
+            ++tickets[ticket].lines[*line].count;
+            continue;
+        }
+        lineOf[ticket].insert(key, tickets[ticket].lines.size());
+        tickets[ticket].lines.append({dish.name, 1});
+    }
+    return tickets;
+}
+
 bool Menu::isRouted() const
 {
     return !stations().isEmpty();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "order/KitchenTicket.h"
+#include "order/StoredOrder.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
@@ -83,6 +86,12 @@ public:
     // Why `name` cannot name a kitchen station (it is blank, or would not
     // read as it is, as for a title), in English; empty when it can.
     static QString stationNameProblem(const QString &name);
+    // What an order holding `dishes` (in the order clicked) tells the
+    // kitchen: a ticket for each station that has dishes among them, in the
+    // order its first dish was clicked, each dish once with its count, in
+    // the order first clicked; none when no dish goes to a station. Only
+    // each ticket's station and lines are filled.
+    QList<KitchenTicket> kitchenTickets(const QList<OrderedDish> &dishes) const;
     // Whether any dish goes to a station.
     bool isRouted() const;
     // Every station a dish goes to, each once, in the order of the menu.
