@@ -36,6 +36,18 @@ StationPrinter::Outcome StationPrinter::print(const KitchenTicket &ticket) const
     return printOnNetwork(ticket);
 }
 
+StationPrinter::Outcome StationPrinter::readiness() const
+{
+    if (m_printer.kind == KitchenPrinter::Kind::Cups) {
+        const PrintProblem refusal = PrintQueue(m_printer.queue).refusal();
+        return refusal.isEmpty() ? Outcome()
+                                 : outcome(ReceiptPrinter::Result::NotPrinted, ReceiptPrinter::Cause::Refused, refusal);
+    }
+    ReceiptPrinter printer(m_printer.host, quint16(m_printer.port));
+    printer.setWaits(m_waits);
+    return printer.readiness();
+}
+
 StationPrinter::Outcome StationPrinter::printOnNetwork(const KitchenTicket &ticket) const
 {
     const TicketEscPos escPos(m_printer.paperMm <= 58 ? TicketEscPos::Paper::Mm58 : TicketEscPos::Paper::Mm80,

@@ -28,6 +28,9 @@ public:
     static QString name(const KitchenPrinter &printer);
 
     Outcome print(const KitchenTicket &ticket) const;
+    // Whether a ticket sent now would be taken, printing nothing: its cause
+    // is None when the printer is ready.
+    Outcome readiness() const;
 
     // How long a CUPS job may take to print before its outcome is unknown.
     void setQueuePatience(int milliseconds) { m_queuePatience = milliseconds; }
