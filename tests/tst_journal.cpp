@@ -88,7 +88,7 @@ void apply(JournalOrder &order, Step step)
 QStringList dishLines(const Takings &takings)
 {
     QStringList said;
-    for (const OrderSums::DishSold &dish : takings.dishesSold())
+    for (const Takings::DishSold &dish : takings.dishesSold())
         said << QStringLiteral("%1 %2 %3").arg(dish.name).arg(dish.count).arg(dish.amount);
     return said;
 }
@@ -638,11 +638,12 @@ void JournalTest::ordersOfAPeriod()
     const QDateTime lastDay(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
     QCOMPARE(journal->orders(lastDay, lastDay.addDays(1), &error)->size(), 1);
     QCOMPARE(journal->listed(lastDay, lastDay.addDays(1), &error)->size(), 1);
-    QCOMPARE(journal->sums(lastDay, lastDay.addDays(1), &error)->byState[1].count, 1);
+    QCOMPARE(Takings(*journal->listed(lastDay, lastDay.addDays(1), &error)).sum(StoredOrder::State::Confirmed).count,
+             1);
 }
 
-// The journal's own sums, made by the database, against the orders read
-// back event by event and summed here.
+// The takings of the orders as a report lists them, from their endings,
+// against the orders read back event by event.
 void JournalTest::sumsAgreeWithTheOrders()
 {
     QFETCH(Engine, engine);
@@ -674,14 +675,14 @@ void JournalTest::sumsAgreeWithTheOrders()
     QVERIFY2(journal->confirm(9, 3, &error), qPrintable(error));
 
     const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
-    QVERIFY2(sums, qPrintable(error));
+    const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(listed, qPrintable(error));
     const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
     QVERIFY2(stored, qPrintable(error));
     const Takings replayed(*stored);
-    const Takings summed(*sums);
+    const Takings summed(*listed);
     using St = StoredOrder::State;
-    const QList<QPair<St, OrderSums::Sum>> expected {
+    const QList<QPair<St, Takings::Sum>> expected {
         {St::Confirmed, {4, 3 + 0 + 31 + 3}}, {St::Discarded, {1, 15}}, {St::Unfinished, {1, 7}}};
     for (const auto &[state, sum] : expected) {
         QCOMPARE(summed.sum(state).count, sum.count);
@@ -717,8 +718,9 @@ void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans_data()
     }
 }
 
-// A journal edited by hand or by another program: the database's sums are
-// still the orders read back event by event.
+// A journal edited by hand or by another program, whose endings keep no
+// dishes: the takings of the orders as a report lists them are still those
+// of the orders read back event by event.
 void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans()
 {
     QFETCH(Engine, engine);
@@ -732,13 +734,15 @@ void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans()
     takeOrders(*journal, {{1, {S::Rice, S::Soup}}, {2, {S::KungPao, S::Rice, S::Confirm}},
                           {3, {S::Soup, S::Rice, S::Discard}}, {4, {S::KungPao, S::Reset, S::Rice}}});
     QVERIFY(m_fixture.run(m_location, edit));
+    QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_event SET dishes = NULL"
+                                                     " WHERE kind IN ('confirmed', 'discarded')")));
     QString error;
     const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
-    QVERIFY2(sums, qPrintable(error));
+    const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(listed, qPrintable(error));
     const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
     QVERIFY2(stored, qPrintable(error));
-    const Takings summed(*sums);
+    const Takings summed(*listed);
     const Takings replayed(*stored);
     QCOMPARE(replayed.sum(StoredOrder::State::Unfinished).count, 2);
     for (auto state : {StoredOrder::State::Unfinished, StoredOrder::State::Confirmed, StoredOrder::State::Discarded}) {
@@ -1196,7 +1200,7 @@ QString serverProcess(const JournalConnection &connection)
 // An engine for `location`, connected as a journal's connection connects
 // it; null, with `why`, when it cannot connect.
 std::unique_ptr<JournalEngine> connectedEngine(const JournalLocation &location, JournalAccess access,
-                                               JournalEngine::Failure *why)
+                                               JournalProblem *why)
 {
     const QString name = QStringLiteral("schema %1").arg(int(access));
     std::unique_ptr<JournalEngine> engine;
@@ -1349,13 +1353,13 @@ void JournalTest::schemaTakesWhatTheDatabaseHolds()
     m_location = fixture.isEmpty() ? m_fixture.fresh(engine)
                                    : m_fixture.withFixture(engine, fixture, QFINDTESTDATA("data/journal"));
     const QStringList before = fixture.isEmpty() ? QStringList() : schemaContents(m_fixture, m_location);
-    JournalEngine::Failure why;
+    JournalProblem why;
     {
         const std::unique_ptr<JournalEngine> connected = connectedEngine(m_location, access, &why);
         QVERIFY2(connected, qPrintable(why.detail));
         JournalSchema schema(*connected, access);
         QCOMPARE(schema.check(&why), problem == JournalConnection::Problem::None);
-        QCOMPARE(why.problem, problem);
+        QCOMPARE(why.kind, problem);
         QCOMPARE(schema.storedVersion(), found);
     }
     if (problem != JournalConnection::Problem::None) {

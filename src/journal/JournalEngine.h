@@ -26,13 +26,6 @@ public:
     using Access = JournalAccess;
     using Problem = JournalProblem::Kind;
 
-    // Why no order can be taken: the kind, and the driver's or the
-    // system's own words.
-    struct Failure {
-        Problem problem = Problem::None;
-        QString detail;
-    };
-
     // What the database holds, read before anything is written.
     struct Schema {
         // Marked as a Quorin journal.
@@ -55,7 +48,7 @@ public:
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
 
     // Opens the connection, or opens it again after it was lost.
-    virtual bool connect(Access access, Failure *why) = 0;
+    virtual bool connect(Access access, JournalProblem *why) = 0;
     // Whether the connection has gone since it was opened.
     virtual bool isLost() const = 0;
     // Whether a server that was gone may be tried again without the screen
@@ -120,9 +113,6 @@ public:
     // its end before it sends the first row: a report would wait for the
     // whole result before it could read any of it.
     virtual bool bindsLongReads() const { return true; }
-    // Whether a cast of any text to a number gives the number it begins
-    // with, as Price reads it, instead of failing the statement.
-    virtual bool castsAnyText() const { return true; }
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends. `failure` says why not.
     virtual bool beginSchemaChange(QSqlError *failure) = 0;

@@ -9,7 +9,7 @@ JournalSchema::JournalSchema(JournalEngine &engine, JournalAccess access)
 {
 }
 
-bool JournalSchema::check(JournalEngine::Failure *why)
+bool JournalSchema::check(JournalProblem *why)
 {
     using Problem = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
@@ -69,7 +69,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
             *why = {Problem::Missing, QString()};
         else if (schema->version < version)
             *why = {Problem::Older, QString()};
-        return why->problem == Problem::None;
+        return why->kind == Problem::None;
     }
     if (!m_engine.prepareForWriting()) {
         *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, m_engine.busyDetail()};
@@ -77,8 +77,8 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     }
     // A journal of this version, as read above, is not read again.
     if (schema->version < version && !createOrMigrate(why)) {
-        if (why->problem == Problem::None)
-            why->problem = Problem::CannotOpen;
+        if (why->kind == Problem::None)
+            why->kind = Problem::CannotOpen;
         if (why->detail.isEmpty())
             why->detail = m_engine.database().lastError().text().trimmed();
         return false;
@@ -87,7 +87,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     return true;
 }
 
-bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
+bool JournalSchema::createOrMigrate(JournalProblem *why)
 {
     if (QSqlError failure; !m_engine.beginSchemaChange(&failure)) {
         // Another program's write lock held longer than a write waits.

@@ -1,6 +1,7 @@
 #include "journal/MenuStore.h"
 
 #include "journal/JournalConnection.h"
+#include "journal/JournalProblem.h"
 #include "journal/JournalValues.h"
 
 #include <QSqlError>
@@ -119,10 +120,7 @@ bool MenuStore::write(const Menu *menu, QString *error)
             written = query.exec();
         }
     }
-    return finish(query, written,
-                  tr("the menu sends dishes to station \"%1\", which the journal does not have; "
-                     "add it first with quorin-menu stations add"),
-                  error);
+    return finish(query, written, JournalProblem::Said::StationMissing, error);
 }
 
 bool MenuStore::begin(QString *error)
@@ -136,14 +134,14 @@ bool MenuStore::begin(QString *error)
 // Ends the transaction whose statements ran when `written`: committed, or
 // rolled back when the menu would send a dish to a station that is not
 // there, and then `refusal` names it.
-bool MenuStore::finish(QSqlQuery &query, bool written, const QString &refusal, QString *error)
+bool MenuStore::finish(QSqlQuery &query, bool written, JournalProblem::Said refusal, QString *error)
 {
     QSqlDatabase db = m_connection.database();
     const std::optional<QString> missing = written ? unknownStation(query) : std::nullopt;
     if (missing && !missing->isEmpty()) {
         db.rollback();
         if (error)
-            *error = refusal.arg(*missing);
+            *error = JournalProblem::said(refusal, *missing);
         return false;
     }
     if (missing && db.commit())
@@ -198,10 +196,7 @@ bool MenuStore::replaceStations(const QList<KitchenStation> &stations, QString *
     if (!begin(error))
         return false;
     QSqlQuery query(m_connection.database());
-    return finish(query, writeStations(query, stations),
-                  tr("dishes of the menu go to station \"%1\"; send them elsewhere first "
-                     "(quorin-menu route, or the menu's CSV file)"),
-                  error);
+    return finish(query, writeStations(query, stations), JournalProblem::Said::StationInUse, error);
 }
 
 bool MenuStore::writeStations(QSqlQuery &query, const QList<KitchenStation> &stations)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "journal/JournalProblem.h"
 #include "order/KitchenStation.h"
 #include "order/Menu.h"
 
-#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -20,8 +20,6 @@ class QSqlQuery;
 // changes nothing and says why in `error`.
 class MenuStore
 {
-    Q_DECLARE_TR_FUNCTIONS(MenuStore)
-
 public:
     explicit MenuStore(JournalConnection &connection);
 
@@ -42,7 +40,7 @@ private:
     bool write(const Menu *menu, QString *error);
     bool writeStations(QSqlQuery &query, const QList<KitchenStation> &stations);
     bool begin(QString *error);
-    bool finish(QSqlQuery &query, bool written, const QString &refusal, QString *error);
+    bool finish(QSqlQuery &query, bool written, JournalProblem::Said refusal, QString *error);
     // In a transaction: a station that the menu sends dishes to and the
     // journal does not have, empty when there is none; nothing when it
     // could not be read.

@@ -207,12 +207,6 @@ std::optional<QList<SiteRows>> OrderJournal::sites(QString *error)
     return m_reader->sites(error);
 }
 
-std::optional<OrderSums> OrderJournal::sums(const QDateTime &from, const QDateTime &to,
-                                           QString *error)
-{
-    return m_reader->sums(from, to, error);
-}
-
 std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
 {
     return m_connection->integrityProblems(error);

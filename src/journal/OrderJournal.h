@@ -6,7 +6,6 @@
 #include "journal/JournalSchema.h"
 #include "order/KitchenStation.h"
 #include "order/Menu.h"
-#include "order/OrderSums.h"
 #include "order/StoredOrder.h"
 
 #include <QDateTime>
@@ -117,10 +116,6 @@ public:
     // printer.
     std::optional<QList<StoredOrder>> listed(const QDateTime &from, const QDateTime &to,
                                              QString *error);
-    // What the orders opened in [from, to) came to, summed by the database
-    // without reading them out. An order neither confirmed nor holding a
-    // dish is not counted: a table opened and left with nothing on it.
-    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
     // The site this journal's orders are taken at: unnamed (empty) until it
     // is named, for a lone restaurant.

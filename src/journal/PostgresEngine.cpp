@@ -1,5 +1,7 @@
 #include "journal/PostgresEngine.h"
 
+#include "journal/JournalProblem.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -110,11 +112,10 @@ QString PostgresEngine::connectOptions()
         .arg(client, applicationName(), server);
 }
 
-bool PostgresEngine::connect(Access, Failure *why)
+bool PostgresEngine::connect(Access, JournalProblem *why)
 {
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
-        *why = {Problem::CannotOpen,
-                tr("Qt's PostgreSQL driver (Debian package libqt6sql6-psql) is not installed")};
+        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NoPostgresDriver)};
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -313,7 +314,7 @@ bool askRights(QSqlQuery &query, const QString &question, QString *reason)
         return true;
     *reason = query.lastError().text().trimmed();
     if (reason->isEmpty())
-        *reason = PostgresEngine::tr("the server did not say whether this user may write");
+        *reason = JournalProblem::said(JournalProblem::Said::RightsUnknown);
     return false;
 }
 
@@ -330,10 +331,9 @@ bool PostgresEngine::mayRecordOrders(QString *reason)
                    reason))
         return false;
     if (query.value(0).toBool())
-        *reason = tr("the database is read-only");
+        *reason = JournalProblem::said(JournalProblem::Said::DatabaseReadOnly);
     else if (!query.value(1).toBool() || !query.value(2).toBool())
-        *reason = tr("user %1 may not add orders to quorin_order and quorin_event")
-                      .arg(database().userName());
+        *reason = JournalProblem::said(JournalProblem::Said::MayNotAddOrders, database().userName());
     return reason->isEmpty();
 }
 
@@ -349,9 +349,7 @@ bool PostgresEngine::mayMigrate(QString *reason)
                    reason))
         return false;
     if (!query.value(0).toBool())
-        *reason = tr("user %1 does not own the journal's tables, and so cannot bring them up to this "
-                     "version; start Quorin on it once as their owner")
-                      .arg(database().userName());
+        *reason = JournalProblem::said(JournalProblem::Said::MayNotMigrate, database().userName());
     return reason->isEmpty();
 }
 
@@ -474,11 +472,11 @@ JournalEngine::Lock PostgresEngine::lockTable(int table, QString *holder, QStrin
     QString ignored;
     const auto held = sessionsHolding({table}, &ignored);
     if (!held || !held->contains(table)) {
-        *holder = tr("table %1 is locked by another session").arg(table);
+        *holder = JournalProblem::said(JournalProblem::Said::TableLockedBySession, QString::number(table));
     } else {
         const Session session = held->value(table);
-        *holder = tr("table %1 is locked by \"%2\" (server process %3)")
-                      .arg(QString::number(table), session.application, session.pid);
+        *holder = JournalProblem::said(JournalProblem::Said::TableLockedByApplication, QString::number(table),
+                                       session.application, session.pid);
     }
     return Lock::HeldElsewhere;
 }

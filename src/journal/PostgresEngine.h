@@ -12,8 +12,6 @@
 // notice a dead terminal within seconds.
 class PostgresEngine : public JournalEngine
 {
-    Q_DECLARE_TR_FUNCTIONS(PostgresEngine)
-
 public:
     PostgresEngine(const JournalLocation &location, const QString &connection);
     ~PostgresEngine() override;
@@ -24,7 +22,7 @@ public:
     // libpq's connection options of every terminal.
     static QString connectOptions();
 
-    bool connect(Access access, Failure *why) override;
+    bool connect(Access access, JournalProblem *why) override;
     bool isLost() const override;
     bool mayAnswer() override;
     std::optional<Schema> readSchema() override;
@@ -41,7 +39,6 @@ public:
                           const QString &order) const override;
     QString newestFirst() const override;
     bool bindsLongReads() const override { return false; }
-    bool castsAnyText() const override { return false; }
     bool beginSchemaChange(QSqlError *failure) override;
     bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;

@@ -1,5 +1,6 @@
 #include "journal/SqliteEngine.h"
 
+#include "journal/JournalProblem.h"
 #include "settings/SettingFile.h"
 
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ SqliteEngine::~SqliteEngine()
         ::close(m_ticketsLock);
 }
 
-bool SqliteEngine::connect(Access access, Failure *why)
+bool SqliteEngine::connect(Access access, JournalProblem *why)
 {
     const QFileInfo info(m_location.path);
     if (access == Access::ReadOnly && !info.exists()) {
@@ -86,7 +87,7 @@ bool SqliteEngine::connect(Access access, Failure *why)
         return false;
     }
     if (info.exists() && !info.isFile()) {
-        *why = {Problem::CannotOpen, tr("not a file")};
+        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
         return false;
     }
     if (!info.exists() && !createFile(why))
@@ -141,7 +142,7 @@ bool SqliteEngine::connect(Access access, Failure *why)
 }
 
 // The journal's file and the folders on the way, for this user alone.
-bool SqliteEngine::createFile(Failure *why)
+bool SqliteEngine::createFile(JournalProblem *why)
 {
     const QByteArray path = QFile::encodeName(m_location.path);
     const int fd = SettingFile::makePrivateFolder(QFileInfo(m_location.path).absolutePath())
@@ -292,12 +293,12 @@ bool SqliteEngine::stillOurs(QString *detail) const
     struct stat now {};
     if (::stat(QFile::encodeName(m_location.path).constData(), &now) != 0
         || quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode) {
-        *detail = tr("%1 was moved or replaced").arg(m_location.path);
+        *detail = JournalProblem::said(JournalProblem::Said::Moved, m_location.path);
         return false;
     }
     QByteArray changed;
     if (!openAsNamed(m_logNames, &changed)) {
-        *detail = tr("%1 was removed or replaced while open").arg(QFile::decodeName(changed));
+        *detail = JournalProblem::said(JournalProblem::Said::ReplacedWhileOpen, QFile::decodeName(changed));
         return false;
     }
     return true;
@@ -404,15 +405,16 @@ SqliteEngine::Holder SqliteEngine::readHolder(int fd)
 // Where the screens say a table is held: the terminal's host, as staff name it.
 QString SqliteEngine::holderName(const Holder &holder)
 {
-    return holder.host.isEmpty() ? tr("这台机器上的另一个点菜程序") : holder.host;
+    return holder.host.isEmpty() ? JournalProblem::unnamedHolderText() : holder.host;
 }
 
 // The same for whoever repairs the terminal: the process and its lock file.
 QString SqliteEngine::holderDetail(int table, const Holder &holder) const
 {
     if (holder.host.isEmpty())
-        return tr("%1 is locked by a process that did not write its name").arg(lockFile(table));
-    return tr("%1 is locked by process %2 on %3").arg(lockFile(table), holder.process, holder.host);
+        return JournalProblem::said(JournalProblem::Said::LockedByUnnamedProcess, lockFile(table));
+    return JournalProblem::said(JournalProblem::Said::LockedByProcess, lockFile(table), holder.process,
+                                holder.host);
 }
 
 // Opens `file` and takes its lock; `fd` is the file, open, unless the lock

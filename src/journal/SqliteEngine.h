@@ -13,13 +13,11 @@ class QSqlQuery;
 // holding it ends.
 class SqliteEngine : public JournalEngine
 {
-    Q_DECLARE_TR_FUNCTIONS(SqliteEngine)
-
 public:
     SqliteEngine(const JournalLocation &location, const QString &connection);
     ~SqliteEngine() override;
 
-    bool connect(Access access, Failure *why) override;
+    bool connect(Access access, JournalProblem *why) override;
     bool isLost() const override { return false; }
     std::optional<Schema> readSchema() override;
     std::optional<QStringList> integrityProblems() override;
@@ -51,7 +49,7 @@ public:
 private:
     Lock lockTickets(QString *error);
     void unlockTicketsIfUnclaimed();
-    bool createFile(Failure *why);
+    bool createFile(JournalProblem *why);
     bool switchToWriteAheadLog(QSqlQuery &query);
     QString lockFile(int table) const;
     static Lock takeLock(const QString &file, int *fd, QString *error);

@@ -1,4 +1,5 @@
 #include "print/PrintQueue.h"
+#include "print/PrintProblem.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -289,24 +290,24 @@ PrintQueue::Status PrintQueue::status() const
     return now;
 }
 
-PrintProblem PrintQueue::silence(const QByteArray &server, int seconds)
+Problem PrintQueue::silence(const QByteArray &server, int seconds)
 {
     QElapsedTimer connecting;
     connecting.start();
     PrintQueue system(QString(), server, seconds);
     if (!system.m_http)
-        return connecting.elapsed() < 1000 ? PrintProblem() : system.noAnswer();
+        return connecting.elapsed() < 1000 ? Problem() : system.noAnswer();
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     Response response(cupsDoRequest(system.m_http.get(), request, "/"), &ippDelete);
     // Any answer will do, "there is no default printer" too.
-    return response ? PrintProblem() : system.noAnswer();
+    return response ? Problem() : system.noAnswer();
 }
 
-PrintProblem PrintQueue::unreachable(const QByteArray &server)
+Problem PrintQueue::unreachable(const QByteArray &server)
 {
     const PrintQueue system(QString(), server);
-    return system.m_http ? PrintProblem() : system.noAnswer();
+    return system.m_http ? Problem() : system.noAnswer();
 }
 
 QString PrintQueue::system() const
@@ -314,47 +315,47 @@ QString PrintQueue::system() const
     return tr("the print system (CUPS) at %1").arg(QString::fromUtf8(m_server));
 }
 
-PrintProblem PrintQueue::noAnswer() const
+Problem PrintQueue::noAnswer() const
 {
-    using Remedy = PrintProblem::Remedy;
+    using What = PrintProblem::What;
     if (!m_http)
-        return PrintProblem::of(tr("连不上打印系统"), Remedy::CallCaretaker,
-                                tr("cannot connect to %1").arg(system()));
+        return PrintProblem::of(What::SystemUnreachable, tr("cannot connect to %1").arg(system()));
     if (httpError(m_http.get()) == ETIMEDOUT)
-        return PrintProblem::of(tr("打印系统 %1 秒内没有回答").arg(m_seconds), Remedy::CallCaretaker,
-                                tr("%1 did not answer within %2 seconds").arg(system()).arg(m_seconds));
-    return PrintProblem::of(tr("打印系统没有回答"), Remedy::CallCaretaker,
-                            PrintProblem::because(tr("%1 did not answer").arg(system()), lastError()));
+        return PrintProblem::of(What::SystemSilentFor,
+                                tr("%1 did not answer within %2 seconds").arg(system()).arg(m_seconds),
+                                QString::number(m_seconds));
+    return PrintProblem::of(What::SystemSilent,
+                            Problem::because(tr("%1 did not answer").arg(system()), lastError()));
 }
 
-PrintProblem PrintQueue::missing() const
+Problem PrintQueue::missing() const
 {
-    return PrintProblem::of(tr("打印机 %1 不存在").arg(m_name), PrintProblem::Remedy::OtherPrinter,
-                            tr("%1 has no queue %2").arg(system(), m_name));
+    return PrintProblem::of(PrintProblem::What::NoPrinter, tr("%1 has no queue %2").arg(system(), m_name),
+                            m_name);
 }
 
-PrintProblem PrintQueue::rejecting(const QString &reason) const
+Problem PrintQueue::rejecting(const QString &reason) const
 {
-    return PrintProblem::of(tr("打印机 %1 不接受打印任务").arg(m_name), PrintProblem::Remedy::OtherPrinter,
-                            PrintProblem::because(tr("queue %1 rejects jobs").arg(m_name), reason));
+    return PrintProblem::of(PrintProblem::What::PrinterRejects,
+                            Problem::because(tr("queue %1 rejects jobs").arg(m_name), reason), m_name);
 }
 
-PrintProblem PrintQueue::refusal() const
+Problem PrintQueue::refusal() const
 {
-    using Remedy = PrintProblem::Remedy;
+    using What = PrintProblem::What;
     const Status now = status();
     if (!now.answered)
         return now.error;
     if (!now.accepting)
         return rejecting(now.message);
     if (now.stopped)
-        return PrintProblem::of(tr("打印机 %1 已暂停").arg(m_name), Remedy::CheckPrinter,
-                                PrintProblem::because(tr("queue %1 is stopped").arg(m_name), now.message));
-    return PrintProblem();
+        return PrintProblem::of(What::PrinterPaused,
+                                Problem::because(tr("queue %1 is stopped").arg(m_name), now.message), m_name);
+    return Problem();
 }
 
 int PrintQueue::submit(const QByteArray &pdf, const QString &title, const Options &options,
-                       PrintProblem *problem) const
+                       Problem *problem) const
 {
     if (!m_http) {
         *problem = noAnswer();
@@ -403,9 +404,9 @@ qreal PrintQueue::longestPage() const
     return longest / 100.0 / 25.4 * 72;
 }
 
-PrintProblem PrintQueue::refusalOfLastRequest() const
+Problem PrintQueue::refusalOfLastRequest() const
 {
-    using Remedy = PrintProblem::Remedy;
+    using What = PrintProblem::What;
     if (httpError(m_http.get()) == ETIMEDOUT || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         return noAnswer();
     const QString said = lastError();
@@ -417,11 +418,12 @@ PrintProblem PrintQueue::refusalOfLastRequest() const
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return PrintProblem::of(tr("没有在打印机 %1 上打印的权限").arg(m_name), Remedy::CallCaretaker,
-                                PrintProblem::because(tr("not allowed to print on queue %1").arg(m_name), said));
+        return PrintProblem::of(What::NotAllowed,
+                                Problem::because(tr("not allowed to print on queue %1").arg(m_name), said),
+                                m_name);
     default:
-        return PrintProblem::of(tr("打印机 %1 没有接受打印任务").arg(m_name), Remedy::TryAgain,
-                                PrintProblem::because(tr("queue %1 did not take the job").arg(m_name), said));
+        return PrintProblem::of(What::JobNotTaken,
+                                Problem::because(tr("queue %1 did not take the job").arg(m_name), said), m_name);
     }
 }
 

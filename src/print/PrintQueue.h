@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ public:
         // What the printer last said (out of paper, cannot be reached, …).
         QString message;
         // Why there is no answer, when there is none.
-        PrintProblem error;
+        Problem error;
     };
 
     // Options for the job, name and value, as CUPS takes them.
@@ -62,21 +62,21 @@ public:
     // does not answer within seconds, and would hold up whoever asks it.
     // Empty when it answered, and when there is no print system at all,
     // which Qt's print dialog learns at once too (it then offers a PDF file).
-    static PrintProblem silence(const QByteArray &server, int seconds = answerSeconds);
+    static Problem silence(const QByteArray &server, int seconds = answerSeconds);
     // Why the print system cannot be reached at all (none runs there, and
     // Qt then lists no printer); empty when it takes the connection.
-    static PrintProblem unreachable(const QByteArray &server);
+    static Problem unreachable(const QByteArray &server);
 
     // Why a job sent now would not print: the queue is stopped, refuses
     // jobs, is gone, or the print system does not answer. Empty when a job
     // would be taken and printed.
-    PrintProblem refusal() const;
+    Problem refusal() const;
 
     // Hands `pdf` over as one job named `title`; returns the job's number,
     // or 0 with the reason in `problem` when the print system did not take it
     // whole (a job begun is then cancelled).
     int submit(const QByteArray &pdf, const QString &title, const Options &options,
-               PrintProblem *problem) const;
+               Problem *problem) const;
 
     // The longest page the queue's printer cuts, in points; 0 when it does
     // not say.
@@ -105,11 +105,11 @@ public:
 
 private:
     PrintQueue(const QString &name, const QByteArray &server, int seconds);
-    PrintProblem noAnswer() const;
-    PrintProblem missing() const;
-    PrintProblem rejecting(const QString &reason) const;
+    Problem noAnswer() const;
+    Problem missing() const;
+    Problem rejecting(const QString &reason) const;
     // Why the request that just failed on this thread was refused.
-    PrintProblem refusalOfLastRequest() const;
+    Problem refusalOfLastRequest() const;
     // The print system, as its detail names it.
     QString system() const;
 

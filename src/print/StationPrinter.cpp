@@ -39,7 +39,7 @@ StationPrinter::Outcome StationPrinter::print(const KitchenTicket &ticket) const
 StationPrinter::Outcome StationPrinter::readiness() const
 {
     if (m_printer.kind == KitchenPrinter::Kind::Cups) {
-        const PrintProblem refusal = PrintQueue(m_printer.queue).refusal();
+        const Problem refusal = PrintQueue(m_printer.queue).refusal();
         return refusal.isEmpty() ? Outcome()
                                  : outcome(ReceiptPrinter::Result::NotPrinted, ReceiptPrinter::Cause::Refused, refusal);
     }
@@ -84,23 +84,23 @@ StationPrinter::Outcome StationPrinter::followJob(int job) const
     while (!deadline.hasExpired()) {
         state = queue.jobState(job);
         if (state == PrintQueue::JobState::Printed)
-            return outcome(ReceiptPrinter::Result::Printed, ReceiptPrinter::Cause::None, PrintProblem());
+            return outcome(ReceiptPrinter::Result::Printed, ReceiptPrinter::Cause::None, Problem());
         if (state == PrintQueue::JobState::Cancelled || state == PrintQueue::JobState::Aborted)
             return outcome(ReceiptPrinter::Result::NotPrinted, ReceiptPrinter::Cause::Refused,
-                           PrintProblem::of(tr("打印系统取消了厨房单"), PrintProblem::Remedy::CheckPrinter,
-                                            tr("CUPS ended job %1 on %2 before it printed")
+                           PrintProblem::of(PrintProblem::What::KitchenJobEnded,
+                                            QStringLiteral("CUPS ended job %1 on %2 before it printed")
                                                 .arg(job).arg(m_printer.queue)));
         QThread::msleep(queuePollMs);
     }
     return outcome(ReceiptPrinter::Result::Unknown, ReceiptPrinter::Cause::NoProof,
-                   PrintProblem::of(tr("厨房单还在打印队列里，不知道是否已经打出"),
-                                    PrintProblem::Remedy::CheckPrinter,
-                                    tr("job %1 on %2 had not printed after %3 s")
-                                        .arg(job).arg(m_printer.queue).arg(m_queuePatience / 1000)));
+                   PrintProblem::of(PrintProblem::What::KitchenJobWaits,
+                                    QStringLiteral("job %1 on %2 had not printed after %3 s")
+                                        .arg(job).arg(m_printer.queue).arg(m_queuePatience / 1000),
+                                    QString::number(m_queuePatience / 1000)));
 }
 
 StationPrinter::Outcome StationPrinter::outcome(ReceiptPrinter::Result result, ReceiptPrinter::Cause cause,
-                                                const PrintProblem &problem) const
+                                                const Problem &problem) const
 {
     Outcome out;
     out.result = result;

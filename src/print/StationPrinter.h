@@ -4,7 +4,6 @@
 #include "order/KitchenTicket.h"
 #include "print/ReceiptPrinter.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 // Prints one kitchen ticket on one of a station's printers, whichever kind
@@ -17,8 +16,6 @@
 // is bounded, the longest by the proof's.
 class StationPrinter
 {
-    Q_DECLARE_TR_FUNCTIONS(StationPrinter)
-
 public:
     using Outcome = ReceiptPrinter::Outcome;
 
@@ -41,7 +38,7 @@ private:
     Outcome printOnQueue(const KitchenTicket &ticket) const;
     Outcome followJob(int job) const;
     Outcome outcome(ReceiptPrinter::Result result, ReceiptPrinter::Cause cause,
-                    const PrintProblem &problem) const;
+                    const Problem &problem) const;
 
     KitchenPrinter m_printer;
     ReceiptPrinter::Waits m_waits;

@@ -1,6 +1,7 @@
 #include "service/KitchenSender.h"
 
 #include "journal/OrderJournal.h"
+#include "print/PrintProblem.h"
 #include "print/StationPrinter.h"
 
 #include <QTimer>
@@ -58,12 +59,10 @@ void KitchenSender::recordAbandoned(const QDateTime &since)
     if (!abandoned)
         return;
     for (const TicketLog::Stored &ticket : *abandoned) {
-        const QString why = tr("the terminal that sent it to %1 stopped before the printer answered")
+        const QString why = QStringLiteral("the terminal that sent it to %1 stopped before the printer answered")
                                 .arg(ticket.printer);
         if (record(ticket.id, TicketLog::Event::Unknown, ticket.printer, why))
-            tell(Told::Kind::Unknown, ticket,
-                 PrintProblem::of(tr("发送厨房单的终端在打印机回答之前停了"),
-                                  PrintProblem::Remedy::CheckPrinter, why));
+            tell(Told::Kind::Unknown, ticket, PrintProblem::of(PrintProblem::What::KitchenSenderStopped, why));
         tickets.release(ticket.id);
     }
 }
@@ -132,9 +131,9 @@ bool KitchenSender::sendToBackup(const TicketLog::Stored &ticket, const KitchenS
             tell(Told::Kind::OnBackup, ticket, first.problem);
         return true;
     }
-    const QString why = tr("%1; the backup %2: %3").arg(first.problem.detail, backup, outcome.problem.detail);
+    const QString why = QStringLiteral("%1; the backup %2: %3").arg(first.problem.detail, backup, outcome.problem.detail);
     record(ticket.id, TicketLog::Event::Failed, StationPrinter::name(station.printer), why);
-    tell(Told::Kind::Waiting, ticket, PrintProblem {first.problem.text, why});
+    tell(Told::Kind::Waiting, ticket, Problem {first.problem.text, why});
     return false;
 }
 
@@ -179,7 +178,7 @@ bool KitchenSender::record(qint64 ticket, TicketLog::Event event, const QString 
     return m_journal->tickets().record(ticket, event, printer, reason, &error);
 }
 
-void KitchenSender::tell(Told::Kind kind, const TicketLog::Stored &ticket, const PrintProblem &problem)
+void KitchenSender::tell(Told::Kind kind, const TicketLog::Stored &ticket, const Problem &problem)
 {
     if (kind == Told::Kind::Waiting && m_toldWaiting.contains(ticket.id))
         return;

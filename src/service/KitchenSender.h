@@ -3,7 +3,7 @@
 #include "journal/JournalLocation.h"
 #include "journal/TicketLog.h"
 #include "order/KitchenStation.h"
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 #include "print/ReceiptPrinter.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ public:
         Kind kind = Kind::Waiting;
         qint64 ticket = 0;
         KitchenTicket value;
-        PrintProblem problem;
+        Problem problem;
     };
 
     // How often a pass comes while any ticket waits.
@@ -80,7 +80,7 @@ private:
     ReceiptPrinter::Outcome readiness(const KitchenPrinter &printer) const;
     bool record(qint64 ticket, TicketLog::Event event, const QString &printer,
                 const QString &reason);
-    void tell(Told::Kind kind, const TicketLog::Stored &ticket, const PrintProblem &problem);
+    void tell(Told::Kind kind, const TicketLog::Stored &ticket, const Problem &problem);
 
     JournalLocation m_location;
     std::unique_ptr<OrderJournal> m_journal;

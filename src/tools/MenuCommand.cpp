@@ -464,7 +464,7 @@ bool MenuCommand::writeMenuFile(const QString &name, const QByteArray &bytes, QS
         *error = tr("cannot write the menu to standard output");
         return false;
     }
-    PrintProblem problem;
+    Problem problem;
     if (WholeFile::write(name, bytes, &problem))
         return true;
     *error = problem.detail;

@@ -163,7 +163,7 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
     if (m_parser.isSet(pdfOption))
         return PrintRequest::toFile(m_parser.value(pdfOption), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
     const QByteArray server = PrintQueue::server();
-    const PrintProblem silence = PrintQueue::silence(server);
+    const Problem silence = PrintQueue::silence(server);
     if (!silence.isEmpty()) {
         *error = silence.detail;
         return std::nullopt;
@@ -174,7 +174,7 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
         name = PrintQueue::defaultQueue(server);
     const PrintQueue queue(name, server);
     if (name.isEmpty() || !queue.exists()) {
-        const PrintProblem unreachable = PrintQueue::unreachable(server);
+        const Problem unreachable = PrintQueue::unreachable(server);
         if (!unreachable.isEmpty())
             *error = unreachable.detail;
         else if (name.isEmpty())
@@ -310,7 +310,7 @@ int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request,
             ? Tool::Done : Tool::Failed;
         loop.quit();
     });
-    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const PrintProblem &why) {
+    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const Problem &why) {
         record([&](QString *error) { return journal->markPrintFailed(order, where, why.detail, error); });
         m_tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
                         .arg(what, queue).arg(printer.job()).arg(why.detail));
