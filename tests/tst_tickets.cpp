@@ -9,6 +9,7 @@
 #include "journal/TicketLog.h"
 #include "order/Menu.h"
 
+#include <QSysInfo>
 #include <QTest>
 
 namespace {
@@ -223,6 +224,18 @@ void TicketsTest::twoSendersNeverClaimTheSameTicket()
     QCOMPARE(states->at(0).state, TicketLog::Event::Printed);
     QCOMPARE(states->at(2).state, TicketLog::Event::Failed);
     QCOMPARE(states->at(2).reason, QStringLiteral("paper out"));
+    const std::optional<QList<TicketLog::Stored>> history = first->tickets().history(claimed[0], &error);
+    QVERIFY(history && history->size() == 2);
+    QCOMPARE(history->at(0).state, TicketLog::Event::Sent);
+    QCOMPARE(history->at(1).state, TicketLog::Event::Printed);
+    // The terminal that confirmed the orders is told of the ticket that
+    // failed, once.
+    const std::optional<QList<TicketLog::Stored>> told = first->tickets().toTell(QSysInfo::machineHostName(), 0, &error);
+    QVERIFY2(told && told->size() == 1, qPrintable(error));
+    QCOMPARE(told->first().id, failedOne);
+    QCOMPARE(told->first().reason, QStringLiteral("paper out"));
+    QCOMPARE(first->tickets().toTell(QSysInfo::machineHostName(), told->first().eventId, &error)->size(), 0);
+    QCOMPARE(first->tickets().toTell(QStringLiteral("another-till"), 0, &error)->size(), 0);
 }
 
 QTEST_MAIN(TicketsTest)

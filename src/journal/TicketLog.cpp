@@ -2,6 +2,7 @@
 
 #include "journal/JournalConnection.h"
 #include "journal/JournalEngine.h"
+#include "journal/JournalProblem.h"
 #include "journal/JournalValues.h"
 
 #include <QJsonArray>
@@ -82,16 +83,29 @@ QString waitingKinds()
     return kinds.join(QStringLiteral(", "));
 }
 
+// The columns of a ticket (t) and of one of its events (e), as fromRow reads
+// them.
+const char *const ticketColumns =
+    "SELECT t.site, t.id, t.order_id, t.station, t.table_no, t.operator_name, t.at_utc, t.utc_offset,"
+    " t.dishes, e.kind, e.at_utc, e.utc_offset, e.printer, e.reason, e.id";
+
 // Every ticket with its latest event, if any: the statement's start, to
-// which a condition on `t` (the ticket) and `e` (its latest event) is added.
+// which a condition on `t` and `e` is added.
 QString ticketsWithLatest()
 {
-    return QStringLiteral(
-    "SELECT t.site, t.id, t.order_id, t.station, t.table_no, t.operator_name, t.at_utc, t.utc_offset,"
-    " t.dishes, e.kind, e.at_utc, e.utc_offset, e.printer, e.reason"
-    " FROM quorin_ticket t LEFT JOIN quorin_ticket_event e ON e.site = t.site AND e.ticket_id = t.id"
-    " AND e.id = (SELECT max(l.id) FROM quorin_ticket_event l WHERE l.site = t.site AND l.ticket_id = t.id)"
-    " WHERE t.site = (%1)").arg(ownSite);
+    return QLatin1String(ticketColumns)
+        + QStringLiteral(" FROM quorin_ticket t LEFT JOIN quorin_ticket_event e ON e.site = t.site"
+                         " AND e.ticket_id = t.id AND e.id = (SELECT max(l.id) FROM quorin_ticket_event l"
+                         " WHERE l.site = t.site AND l.ticket_id = t.id)"
+                         " WHERE t.site = (%1)").arg(ownSite);
+}
+
+// Every event of a ticket with the ticket.
+QString ticketsWithEach()
+{
+    return QLatin1String(ticketColumns)
+        + QStringLiteral(" FROM quorin_ticket_event e JOIN quorin_ticket t ON t.site = e.site"
+                         " AND t.id = e.ticket_id WHERE e.site = (%1)").arg(ownSite);
 }
 
 } // namespace
@@ -138,7 +152,7 @@ bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tic
     if (!query.exec())
         return m_connection.writeFailed(query.lastError(), error);
     if (query.numRowsAffected() != tickets.size()) {
-        *error = tr("order %1 is not in the journal; its kitchen tickets were not written").arg(order);
+        *error = JournalProblem::said(JournalProblem::Said::TicketsWithoutOrder, QString::number(order));
         return false;
     }
     return true;
@@ -166,26 +180,46 @@ bool TicketLog::record(qint64 ticket, Event event, const QString &printer, const
 
 std::optional<QList<TicketLog::Stored>> TicketLog::tickets(const QDateTime &since, QString *error)
 {
-    return read(QStringLiteral(" AND t.at_utc >= ?"), {utcText(since)}, error);
+    return read(ticketsWithLatest() + QStringLiteral(" AND t.at_utc >= ? ORDER BY t.id"), {utcText(since)},
+                error);
 }
 
 std::optional<QList<TicketLog::Stored>> TicketLog::waiting(const QDateTime &since, QString *error)
 {
-    return read(QStringLiteral(" AND t.at_utc >= ? AND COALESCE(e.kind, 'waiting') IN (%1)").arg(waitingKinds()),
+    return read(ticketsWithLatest()
+                    + QStringLiteral(" AND t.at_utc >= ? AND COALESCE(e.kind, 'waiting') IN (%1) ORDER BY t.id")
+                          .arg(waitingKinds()),
                 {utcText(since)}, error);
 }
 
 std::optional<QList<TicketLog::Stored>> TicketLog::ofOrder(qint64 order, QString *error)
 {
-    return read(QStringLiteral(" AND t.order_id = ?"), {order}, error);
+    return read(ticketsWithLatest() + QStringLiteral(" AND t.order_id = ? ORDER BY t.id"), {order}, error);
 }
 
-std::optional<QList<TicketLog::Stored>> TicketLog::read(const QString &where, const QVariantList &values,
+std::optional<QList<TicketLog::Stored>> TicketLog::toTell(const QString &terminal, qint64 afterEvent,
+                                                          QString *error)
+{
+    return read(ticketsWithEach()
+                    + QStringLiteral(" AND e.id > ? AND e.kind IN ('%1', '%2', '%3')"
+                                     " AND EXISTS (SELECT 1 FROM quorin_order o WHERE o.site = t.site"
+                                     " AND o.id = t.order_id AND o.terminal = ?) ORDER BY e.id")
+                          .arg(QLatin1String(nameOf(Event::Failed)), QLatin1String(nameOf(Event::SentToBackup)),
+                               QLatin1String(nameOf(Event::Unknown))),
+                {afterEvent, terminal}, error);
+}
+
+std::optional<QList<TicketLog::Stored>> TicketLog::history(qint64 ticket, QString *error)
+{
+    return read(ticketsWithEach() + QStringLiteral(" AND e.ticket_id = ? ORDER BY e.id"), {ticket}, error);
+}
+
+std::optional<QList<TicketLog::Stored>> TicketLog::read(const QString &sql, const QVariantList &values,
                                                         QString *error)
 {
     if (!m_connection.ready(JournalConnection::Retry::Unhurried, error))
         return std::nullopt;
-    QSqlQuery &query = m_connection.statement(ticketsWithLatest() + where + QStringLiteral(" ORDER BY t.id"));
+    QSqlQuery &query = m_connection.statement(sql);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
@@ -216,6 +250,7 @@ TicketLog::Stored TicketLog::fromRow(const QSqlQuery &row)
         stored.changedAt = fromStored(row.value(10), row.value(11));
     stored.printer = row.value(12).toString();
     stored.reason = row.value(13).toString();
+    stored.eventId = row.value(14).toLongLong();
     return stored;
 }
 

@@ -2,7 +2,6 @@
 
 #include "order/KitchenTicket.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -33,8 +32,6 @@ class QSqlQuery;
 // nothing and says why in `error`.
 class TicketLog
 {
-    Q_DECLARE_TR_FUNCTIONS(TicketLog)
-
 public:
     // A ticket's events; its state is its latest one, Waiting before any.
     enum class Event {
@@ -63,7 +60,9 @@ public:
         qint64 id = 0;
         KitchenTicket ticket;
         Event state = Event::Waiting;
-        // Of its latest event: when, which printer and why.
+        // Of its latest event (or the one read): its number, 0 before any;
+        // when, which printer and why.
+        qint64 eventId = 0;
         QDateTime changedAt;
         QString printer;
         QString reason;
@@ -93,6 +92,14 @@ public:
     std::optional<QList<Stored>> waiting(const QDateTime &since, QString *error);
     // The tickets of one of this site's orders.
     std::optional<QList<Stored>> ofOrder(qint64 order, QString *error);
+    // What the terminal `terminal` (its host name) is to tell of the tickets
+    // of orders opened there: each event after the event numbered
+    // `afterEvent` in which a ticket failed, went to the backup printer or
+    // has an unknown outcome, oldest first, the ticket in the state that
+    // event gave it.
+    std::optional<QList<Stored>> toTell(const QString &terminal, qint64 afterEvent, QString *error);
+    // Every event of one ticket, oldest first, each as the state it gave.
+    std::optional<QList<Stored>> history(qint64 ticket, QString *error);
 
     // Claims the oldest ticket written since `since` that waits to be sent,
     // for a station of `stations` (any, when empty): none, with `error`
@@ -112,8 +119,7 @@ public:
     std::optional<QList<Stored>> claimAbandoned(const QDateTime &since, QString *error);
 
 private:
-    std::optional<QList<Stored>> read(const QString &where, const QVariantList &values,
-                                      QString *error);
+    std::optional<QList<Stored>> read(const QString &sql, const QVariantList &values, QString *error);
     static Stored fromRow(const QSqlQuery &row);
     // `ticket` as the journal holds it now; `read` says whether it could be
     // read at all.

@@ -75,17 +75,25 @@ std::shared_ptr<http_t> connectTo(const QByteArray &server, int seconds)
 // A job's option in the name that CUPS reads.
 using Option = QPair<QByteArray, QByteArray>;
 
-using Destination = std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)>;
+// A queue as the print system lists it, with the options that the user's
+// lpoptions give it or its instance.
+using Destination = std::shared_ptr<const cups_dest_t>;
 
-// The queue `name` (with no name the default one) and its instance, as the
-// print system and the user's lpoptions describe them; nothing when there
-// is no such queue.
+// The queue `name` and its instance (an instance that is not listed is its
+// queue); nothing when there is no such queue. cupsGetNamedDest is not
+// asked: for a queue that the print system does not answer for, it looks
+// for one on the network over a connection of its own, which waits for a
+// minute where the print system hangs.
 Destination destinationOf(http_t *http, const QByteArray &name, const QByteArray &instance)
 {
-    cups_dest_t *found = http ? cupsGetNamedDest(http, name.isEmpty() ? nullptr : name.constData(),
-                                                 instance.isEmpty() ? nullptr : instance.constData())
-                              : nullptr;
-    return Destination(found, [](cups_dest_t *destination) { cupsFreeDests(1, destination); });
+    cups_dest_t *listed = nullptr;
+    const int count = http ? cupsGetDests2(http, &listed) : 0;
+    const std::shared_ptr<cups_dest_t> all(listed, [count](cups_dest_t *dests) { cupsFreeDests(count, dests); });
+    const cups_dest_t *found =
+        cupsGetDest(name.constData(), instance.isEmpty() ? nullptr : instance.constData(), count, listed);
+    if (!found && !instance.isEmpty())
+        found = cupsGetDest(name.constData(), nullptr, count, listed);
+    return found && !name.isEmpty() ? Destination(all, found) : nullptr;
 }
 
 // libcups marks its PPD functions deprecated in favour of cupsCopyDestInfo,
@@ -236,7 +244,10 @@ PrintQueue::PrintQueue(const QString &name, const QByteArray &server, int second
 QString PrintQueue::defaultQueue(const QByteArray &server)
 {
     const PrintQueue system(QString(), server);
-    const Destination destination = destinationOf(system.m_http.get(), QByteArray(), QByteArray());
+    // Asked for the default, which it finds over `http` alone.
+    const std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> destination(
+        system.m_http ? cupsGetNamedDest(system.m_http.get(), nullptr, nullptr) : nullptr,
+        [](cups_dest_t *found) { cupsFreeDests(1, found); });
     if (!destination)
         return QString();
     const QString name = QString::fromUtf8(destination->name);
