@@ -151,6 +151,10 @@ public:
     // one connection count as one.
     virtual Lock lockTicket(qint64 ticket, QString *error) = 0;
     virtual void unlockTicket(qint64 ticket) = 0;
+    // Claims the kitchen station `station` for this connection's sender, so
+    // that one sender at a time prints a station's tickets, in order.
+    virtual Lock lockStation(const QString &station, QString *error) = 0;
+    virtual void unlockStation(const QString &station) = 0;
 
 protected:
     JournalEngine(const JournalLocation &location, const QString &connection);

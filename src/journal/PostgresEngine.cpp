@@ -24,12 +24,20 @@ const QString applicationMark = QStringLiteral("Quorin order journal");
 constexpr int tableKey = 0x51524E31;
 constexpr int schemaKey = 0x51524E32;
 constexpr int ticketKey = 0x51524E33;
+constexpr int stationKey = 0x51524E34;
 
 // A ticket's number as the second key of its lock: the numbers of more
 // than two thousand million tickets share locks, which only makes one wait.
 int ticketLockKey(qint64 ticket)
 {
     return int(ticket & 0x7fffffff);
+}
+
+// A station's name as the second key of its lock: stations whose names
+// share a checksum share a lock, which only makes one wait.
+int stationLockKey(const QString &station)
+{
+    return int(qChecksum(station.toUtf8()));
 }
 
 // A server that does not answer at all is given up after this long.
@@ -502,6 +510,28 @@ void PostgresEngine::unlockTicket(qint64 ticket)
     query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
     query.addBindValue(ticketKey);
     query.addBindValue(ticketLockKey(ticket));
+    query.exec();
+}
+
+JournalEngine::Lock PostgresEngine::lockStation(const QString &station, QString *error)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    query.addBindValue(stationKey);
+    query.addBindValue(stationLockKey(station));
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text().trimmed();
+        return Lock::Failed;
+    }
+    return query.value(0).toBool() ? Lock::Taken : Lock::HeldElsewhere;
+}
+
+void PostgresEngine::unlockStation(const QString &station)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    query.addBindValue(stationKey);
+    query.addBindValue(stationLockKey(station));
     query.exec();
 }
 

@@ -53,6 +53,8 @@ public:
     // A session-level advisory lock per ticket, as a table's claim.
     Lock lockTicket(qint64 ticket, QString *error) override;
     void unlockTicket(qint64 ticket) override;
+    Lock lockStation(const QString &station, QString *error) override;
+    void unlockStation(const QString &station) override;
 
 private:
     // A server session that holds a table's claim.

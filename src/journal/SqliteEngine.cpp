@@ -482,26 +482,53 @@ std::optional<QHash<int, QString>> SqliteEngine::lockedElsewhere(const QList<int
     return held;
 }
 
+// One process at a time sends a file's tickets: the one that holds the
+// tickets' lock file, while it holds any ticket's or station's claim.
+JournalEngine::Lock SqliteEngine::lockTickets(QString *error)
+{
+    if (m_ticketsLock >= 0)
+        return Lock::Taken;
+    int fd = -1;
+    const Lock taken = takeLock(m_location.path + QStringLiteral(".tickets.lock"), &fd, error);
+    if (taken == Lock::HeldElsewhere)
+        ::close(fd);
+    if (taken == Lock::Taken)
+        m_ticketsLock = fd;
+    return taken;
+}
+
+void SqliteEngine::unlockTicketsIfUnclaimed()
+{
+    if (m_tickets.isEmpty() && m_stations.isEmpty() && m_ticketsLock >= 0) {
+        ::close(m_ticketsLock);
+        m_ticketsLock = -1;
+    }
+}
+
 JournalEngine::Lock SqliteEngine::lockTicket(qint64 ticket, QString *error)
 {
-    if (m_ticketsLock < 0) {
-        int fd = -1;
-        const Lock taken = takeLock(m_location.path + QStringLiteral(".tickets.lock"), &fd, error);
-        if (taken == Lock::HeldElsewhere)
-            ::close(fd);
-        if (taken != Lock::Taken)
-            return taken;
-        m_ticketsLock = fd;
-    }
-    m_tickets.insert(ticket);
-    return Lock::Taken;
+    const Lock taken = lockTickets(error);
+    if (taken == Lock::Taken)
+        m_tickets.insert(ticket);
+    return taken;
 }
 
 void SqliteEngine::unlockTicket(qint64 ticket)
 {
     m_tickets.remove(ticket);
-    if (m_tickets.isEmpty() && m_ticketsLock >= 0) {
-        ::close(m_ticketsLock);
-        m_ticketsLock = -1;
-    }
+    unlockTicketsIfUnclaimed();
+}
+
+JournalEngine::Lock SqliteEngine::lockStation(const QString &station, QString *error)
+{
+    const Lock taken = lockTickets(error);
+    if (taken == Lock::Taken)
+        m_stations.insert(station);
+    return taken;
+}
+
+void SqliteEngine::unlockStation(const QString &station)
+{
+    m_stations.remove(station);
+    unlockTicketsIfUnclaimed();
 }
