@@ -1,5 +1,6 @@
 #include "journal/JournalOrder.h"
 
+#include "journal/JournalProblem.h"
 #include "order/Price.h"
 
 #include <QCollator>
@@ -142,12 +143,12 @@ bool JournalOrder::confirm(QString *error)
 
 QString JournalOrder::closedText()
 {
-    return tr("点菜记录已经关闭，这一步没有记下。");
+    return JournalProblem::text(JournalProblem::Kind::Closed);
 }
 
 QString JournalOrder::tooLargeText()
 {
-    return tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+    return JournalProblem::text(JournalProblem::Kind::TooLarge);
 }
 
 bool JournalOrder::markPrint(PrintEvent event, const QString &printer, int job, const QString &why,
@@ -196,8 +197,7 @@ bool JournalOrder::catchUp(QString *error)
     if (!error->isEmpty())
         return false;
     if (!stored || stored->id != m_id) {
-        takenElsewhere(tr("与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；"
-                          "请回到选桌界面。"));
+        takenElsewhere(JournalProblem::text(JournalProblem::Kind::ClosedMeanwhile));
         *error = m_takenElsewhereText;
         return false;
     }
@@ -205,8 +205,7 @@ bool JournalOrder::catchUp(QString *error)
     if (stored->dishes == m_dishes)
         return true;
     takeUp(stored->dishes);
-    *error = tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
-                "这一步没有记下，请再试一次。");
+    *error = JournalProblem::text(JournalProblem::Kind::ChangedMeanwhile);
     return false;
 }
 

@@ -9,9 +9,9 @@ JournalSchema::JournalSchema(JournalEngine &engine, JournalAccess access)
 {
 }
 
-bool JournalSchema::check(JournalEngine::Failure *why)
+bool JournalSchema::check(JournalProblem *why)
 {
-    using Problem = JournalProblem::Kind;
+    using Kind = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
     m_copy = schema && schema->copy;
     // Head office's copy of the sites' orders is read as it is, never
@@ -19,12 +19,12 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     // the columns that this version reads.
     if (m_copy) {
         if (m_access != JournalAccess::ReadOnly) {
-            *why = {Problem::Copy, QString()};
+            *why = {Kind::Copy, QString()};
             return false;
         }
         m_storedVersion = schema->version;
         if (schema->version < version)
-            *why = {Problem::OlderCopy, QString()};
+            *why = {Kind::OlderCopy, QString()};
         return schema->version >= version;
     }
     if (!schema || !(schema->ours || schema->empty)) {
@@ -32,20 +32,20 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         // that says nothing about what it is.
         const QString detail = m_engine.database().lastError().text();
         if (m_engine.isLost())
-            *why = {Problem::Unreachable, detail};
+            *why = {Kind::Unreachable, detail};
         else if (!schema && m_engine.wasBusy())
-            *why = {Problem::Busy, m_engine.busyDetail()};
+            *why = {Kind::Busy, m_engine.busyDetail()};
         else if (!schema && m_engine.wasDamaged())
-            *why = {Problem::Damaged, detail};
+            *why = {Kind::Damaged, detail};
         else if (!schema && !m_engine.refusal().isEmpty())
-            *why = {Problem::CannotOpen, m_engine.refusal()};
+            *why = {Kind::CannotOpen, m_engine.refusal()};
         else
-            *why = {Problem::NotAJournal, QString()};
+            *why = {Kind::NotAJournal, QString()};
         return false;
     }
     m_storedVersion = schema->version;
     if (schema->version > version) {
-        *why = {Problem::Newer, QString()};
+        *why = {Kind::Newer, QString()};
         return false;
     }
     if (!schema->empty && !m_engine.isIntact(schema->version)) {
@@ -54,31 +54,31 @@ bool JournalSchema::check(JournalEngine::Failure *why)
         const QString detail = m_engine.database().lastError().text().trimmed();
         const QString refusal = m_engine.refusal();
         if (m_engine.isLost())
-            *why = {Problem::Unreachable, detail};
+            *why = {Kind::Unreachable, detail};
         else if (m_engine.wasBusy())
-            *why = {Problem::Busy, m_engine.busyDetail()};
+            *why = {Kind::Busy, m_engine.busyDetail()};
         else
-            *why = {refusal.isEmpty() ? Problem::Damaged : Problem::CannotOpen, refusal};
+            *why = {refusal.isEmpty() ? Kind::Damaged : Kind::CannotOpen, refusal};
         return false;
     }
     if (m_access == JournalAccess::ReadOnly) {
         QString reason;
         if (schema->empty && !m_engine.mayCreateTables(&reason))
-            *why = {Problem::CannotOpen, reason};
+            *why = {Kind::CannotOpen, reason};
         else if (schema->empty)
-            *why = {Problem::Missing, QString()};
+            *why = {Kind::Missing, QString()};
         else if (schema->version < version)
-            *why = {Problem::Older, QString()};
-        return why->problem == Problem::None;
+            *why = {Kind::Older, QString()};
+        return why->kind == Kind::None;
     }
     if (!m_engine.prepareForWriting()) {
-        *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, m_engine.busyDetail()};
+        *why = {m_engine.wasBusy() ? Kind::Busy : Kind::CannotOpen, m_engine.busyDetail()};
         return false;
     }
     // A journal of this version, as read above, is not read again.
     if (schema->version < version && !createOrMigrate(why)) {
-        if (why->problem == Problem::None)
-            why->problem = Problem::CannotOpen;
+        if (why->kind == Kind::None)
+            why->kind = Kind::CannotOpen;
         if (why->detail.isEmpty())
             why->detail = m_engine.database().lastError().text().trimmed();
         return false;
@@ -87,7 +87,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     return true;
 }
 
-bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
+bool JournalSchema::createOrMigrate(JournalProblem *why)
 {
     if (QSqlError failure; !m_engine.beginSchemaChange(&failure)) {
         // Another program's write lock held longer than a write waits.
@@ -202,5 +202,61 @@ QStringList JournalSchema::steps(int from) const
               << QStringLiteral("CREATE INDEX quorin_event_ending ON quorin_event(site, order_id, id)"
                                 " WHERE kind IN ('confirmed', 'discarded')");
     }
+    if (from < 6)
+        steps << kitchenSteps();
+    return steps;
+}
+
+QStringList JournalSchema::kitchenSteps() const
+{
+    // The kitchen's stations and their printers are the restaurant's own
+    // setting, kept and replaced as the menu is, and never published. A
+    // tab's station is NULL for none; a dish's is NULL where it goes where
+    // its tab goes, and empty for none.
+    QStringList steps {
+        QStringLiteral("CREATE TABLE quorin_station ("
+                       " name TEXT PRIMARY KEY,"
+                       " position INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE quorin_station_printer ("
+                       " station TEXT NOT NULL REFERENCES quorin_station(name),"
+                       " role TEXT NOT NULL CHECK (role IN ('printer', 'backup')),"
+                       " kind TEXT NOT NULL CHECK (kind IN ('network', 'cups')),"
+                       " host TEXT,"
+                       " port INTEGER,"
+                       " paper_mm INTEGER,"
+                       " mode TEXT,"
+                       " queue TEXT,"
+                       " PRIMARY KEY (station, role))"),
+        QStringLiteral("ALTER TABLE quorin_menu_tab ADD COLUMN station TEXT"),
+        QStringLiteral("ALTER TABLE quorin_menu_dish ADD COLUMN station TEXT"),
+    };
+    // A confirmed order's kitchen tickets, one per station, and what became
+    // of each: rows a site only ever adds, which head office receives as
+    // it receives the orders (see the README). A ticket's dishes are a JSON
+    // array of [name, count], in the order first clicked.
+    steps << m_engine.siteRowsTable(QStringLiteral("quorin_ticket"),
+                                    QStringLiteral("order_id BIGINT NOT NULL,"
+                                                   " station TEXT NOT NULL,"
+                                                   " table_no INTEGER NOT NULL,"
+                                                   " operator_name TEXT NOT NULL,"
+                                                   " at_utc TEXT NOT NULL,"
+                                                   " utc_offset INTEGER NOT NULL,"
+                                                   " dishes TEXT NOT NULL,"
+                                                   " FOREIGN KEY (site, order_id)"
+                                                   " REFERENCES quorin_order (site, id)"))
+          << m_engine.siteRowsTable(QStringLiteral("quorin_ticket_event"),
+                                    QStringLiteral("ticket_id BIGINT NOT NULL,"
+                                                   " kind TEXT NOT NULL,"
+                                                   " at_utc TEXT NOT NULL,"
+                                                   " utc_offset INTEGER NOT NULL,"
+                                                   " terminal TEXT NOT NULL,"
+                                                   " printer TEXT,"
+                                                   " reason TEXT,"
+                                                   " FOREIGN KEY (site, ticket_id)"
+                                                   " REFERENCES quorin_ticket (site, id)"))
+          << QStringLiteral("CREATE INDEX quorin_ticket_by_time ON quorin_ticket(site, at_utc)")
+          << QStringLiteral("CREATE INDEX quorin_ticket_by_order ON quorin_ticket(site, order_id)")
+          << QStringLiteral("CREATE INDEX quorin_ticket_event_by_ticket"
+                            " ON quorin_ticket_event(site, ticket_id, id)");
     return steps;
 }

@@ -1,7 +1,8 @@
 #include "print/DocumentPrinter.h"
+#include "print/PrintProblem.h"
 
+#include "core/WholeFile.h"
 #include "print/PaperDocument.h"
-#include "print/WholeFile.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -16,13 +17,13 @@ DocumentPrinter::DocumentPrinter(const QString &title, LayOut layOut)
 
 bool DocumentPrinter::print(const PrintRequest &request)
 {
-    m_error = PrintProblem();
+    m_error = Problem();
     m_job = 0;
     if (!request.file.isEmpty())
         return printToFile(request);
     if (!request.queue.isEmpty())
         return printToQueue(request);
-    m_error = PrintProblem::of(tr("既没有选打印机，也没有选文件"), PrintProblem::Remedy::TryAgain,
+    m_error = PrintProblem::of(PrintProblem::What::NoDestination,
                                tr("the print request names neither a printer nor a file"));
     return false;
 }
@@ -33,7 +34,16 @@ bool DocumentPrinter::printToFile(const PrintRequest &request)
 {
     QByteArray pdf;
     QPageLayout used;
-    return render(request, 0, &pdf, &used) && WholeFile::write(request.file, pdf, &m_error);
+    if (!render(request, 0, &pdf, &used))
+        return false;
+    QString detail;
+    const WholeFile::Written written = WholeFile::write(request.file, pdf, &detail);
+    if (written == WholeFile::Written::Whole)
+        return true;
+    m_error = PrintProblem::of(written == WholeFile::Written::NotOpened ? PrintProblem::What::FileNotWritten
+                                                                       : PrintProblem::What::FileNotWhole,
+                               detail);
+    return false;
 }
 
 // The PDF goes to CUPS over a connection that gives up within seconds, and
@@ -102,9 +112,9 @@ bool DocumentPrinter::paint(QPagedPaintDevice *device, qreal longest)
     return true;
 }
 
-PrintProblem DocumentPrinter::unpainted(const QString &step)
+Problem DocumentPrinter::unpainted(const QString &step)
 {
-    return PrintProblem::of(tr("没能做出要打印的页面"), PrintProblem::Remedy::TryAgain, step);
+    return PrintProblem::of(PrintProblem::What::NotPainted, step);
 }
 
 QByteArray DocumentPrinter::media(const QPageLayout &page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "journal/JournalLocation.h"
 #include "order/Menu.h"
 #include "order/TableBoard.h"
@@ -41,7 +42,7 @@ public:
     bool isOpened() const { return m_opened; }
     // Whether orders can be taken, as far as the last answer knew.
     bool isUsable() const { return m_problem.text.isEmpty(); }
-    const JournalWorker::Words &problem() const { return m_problem; }
+    const Problem &problem() const { return m_problem; }
 
     // The tables' states, kept up to date while followTables(true).
     TableBoard *board() { return &m_board; }
@@ -52,7 +53,7 @@ public:
     struct Taking {
         std::shared_ptr<Order> order;
         Menu menu;
-        JournalWorker::Words why;
+        Problem why;
     };
     // Claims `table` and takes up its unfinished order or opens a new one;
     // `answer` runs on this thread, unless `context` is gone by then (the
@@ -82,7 +83,7 @@ private:
     JournalWorker *m_worker = nullptr;
     bool m_opened = false;
     bool m_stopped = false;
-    JournalWorker::Words m_problem;
+    Problem m_problem;
     TableBoard m_board;
 };
 

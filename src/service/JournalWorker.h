@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "journal/JournalLocation.h"
 #include "journal/JournalOrder.h"
 #include "order/Bill.h"
@@ -27,13 +28,6 @@ class JournalWorker : public QObject
     Q_OBJECT
 
 public:
-    // A problem in the operator's words, and the system's or the server's
-    // own words for whoever repairs the terminal.
-    struct Words {
-        QString text;
-        QString detail;
-    };
-
     struct Taken {
         // Names the order in later steps; 0 when the table was not taken.
         int handle = 0;
@@ -41,7 +35,7 @@ public:
         bool restored = false;
         // The restaurant's menu, read with the order.
         Menu menu;
-        Words why;
+        Problem why;
     };
 
     struct Step {
@@ -58,7 +52,7 @@ public:
 
     struct StepDone {
         bool recorded = false;
-        Words why;
+        Problem why;
         // What the journal holds, when it replaced the dishes known before:
         // another terminal went on with the order while the connection was
         // lost.
@@ -71,7 +65,7 @@ public:
     ~JournalWorker() override;
 
     // Opens the journal; the text is empty when it can take orders.
-    Words open();
+    Problem open();
     Taken take(int table, const QString &operatorName);
     StepDone step(int handle, const Step &step);
     // The screen is done with the order: its table's claim goes.
@@ -81,7 +75,7 @@ public:
     void readTables();
 
 private:
-    Words problem() const;
+    Problem problem() const;
 
     JournalLocation m_location;
     std::unique_ptr<OrderJournal> m_journal;
