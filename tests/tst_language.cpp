@@ -9,7 +9,7 @@
 #include "order/Menu.h"
 #include "order/Tables.h"
 #include "print/BillPrinter.h"
-#include "print/PrinterRequest.h"
+#include "print/PrintRequest.h"
 #include "PrivateCups.h"
 #include "Screens.h"
 #include "screens/BillPrintFlow.h"

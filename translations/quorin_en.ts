@@ -166,10 +166,6 @@ typed there.</translation>
 <context>
     <name>DocumentPrinter</name>
     <message>
-        <source>既没有选打印机，也没有选文件</source>
-        <translation>neither a printer nor a file was chosen</translation>
-    </message>
-    <message>
         <source>the print request names neither a printer nor a file</source>
         <translation>the print request names neither a printer nor a file</translation>
     </message>
@@ -184,10 +180,6 @@ typed there.</translation>
     <message>
         <source>could not finish the PDF</source>
         <translation>could not finish the PDF</translation>
-    </message>
-    <message>
-        <source>没能做出要打印的页面</source>
-        <translation>the pages to print could not be made</translation>
     </message>
 </context>
 <context>
@@ -410,55 +402,6 @@ Commands:
     </message>
 </context>
 <context>
-    <name>JournalConnection</name>
-    <message>
-        <source>Journal: %1</source>
-        <translation>Journal: %1</translation>
-    </message>
-</context>
-<context>
-    <name>JournalLocation</name>
-    <message>
-        <source>engine=%1 不认识，只能是 sqlite 或 postgresql</source>
-        <translation>engine=%1 is unknown; it can only be sqlite or postgresql</translation>
-    </message>
-    <message>
-        <source>不认识 %1 这一项</source>
-        <translation>the key %1 is unknown</translation>
-    </message>
-    <message>
-        <source>path 必须是完整路径，而不是 %1</source>
-        <translation>path must be a whole path, not %1</translation>
-    </message>
-    <message>
-        <source>port=%1 不是 1 到 65535 之间的端口号</source>
-        <translation>port=%1 is not a port number from 1 to 65535</translation>
-    </message>
-    <message>
-        <source>设置文件 %1 的 [journal] 部分有误：%2。改正之前无法点菜；可以用 quorin-journal 命令重新设置。</source>
-        <translation>The [journal] part of the setting file %1 is wrong: %2. No order can be taken until it is corrected; the quorin-journal command sets it again.</translation>
-    </message>
-</context>
-<context>
-    <name>JournalOrder</name>
-    <message>
-        <source>点菜记录已经关闭，这一步没有记下。</source>
-        <translation>The order journal is closed; this step was not recorded.</translation>
-    </message>
-    <message>
-        <source>加上这道菜，合计将超出可记的最大金额，所以没有加入。</source>
-        <translation>With this dish the total would pass the largest amount that can be recorded, so it was not added.</translation>
-    </message>
-    <message>
-        <source>与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；请回到选桌界面。</source>
-        <translation>While the connection to the order journal was down, this table&apos;s order was finished elsewhere; this step was not recorded. Please go back to the tables.</translation>
-    </message>
-    <message>
-        <source>与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；这一步没有记下，请再试一次。</source>
-        <translation>While the connection to the order journal was down, this table&apos;s order changed, and the screen now shows it as the journal holds it; this step was not recorded. Please try again.</translation>
-    </message>
-</context>
-<context>
     <name>JournalProblem</name>
     <message>
         <source>没有找到点菜记录。请检查这台终端的点菜记录设置。</source>
@@ -612,9 +555,102 @@ Commands:
         <source>cannot read the order journal %1%2</source>
         <translation>cannot read the order journal %1%2</translation>
     </message>
-</context>
-<context>
-    <name>JournalSite</name>
+    <message>
+        <source>点菜记录已经关闭，这一步没有记下。</source>
+        <translation>The order journal is closed; this step was not recorded.</translation>
+    </message>
+    <message>
+        <source>加上这道菜，合计将超出可记的最大金额，所以没有加入。</source>
+        <translation>With this dish the total would pass the largest amount that can be recorded, so it was not added.</translation>
+    </message>
+    <message>
+        <source>与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；请回到选桌界面。</source>
+        <translation>While the connection to the order journal was down, this table&apos;s order was finished elsewhere; this step was not recorded. Please go back to the tables.</translation>
+    </message>
+    <message>
+        <source>与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；这一步没有记下，请再试一次。</source>
+        <translation>While the connection to the order journal was down, this table&apos;s order changed, and the screen now shows it as the journal holds it; this step was not recorded. Please try again.</translation>
+    </message>
+    <message>
+        <source>读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。</source>
+        <translation>The restaurant&apos;s menu cannot be read, so no order can be taken now (it might be charged at other prices); please check the order journal and try again.</translation>
+    </message>
+    <message>
+        <source>engine=%1 不认识，只能是 sqlite 或 postgresql</source>
+        <translation>engine=%1 is unknown; it can only be sqlite or postgresql</translation>
+    </message>
+    <message>
+        <source>不认识 %1 这一项</source>
+        <translation>the key %1 is unknown</translation>
+    </message>
+    <message>
+        <source>path 必须是完整路径，而不是 %1</source>
+        <translation>path must be a whole path, not %1</translation>
+    </message>
+    <message>
+        <source>port=%1 不是 1 到 65535 之间的端口号</source>
+        <translation>port=%1 is not a port number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 的 [journal] 部分有误：%2。改正之前无法点菜；可以用 quorin-journal 命令重新设置。</source>
+        <translation>The [journal] part of the setting file %1 is wrong: %2. No order can be taken until it is corrected; the quorin-journal command sets it again.</translation>
+    </message>
+    <message>
+        <source>这台机器上的另一个点菜程序</source>
+        <translation>another Quorin on this machine</translation>
+    </message>
+    <message>
+        <source>Journal: %1</source>
+        <translation>Journal: %1</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>not a file</translation>
+    </message>
+    <message>
+        <source>%1 was moved or replaced</source>
+        <translation>%1 was moved or replaced</translation>
+    </message>
+    <message>
+        <source>%1 was removed or replaced while open</source>
+        <translation>%1 was removed or replaced while open</translation>
+    </message>
+    <message>
+        <source>%1 is locked by a process that did not write its name</source>
+        <translation>%1 is locked by a process that did not write its name</translation>
+    </message>
+    <message>
+        <source>%1 is locked by process %2 on %3</source>
+        <translation>%1 is locked by process %2 on %3</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s PostgreSQL driver (Debian package libqt6sql6-psql) is not installed</source>
+        <translation>Qt&apos;s PostgreSQL driver (Debian package libqt6sql6-psql) is not installed</translation>
+    </message>
+    <message>
+        <source>the server did not say whether this user may write</source>
+        <translation>the server did not say whether this user may write</translation>
+    </message>
+    <message>
+        <source>the database is read-only</source>
+        <translation>the database is read-only</translation>
+    </message>
+    <message>
+        <source>user %1 may not add orders to quorin_order and quorin_event</source>
+        <translation>user %1 may not add orders to quorin_order and quorin_event</translation>
+    </message>
+    <message>
+        <source>user %1 does not own the journal&apos;s tables, and so cannot bring them up to this version; start Quorin on it once as their owner</source>
+        <translation>user %1 does not own the journal&apos;s tables, and so cannot bring them up to this version; start Quorin on it once as their owner</translation>
+    </message>
+    <message>
+        <source>table %1 is locked by another session</source>
+        <translation>table %1 is locked by another session</translation>
+    </message>
+    <message>
+        <source>table %1 is locked by &quot;%2&quot; (server process %3)</source>
+        <translation>table %1 is locked by &quot;%2&quot; (server process %3)</translation>
+    </message>
     <message>
         <source>&quot;%1&quot; cannot name a site: a site&apos;s name is 1 to 64 visible characters, without a blank at either end</source>
         <translation>&quot;%1&quot; cannot name a site: a site&apos;s name is 1 to 64 visible characters, without a blank at either end</translation>
@@ -631,12 +667,17 @@ Commands:
         <source>the journal %1 holds orders of site %2</source>
         <translation>the journal %1 holds orders of site %2</translation>
     </message>
-</context>
-<context>
-    <name>JournalWorker</name>
     <message>
-        <source>读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。</source>
-        <translation>The restaurant&apos;s menu cannot be read, so no order can be taken now (it might be charged at other prices); please check the order journal and try again.</translation>
+        <source>the menu sends dishes to station &quot;%1&quot;, which the journal does not have; add it first with quorin-menu stations add</source>
+        <translation>the menu sends dishes to station &quot;%1&quot;, which the journal does not have; add it first with quorin-menu stations add</translation>
+    </message>
+    <message>
+        <source>order %1 is not in the journal; its kitchen tickets were not written</source>
+        <translation>order %1 is not in the journal; its kitchen tickets were not written</translation>
+    </message>
+    <message>
+        <source>dishes of the menu go to station &quot;%1&quot;; send them elsewhere first (quorin-menu route, or the menu&apos;s CSV file)</source>
+        <translation>dishes of the menu go to station &quot;%1&quot;; send them elsewhere first (quorin-menu route, or the menu&apos;s CSV file)</translation>
     </message>
 </context>
 <context>
@@ -668,14 +709,6 @@ Commands:
     <message>
         <source>the price %1 is out of range (0 to %2)</source>
         <translation>the price %1 is out of range (0 to %2)</translation>
-    </message>
-    <message>
-        <source>a column is missing: %1 of %2 (tab, dish, price)</source>
-        <translation>a column is missing: %1 of %2 (tab, dish, price)</translation>
-    </message>
-    <message>
-        <source>an extra column: %1 where %2 are expected (tab, dish, price)</source>
-        <translation>an extra column: %1 where %2 are expected (tab, dish, price)</translation>
     </message>
     <message>
         <source>the tab title is empty</source>
@@ -793,17 +826,29 @@ Commands:
         <source>the file lists no dish</source>
         <translation>the file lists no dish</translation>
     </message>
+    <message>
+        <source>a column is missing: %1 of %2 (%3)</source>
+        <translation>a column is missing: %1 of %2 (%3)</translation>
+    </message>
+    <message>
+        <source>an extra column: %1 where %2 are expected (%3)</source>
+        <translation>an extra column: %1 where %2 are expected (%3)</translation>
+    </message>
+    <message>
+        <source>the station is blank; leave it empty for a dish that goes to no station</source>
+        <translation>the station is blank; leave it empty for a dish that goes to no station</translation>
+    </message>
+    <message>
+        <source>a station&apos;s name may not be blank</source>
+        <translation>a station&apos;s name may not be blank</translation>
+    </message>
+    <message>
+        <source>station</source>
+        <translation>station</translation>
+    </message>
 </context>
 <context>
     <name>MenuCommand</name>
-    <message>
-        <source>export [FILE] | import FILE | reset</source>
-        <translation>export [FILE] | import FILE | reset</translation>
-    </message>
-    <message>
-        <source>export, import or reset</source>
-        <translation>export, import or reset</translation>
-    </message>
     <message>
         <source>the CSV file</source>
         <translation>the CSV file</translation>
@@ -819,60 +864,6 @@ Commands:
     <message>
         <source>%1 was given an empty file name</source>
         <translation>%1 was given an empty file name</translation>
-    </message>
-    <message>
-        <source>Shows and changes the restaurant&apos;s menu: five tabs of dishes with their prices in whole
-yuan, kept in the order journal that this terminal uses, so that every terminal sharing
-it shows the same menu. A changed menu shows on the next ordering screen that opens;
-orders already taken keep the names and prices they were taken with.
-
-Commands:
-  export [FILE]  write the menu as CSV to FILE (standard output without FILE or with -)
-  import FILE    check FILE (- for standard input) whole, then replace the menu with it;
-                 on any fault nothing changes and the faulty line is named
-  reset          bring back the delivered menu
-
-The CSV file is UTF-8 (written with a byte order mark) with the header line
-tab,dish,price and one line per dish, the tabs in the order shown (at most five), prices
-as whole numbers. A name that a spreadsheet would take for a formula (it starts with =,
-+, -, @, a tab or a carriage return) or for a number, a date or a time that it would
-save again in its own way (007, 1/2, 12:30), or that starts with an apostrophe, is
-written after an apostrophe, which keeps it text; import takes that apostrophe away.
-For example:
-
-  quorin-menu export &gt; menu.csv
-  # menu.csv:
-  #   tab,dish,price
-  #   炒菜类,杭州小笼包,3
-  #   炒菜类,&quot;干拌面 &quot;,4
-  #   汤 类,西湖牛肉羹,15
-  quorin-menu import menu.csv</source>
-        <translation>Shows and changes the restaurant&apos;s menu: five tabs of dishes with their prices in whole
-yuan, kept in the order journal that this terminal uses, so that every terminal sharing
-it shows the same menu. A changed menu shows on the next ordering screen that opens;
-orders already taken keep the names and prices they were taken with.
-
-Commands:
-  export [FILE]  write the menu as CSV to FILE (standard output without FILE or with -)
-  import FILE    check FILE (- for standard input) whole, then replace the menu with it;
-                 on any fault nothing changes and the faulty line is named
-  reset          bring back the delivered menu
-
-The CSV file is UTF-8 (written with a byte order mark) with the header line
-tab,dish,price and one line per dish, the tabs in the order shown (at most five), prices
-as whole numbers. A name that a spreadsheet would take for a formula (it starts with =,
-+, -, @, a tab or a carriage return) or for a number, a date or a time that it would
-save again in its own way (007, 1/2, 12:30), or that starts with an apostrophe, is
-written after an apostrophe, which keeps it text; import takes that apostrophe away.
-For example:
-
-  quorin-menu export &gt; menu.csv
-  # menu.csv:
-  #   tab,dish,price
-  #   Wok,Xiaolongbao,3
-  #   Wok,&quot;Dry noodles &quot;,4
-  #   Soup,West Lake beef soup,15
-  quorin-menu import menu.csv</translation>
     </message>
     <message>
         <source>%1: %2; the menu was not changed</source>
@@ -897,6 +888,308 @@ For example:
     <message>
         <source>cannot write the menu to standard output</source>
         <translation>cannot write the menu to standard output</translation>
+    </message>
+    <message>
+        <source>export [FILE] | import FILE | reset | stations [add|remove|printer|backup ...] | route TAB [DISH] STATION</source>
+        <translation>export [FILE] | import FILE | reset | stations [add|remove|printer|backup ...] | route TAB [DISH] STATION</translation>
+    </message>
+    <message>
+        <source>export, import, reset, stations or route</source>
+        <translation>export, import, reset, stations or route</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s roll: 58 or 80 (mm; 80 unless given)</source>
+        <translation>the printer&apos;s roll: 58 or 80 (mm; 80 unless given)</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>send the ticket drawn as an image, for a printer without Chinese</source>
+        <translation>send the ticket drawn as an image, for a printer without Chinese</translation>
+    </message>
+    <message>
+        <source>print through the CUPS queue QUEUE instead</source>
+        <translation>print through the CUPS queue QUEUE instead</translation>
+    </message>
+    <message>
+        <source>queue</source>
+        <translation>queue</translation>
+    </message>
+    <message>
+        <source>route to no station; or, for a backup, have none</source>
+        <translation>route to no station; or, for a backup, have none</translation>
+    </message>
+    <message>
+        <source>the dish goes where its tab goes</source>
+        <translation>the dish goes where its tab goes</translation>
+    </message>
+    <message>
+        <source>--paper, --image and --cups belong to stations printer and stations backup</source>
+        <translation>--paper, --image and --cups belong to stations printer and stations backup</translation>
+    </message>
+    <message>
+        <source>--none belongs to route and stations backup</source>
+        <translation>--none belongs to route and stations backup</translation>
+    </message>
+    <message>
+        <source>--as-tab belongs to route</source>
+        <translation>--as-tab belongs to route</translation>
+    </message>
+    <message>
+        <source>Shows and changes the restaurant&apos;s menu: five tabs of dishes with their prices in whole
+yuan, kept in the order journal that this terminal uses, so that every terminal sharing
+it shows the same menu. A changed menu shows on the next ordering screen that opens;
+orders already taken keep the names and prices they were taken with.
+
+Commands:
+  export [FILE]  write the menu as CSV to FILE (standard output without FILE or with -)
+  import FILE    check FILE (- for standard input) whole, then replace the menu with it;
+                 on any fault nothing changes and the faulty line is named
+  reset          bring back the delivered menu (routed to no station)
+  stations       list the kitchen stations, their printers and what goes to each
+  stations add NAME...     set up kitchen stations (热菜, 冷菜, 面点, 酒水)
+  stations remove NAME...  remove stations that no dish goes to any more
+  stations printer NAME HOST[:PORT] [--paper 58|80] [--image]
+  stations printer NAME --cups QUEUE
+                 the station&apos;s printer: a network receipt printer (port 9100 unless
+                 given; Chinese text, or the ticket drawn as an image with --image)
+                 or a CUPS queue
+  stations backup NAME (HOST[:PORT] | --cups QUEUE | --none) [--paper 58|80] [--image]
+                 the printer that prints the station&apos;s tickets when its own cannot
+  route TAB STATION | route TAB --none
+                 send a tab&apos;s dishes to a station, or to none
+  route TAB DISH STATION | route TAB DISH --none | route TAB DISH --as-tab
+                 send one dish elsewhere than its tab, or where its tab goes again
+The CSV file is UTF-8 (written with a byte order mark) with the header line
+tab,dish,price and one line per dish, the tabs in the order shown (at most five), prices
+as whole numbers. A name that a spreadsheet would take for a formula (it starts with =,
++, -, @, a tab or a carriage return) or for a number, a date or a time that it would
+save again in its own way (007, 1/2, 12:30), or that starts with an apostrophe, is
+written after an apostrophe, which keeps it text; import takes that apostrophe away.
+For example:
+
+  quorin-menu export &gt; menu.csv
+  # menu.csv:
+  #   tab,dish,price
+  #   炒菜类,杭州小笼包,3
+  #   炒菜类,&quot;干拌面 &quot;,4
+  #   汤 类,西湖牛肉羹,15
+  quorin-menu import menu.csv
+
+Once a dish goes to a station, the file has a fourth column, station: the station the
+dish goes to, empty for none (tab,dish,price,station). A file without it keeps the
+stations of the dishes it still lists; a station the file names must be set up first.
+
+  quorin-menu stations add 热菜 酒水
+  quorin-menu stations printer 热菜 192.168.1.50 --paper 80
+  quorin-menu stations backup 热菜 192.168.1.51:9100
+  quorin-menu stations printer 酒水 --cups Bar
+  quorin-menu route 炒菜类 热菜
+  quorin-menu route 其他类 餐具 --none</source>
+        <translation>Shows and changes the restaurant&apos;s menu: five tabs of dishes with their prices in whole
+yuan, kept in the order journal that this terminal uses, so that every terminal sharing
+it shows the same menu. A changed menu shows on the next ordering screen that opens;
+orders already taken keep the names and prices they were taken with.
+
+Commands:
+  export [FILE]  write the menu as CSV to FILE (standard output without FILE or with -)
+  import FILE    check FILE (- for standard input) whole, then replace the menu with it;
+                 on any fault nothing changes and the faulty line is named
+  reset          bring back the delivered menu (routed to no station)
+  stations       list the kitchen stations, their printers and what goes to each
+  stations add NAME...     set up kitchen stations (Hot, Cold, Pastry, Drinks)
+  stations remove NAME...  remove stations that no dish goes to any more
+  stations printer NAME HOST[:PORT] [--paper 58|80] [--image]
+  stations printer NAME --cups QUEUE
+                 the station&apos;s printer: a network receipt printer (port 9100 unless
+                 given; Chinese text, or the ticket drawn as an image with --image)
+                 or a CUPS queue
+  stations backup NAME (HOST[:PORT] | --cups QUEUE | --none) [--paper 58|80] [--image]
+                 the printer that prints the station&apos;s tickets when its own cannot
+  route TAB STATION | route TAB --none
+                 send a tab&apos;s dishes to a station, or to none
+  route TAB DISH STATION | route TAB DISH --none | route TAB DISH --as-tab
+                 send one dish elsewhere than its tab, or where its tab goes again
+The CSV file is UTF-8 (written with a byte order mark) with the header line
+tab,dish,price and one line per dish, the tabs in the order shown (at most five), prices
+as whole numbers. A name that a spreadsheet would take for a formula (it starts with =,
++, -, @, a tab or a carriage return) or for a number, a date or a time that it would
+save again in its own way (007, 1/2, 12:30), or that starts with an apostrophe, is
+written after an apostrophe, which keeps it text; import takes that apostrophe away.
+For example:
+
+  quorin-menu export &gt; menu.csv
+  # menu.csv:
+  #   tab,dish,price
+  #   Wok,Xiaolongbao,3
+  #   Wok,&quot;Dry noodles &quot;,4
+  #   Soup,West Lake beef soup,15
+  quorin-menu import menu.csv
+
+Once a dish goes to a station, the file has a fourth column, station: the station the
+dish goes to, empty for none (tab,dish,price,station). A file without it keeps the
+stations of the dishes it still lists; a station the file names must be set up first.
+
+  quorin-menu stations add Hot Drinks
+  quorin-menu stations printer Hot 192.168.1.50 --paper 80
+  quorin-menu stations backup Hot 192.168.1.51:9100
+  quorin-menu stations printer Drinks --cups Bar
+  quorin-menu route Wok Hot
+  quorin-menu route Other Tableware --none</translation>
+    </message>
+    <message>
+        <source>station &quot;%1&quot; is not set up; add it first with quorin-menu stations add</source>
+        <translation>station &quot;%1&quot; is not set up; add it first with quorin-menu stations add</translation>
+    </message>
+    <message>
+        <source>stations %1 is not a command here</source>
+        <translation>stations %1 is not a command here</translation>
+    </message>
+    <message>
+        <source>No kitchen station is set up: no order goes to a kitchen printer.</source>
+        <translation>No kitchen station is set up: no order goes to a kitchen printer.</translation>
+    </message>
+    <message>
+        <source>the stations</source>
+        <translation>the stations</translation>
+    </message>
+    <message>
+        <source>%1
+  printer: %2
+  backup: %3
+  dishes: %4
+</source>
+        <translation>%1
+  printer: %2
+  backup: %3
+  dishes: %4
+</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Stations of %1: %2.</source>
+        <translation>Stations of %1: %2.</translation>
+    </message>
+    <message>
+        <source>there is no station &quot;%1&quot;; nothing was changed</source>
+        <translation>there is no station &quot;%1&quot;; nothing was changed</translation>
+    </message>
+    <message>
+        <source>there is no station &quot;%1&quot;; add it first with quorin-menu stations add</source>
+        <translation>there is no station &quot;%1&quot;; add it first with quorin-menu stations add</translation>
+    </message>
+    <message>
+        <source>give the printer&apos;s host, or --cups QUEUE%1</source>
+        <translation>give the printer&apos;s host, or --cups QUEUE%1</translation>
+    </message>
+    <message>
+        <source>, or --none</source>
+        <translation>, or --none</translation>
+    </message>
+    <message>
+        <source>--none takes no --paper or --image</source>
+        <translation>--none takes no --paper or --image</translation>
+    </message>
+    <message>
+        <source>The backup printer of %2 in %1 is now %3.</source>
+        <translation>The backup printer of %2 in %1 is now %3.</translation>
+    </message>
+    <message>
+        <source>The printer of %2 in %1 is now %3.</source>
+        <translation>The printer of %2 in %1 is now %3.</translation>
+    </message>
+    <message>
+        <source>%1; the stations were not changed</source>
+        <translation>%1; the stations were not changed</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot name a CUPS queue</source>
+        <translation>&quot;%1&quot; cannot name a CUPS queue</translation>
+    </message>
+    <message>
+        <source>a CUPS queue prints on its own paper: --paper and --image are for a network printer</source>
+        <translation>a CUPS queue prints on its own paper: --paper and --image are for a network printer</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a printer&apos;s host name or address</source>
+        <translation>&quot;%1&quot; is not a printer&apos;s host name or address</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port (1 to 65535)</source>
+        <translation>&quot;%1&quot; is not a port (1 to 65535)</translation>
+    </message>
+    <message>
+        <source>--paper is 58 or 80, not &quot;%1&quot;</source>
+        <translation>--paper is 58 or 80, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>CUPS queue %1</source>
+        <translation>CUPS queue %1</translation>
+    </message>
+    <message>
+        <source>%1:%2, %3 mm, %4</source>
+        <translation>%1:%2, %3 mm, %4</translation>
+    </message>
+    <message>
+        <source>drawn as an image</source>
+        <translation>drawn as an image</translation>
+    </message>
+    <message>
+        <source>Chinese text</source>
+        <translation>Chinese text</translation>
+    </message>
+    <message>
+        <source>route TAB [DISH] STATION, route TAB [DISH] --none or route TAB DISH --as-tab</source>
+        <translation>route TAB [DISH] STATION, route TAB [DISH] --none or route TAB DISH --as-tab</translation>
+    </message>
+    <message>
+        <source>an empty station; route TAB [DISH] --none sends dishes to none</source>
+        <translation>an empty station; route TAB [DISH] --none sends dishes to none</translation>
+    </message>
+    <message>
+        <source>the menu has no tab &quot;%1&quot;; nothing was changed</source>
+        <translation>the menu has no tab &quot;%1&quot;; nothing was changed</translation>
+    </message>
+    <message>
+        <source>tab &quot;%1&quot; has no dish &quot;%2&quot;; nothing was changed</source>
+        <translation>tab &quot;%1&quot; has no dish &quot;%2&quot;; nothing was changed</translation>
+    </message>
+    <message>
+        <source>%1; nothing was changed</source>
+        <translation>%1; nothing was changed</translation>
+    </message>
+    <message>
+        <source>The dishes of %1</source>
+        <translation>The dishes of %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>no station</source>
+        <translation>no station</translation>
+    </message>
+    <message>
+        <source>where the tab goes (%1)</source>
+        <translation>where the tab goes (%1)</translation>
+    </message>
+    <message>
+        <source>%1 now go to %2.</source>
+        <translation>%1 now go to %2.</translation>
+    </message>
+    <message>
+        <source>%1 now goes to %2.</source>
+        <translation>%1 now goes to %2.</translation>
     </message>
 </context>
 <context>
@@ -982,37 +1275,6 @@ For example:
     </message>
 </context>
 <context>
-    <name>PostgresEngine</name>
-    <message>
-        <source>Qt&apos;s PostgreSQL driver (Debian package libqt6sql6-psql) is not installed</source>
-        <translation>Qt&apos;s PostgreSQL driver (Debian package libqt6sql6-psql) is not installed</translation>
-    </message>
-    <message>
-        <source>the server did not say whether this user may write</source>
-        <translation>the server did not say whether this user may write</translation>
-    </message>
-    <message>
-        <source>the database is read-only</source>
-        <translation>the database is read-only</translation>
-    </message>
-    <message>
-        <source>user %1 may not add orders to quorin_order and quorin_event</source>
-        <translation>user %1 may not add orders to quorin_order and quorin_event</translation>
-    </message>
-    <message>
-        <source>user %1 does not own the journal&apos;s tables, and so cannot bring them up to this version; start Quorin on it once as their owner</source>
-        <translation>user %1 does not own the journal&apos;s tables, and so cannot bring them up to this version; start Quorin on it once as their owner</translation>
-    </message>
-    <message>
-        <source>table %1 is locked by another session</source>
-        <translation>table %1 is locked by another session</translation>
-    </message>
-    <message>
-        <source>table %1 is locked by &quot;%2&quot; (server process %3)</source>
-        <translation>table %1 is locked by &quot;%2&quot; (server process %3)</translation>
-    </message>
-</context>
-<context>
     <name>PrintProblem</name>
     <message>
         <source>请看看打印机是否开着、有没有纸；还是不行，就换一台打印机，或者告诉管理这台终端的人。</source>
@@ -1035,83 +1297,53 @@ For example:
         <translation>Please tell whoever looks after this terminal.</translation>
     </message>
     <message>
-        <source>%1。%2</source>
-        <translation>%1. %2</translation>
+        <source>既没有选打印机，也没有选文件</source>
+        <translation>neither a printer nor a file was chosen</translation>
     </message>
-</context>
-<context>
-    <name>PrintQueue</name>
     <message>
-        <source>the print system (CUPS) at %1</source>
-        <translation>the print system (CUPS) at %1</translation>
+        <source>没能做出要打印的页面</source>
+        <translation>the pages to print could not be made</translation>
+    </message>
+    <message>
+        <source>文件无法写入</source>
+        <translation>the file cannot be written</translation>
+    </message>
+    <message>
+        <source>文件没有写完，磁盘可能满了</source>
+        <translation>the file was not written whole; the disk may be full</translation>
     </message>
     <message>
         <source>连不上打印系统</source>
         <translation>the print system cannot be reached</translation>
     </message>
     <message>
-        <source>cannot connect to %1</source>
-        <translation>cannot connect to %1</translation>
-    </message>
-    <message>
         <source>打印系统 %1 秒内没有回答</source>
         <translation>the print system did not answer within %1 seconds</translation>
-    </message>
-    <message>
-        <source>%1 did not answer within %2 seconds</source>
-        <translation>%1 did not answer within %2 seconds</translation>
     </message>
     <message>
         <source>打印系统没有回答</source>
         <translation>the print system did not answer</translation>
     </message>
     <message>
-        <source>%1 did not answer</source>
-        <translation>%1 did not answer</translation>
-    </message>
-    <message>
         <source>打印机 %1 不存在</source>
         <translation>there is no printer %1</translation>
-    </message>
-    <message>
-        <source>%1 has no queue %2</source>
-        <translation>%1 has no queue %2</translation>
     </message>
     <message>
         <source>打印机 %1 不接受打印任务</source>
         <translation>the printer %1 does not accept jobs</translation>
     </message>
     <message>
-        <source>queue %1 rejects jobs</source>
-        <translation>queue %1 rejects jobs</translation>
-    </message>
-    <message>
         <source>打印机 %1 已暂停</source>
         <translation>the printer %1 is paused</translation>
-    </message>
-    <message>
-        <source>queue %1 is stopped</source>
-        <translation>queue %1 is stopped</translation>
     </message>
     <message>
         <source>没有在打印机 %1 上打印的权限</source>
         <translation>there is no permission to print on the printer %1</translation>
     </message>
     <message>
-        <source>not allowed to print on queue %1</source>
-        <translation>not allowed to print on queue %1</translation>
-    </message>
-    <message>
         <source>打印机 %1 没有接受打印任务</source>
         <translation>the printer %1 did not accept the job</translation>
     </message>
-    <message>
-        <source>queue %1 did not take the job</source>
-        <translation>queue %1 did not take the job</translation>
-    </message>
-</context>
-<context>
-    <name>PrintWatch</name>
     <message>
         <source>账单没有打印出来：打印机 %1 停下了%2</source>
         <translation>The bill did not print: the printer %1 stopped %2</translation>
@@ -1140,6 +1372,100 @@ For example:
         <source>账单可能没有打印出来：问不到打印机 %1 上的%2怎么样了</source>
         <translation>The bill may not have printed: the printer %1 cannot be asked what became of %2</translation>
     </message>
+    <message>
+        <source>厨房打印机不接受连接</source>
+        <translation>the kitchen printer refuses the connection</translation>
+    </message>
+    <message>
+        <source>连不上厨房打印机</source>
+        <translation>the kitchen printer cannot be reached</translation>
+    </message>
+    <message>
+        <source>厨房打印机不回答</source>
+        <translation>the kitchen printer does not answer</translation>
+    </message>
+    <message>
+        <source>连上的不像是小票打印机</source>
+        <translation>what answered does not look like a receipt printer</translation>
+    </message>
+    <message>
+        <source>厨房打印机没纸了</source>
+        <translation>the kitchen printer is out of paper</translation>
+    </message>
+    <message>
+        <source>厨房打印机的盖子开着</source>
+        <translation>the kitchen printer&apos;s cover is open</translation>
+    </message>
+    <message>
+        <source>厨房打印机暂停了</source>
+        <translation>the kitchen printer is paused</translation>
+    </message>
+    <message>
+        <source>厨房打印机在打印中断开了，不知道这张单打出来没有</source>
+        <translation>the kitchen printer went away while printing; whether the ticket printed is not known</translation>
+    </message>
+    <message>
+        <source>厨房打印机打到一半停了（没纸或开了盖），不知道这张单打全没有</source>
+        <translation>the kitchen printer stopped halfway (out of paper or its cover open); whether the whole ticket printed is not known</translation>
+    </message>
+    <message>
+        <source>厨房打印机没有回答是否打完，不知道这张单打出来没有</source>
+        <translation>the kitchen printer did not say whether it had finished; whether the ticket printed is not known</translation>
+    </message>
+    <message>
+        <source>打印系统取消了厨房单</source>
+        <translation>the print system cancelled the kitchen ticket</translation>
+    </message>
+    <message>
+        <source>厨房单 %1 秒后还在打印队列里，不知道会不会打出来</source>
+        <translation>the kitchen ticket is still in the print queue after %1 seconds; whether it will print is not known</translation>
+    </message>
+    <message>
+        <source>发送厨房单的终端在打印机回答之前停了，不知道这张单打出来没有</source>
+        <translation>the terminal that sent the kitchen ticket stopped before the printer answered; whether the ticket printed is not known</translation>
+    </message>
+</context>
+<context>
+    <name>PrintQueue</name>
+    <message>
+        <source>the print system (CUPS) at %1</source>
+        <translation>the print system (CUPS) at %1</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1</source>
+        <translation>cannot connect to %1</translation>
+    </message>
+    <message>
+        <source>%1 did not answer within %2 seconds</source>
+        <translation>%1 did not answer within %2 seconds</translation>
+    </message>
+    <message>
+        <source>%1 did not answer</source>
+        <translation>%1 did not answer</translation>
+    </message>
+    <message>
+        <source>%1 has no queue %2</source>
+        <translation>%1 has no queue %2</translation>
+    </message>
+    <message>
+        <source>queue %1 rejects jobs</source>
+        <translation>queue %1 rejects jobs</translation>
+    </message>
+    <message>
+        <source>queue %1 is stopped</source>
+        <translation>queue %1 is stopped</translation>
+    </message>
+    <message>
+        <source>not allowed to print on queue %1</source>
+        <translation>not allowed to print on queue %1</translation>
+    </message>
+    <message>
+        <source>queue %1 did not take the job</source>
+        <translation>queue %1 did not take the job</translation>
+    </message>
+</context>
+<context>
+    <name>PrintWatch</name>
     <message>
         <source>pending</source>
         <translation>pending</translation>
@@ -1187,6 +1513,22 @@ For example:
     <message>
         <source>the queue is ready</source>
         <translation>the queue is ready</translation>
+    </message>
+</context>
+<context>
+    <name>PrintoutProgram</name>
+    <message>
+        <source>quorin-report: cannot run its printout program %1: %2
+</source>
+        <translation>quorin-report: cannot run its printout program %1: %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>Problem</name>
+    <message>
+        <source>%1。%2</source>
+        <translation>%1. %2</translation>
     </message>
 </context>
 <context>
@@ -1401,9 +1743,13 @@ answering, or the report could not be written; 2 for wrong arguments.</translati
         <source>%1 is not a day from %2 to %3</source>
         <translation>%1 is not a day from %2 to %3</translation>
     </message>
+    <message>
+        <source>this program does not print; quorin-report hands --print, --pdf and --reprint to its printout program</source>
+        <translation>this program does not print; quorin-report hands --print, --pdf and --reprint to its printout program</translation>
+    </message>
 </context>
 <context>
-    <name>ReportPrintouts</name>
+    <name>ReportPrintoutOptions</name>
     <message>
         <source>Print the report on a printer: the one named after --print or by --printer, else the system&apos;s default printer.</source>
         <translation>Print the report on a printer: the one named after --print or by --printer, else the system&apos;s default printer.</translation>
@@ -1499,26 +1845,6 @@ ORDER is its number, with the site in front as --unprinted lists it or without.<
         <translation>&quot;%1&quot; is no paper that the report knows; give a4, 80mm or 58mm</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>the report</source>
-        <translation>the report</translation>
-    </message>
-    <message>
-        <source>there is no default printer; name one with --printer</source>
-        <translation>there is no default printer; name one with --printer</translation>
-    </message>
-    <message>
-        <source>there is no printer %1</source>
-        <translation>there is no printer %1</translation>
-    </message>
-    <message>
-        <source>the printer %1 has no paper %2</source>
-        <translation>the printer %1 has no paper %2</translation>
-    </message>
-    <message>
         <source>Confirmed orders whose bill never printed:
 </source>
         <translation>Confirmed orders whose bill never printed:
@@ -1545,6 +1871,29 @@ ORDER is its number, with the site in front as --unprinted lists it or without.<
     <message>
         <source>the list of bills never printed</source>
         <translation>the list of bills never printed</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPrintouts</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>the report</source>
+        <translation>the report</translation>
+    </message>
+    <message>
+        <source>there is no default printer; name one with --printer</source>
+        <translation>there is no default printer; name one with --printer</translation>
+    </message>
+    <message>
+        <source>there is no printer %1</source>
+        <translation>there is no printer %1</translation>
+    </message>
+    <message>
+        <source>the printer %1 has no paper %2</source>
+        <translation>the printer %1 has no paper %2</translation>
     </message>
     <message>
         <source>there is no order %1 in the journal</source>
@@ -1585,33 +1934,6 @@ ORDER is its number, with the site in front as --unprinted lists it or without.<
     <message>
         <source>%1 went to %2 as job %3 but has not printed: %4</source>
         <translation>%1 went to %2 as job %3 but has not printed: %4</translation>
-    </message>
-</context>
-<context>
-    <name>SqliteEngine</name>
-    <message>
-        <source>not a file</source>
-        <translation>not a file</translation>
-    </message>
-    <message>
-        <source>%1 was moved or replaced</source>
-        <translation>%1 was moved or replaced</translation>
-    </message>
-    <message>
-        <source>%1 was removed or replaced while open</source>
-        <translation>%1 was removed or replaced while open</translation>
-    </message>
-    <message>
-        <source>这台机器上的另一个点菜程序</source>
-        <translation>another Quorin on this machine</translation>
-    </message>
-    <message>
-        <source>%1 is locked by a process that did not write its name</source>
-        <translation>%1 is locked by a process that did not write its name</translation>
-    </message>
-    <message>
-        <source>%1 is locked by process %2 on %3</source>
-        <translation>%1 is locked by process %2 on %3</translation>
     </message>
 </context>
 <context>
@@ -1822,6 +2144,96 @@ ORDER is its number, with the site in front as --unprinted lists it or without.<
     </message>
 </context>
 <context>
+    <name>TicketDocument</name>
+    <message>
+        <source>厨房单-%1-%2-%3</source>
+        <translation>Ticket-%1-%2-%3</translation>
+    </message>
+    <message>
+        <source>备用</source>
+        <translation>BACKUP</translation>
+    </message>
+    <message>
+        <source>本应由%1的打印机打出</source>
+        <translation>meant for the printer of %1</translation>
+    </message>
+    <message>
+        <source>补打</source>
+        <translation>REPRINT</translation>
+    </message>
+    <message>
+        <source>单号：%1</source>
+        <translation>Order: %1</translation>
+    </message>
+    <message>
+        <source>时间：%1</source>
+        <translation>Time: %1</translation>
+    </message>
+    <message>
+        <source>点菜：%1</source>
+        <translation>Taken by: %1</translation>
+    </message>
+    <message>
+        <source>%1份</source>
+        <translation>%1 x</translation>
+    </message>
+    <message>
+        <source>菜名</source>
+        <translation>Dish</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>共%1份</source>
+        <translation>%1 in all</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3  第 %4/%5 页</source>
+        <translation>%1 %2 %3  page %4/%5</translation>
+    </message>
+</context>
+<context>
+    <name>TicketEscPos</name>
+    <message>
+        <source>备用</source>
+        <translation>BACKUP</translation>
+    </message>
+    <message>
+        <source>本应由%1的打印机打出</source>
+        <translation>meant for the printer of %1</translation>
+    </message>
+    <message>
+        <source>补打</source>
+        <translation>REPRINT</translation>
+    </message>
+    <message>
+        <source>%1号桌</source>
+        <translation>Table %1</translation>
+    </message>
+    <message>
+        <source>单号：%1</source>
+        <translation>Order: %1</translation>
+    </message>
+    <message>
+        <source>时间：%1</source>
+        <translation>Time: %1</translation>
+    </message>
+    <message>
+        <source>点菜：%1</source>
+        <translation>Taken by: %1</translation>
+    </message>
+    <message>
+        <source>%1份</source>
+        <translation>%1 x</translation>
+    </message>
+    <message>
+        <source>共%1份</source>
+        <translation>%1 in all</translation>
+    </message>
+</context>
+<context>
     <name>Tool</name>
     <message>
         <source>Shows this help.</source>
@@ -1847,16 +2259,8 @@ ORDER is its number, with the site in front as --unprinted lists it or without.<
 <context>
     <name>WholeFile</name>
     <message>
-        <source>文件无法写入</source>
-        <translation>the file cannot be written</translation>
-    </message>
-    <message>
         <source>cannot write %1: %2</source>
         <translation>cannot write %1: %2</translation>
-    </message>
-    <message>
-        <source>文件没有写完，磁盘可能满了</source>
-        <translation>the file was not written whole; the disk may be full</translation>
     </message>
     <message>
         <source>%1 was not written whole: %2</source>
