@@ -1,7 +1,8 @@
 // The screens in English on request: the translation holds every text that
 // lupdate finds in the sources, and with [screens] language=en no screen,
-// message, print dialog or printed bill shows a Chinese character; without
-// the setting the texts are exactly the Chinese ones they are written in.
+// message, print dialog, printed bill or tool's export shows a Chinese
+// character; without the setting the texts are exactly the Chinese ones
+// they are written in.
 
 #include "Files.h"
 #include "journal/JournalOrder.h"
@@ -324,6 +325,7 @@ private slots:
     void billInEnglish();
     void printDialogInEnglish();
     void printTroubleInEnglish();
+    void toolsExportInEnglish();
 
 private:
     // The setting language=en, with the screens' guidance on, and the
@@ -626,6 +628,18 @@ void LanguageTest::printTroubleInEnglish()
     VERIFY_ENGLISH(files);
     files->reject();
     QTRY_COMPARE(settled.size(), 1);
+}
+
+// The tools follow the setting too: their messages are English anyway, and
+// what they export speaks the screens' language.
+void LanguageTest::toolsExportInEnglish()
+{
+    setScreens({{QLatin1String(ScreenLanguage::settingKey), QStringLiteral("en")}});
+    int status = -1;
+    const QString menu = run(QStringLiteral(MENU_TOOL), {QStringLiteral("export")}, &status);
+    QCOMPARE(status, 0);
+    QVERIFY2(menu.contains(QStringLiteral("\r\nWok,Xiaolongbao,3\r\n")), qPrintable(menu));
+    QVERIFY2(!holdsChinese(menu), qPrintable(menu));
 }
 
 QTEST_MAIN(LanguageTest)
