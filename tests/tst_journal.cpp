@@ -9,6 +9,7 @@
 #include "JournalFixture.h"
 #include "Mounts.h"
 #include "order/Tables.h"
+#include "OrderSteps.h"
 #include "report/Takings.h"
 #include "report/TakingsReport.h"
 #include "Sockets.h"
@@ -49,31 +50,31 @@ void apply(JournalOrder &order, Step step)
     QString error;
     switch (step) {
     case Step::Rice:
-        QCOMPARE(order.add(rice, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, rice, &error), qPrintable(error));
         break;
     case Step::KungPao:
-        QCOMPARE(order.add(kungPao, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, kungPao, &error), qPrintable(error));
         break;
     case Step::Soup:
-        QCOMPARE(order.add(soup, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, soup, &error), qPrintable(error));
         break;
     case Step::DearerRice:
-        QCOMPARE(order.add(dearerRice, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, dearerRice, &error), qPrintable(error));
         break;
     case Step::Separated:
-        QCOMPARE(order.add(separated, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, separated, &error), qPrintable(error));
         break;
     case Step::Reset:
-        QVERIFY(order.reset(&error));
+        QVERIFY(recorded(order, OrderStep::reset(), &error));
         break;
     case Step::Discard:
-        QVERIFY(order.discard(&error));
+        QVERIFY(recorded(order, OrderStep::discard(), &error));
         break;
     case Step::Confirm:
-        QVERIFY(order.confirm(&error));
+        QVERIFY(confirmed(order, &error));
         break;
     case Step::Print:
-        QVERIFY(order.markPrint(JournalOrder::PrintEvent::Printed, QStringLiteral("PDF"), 0, QString(), &error));
+        QVERIFY(recorded(order, OrderStep::printed(QStringLiteral("PDF")), &error));
         break;
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -520,11 +521,11 @@ void JournalTest::writeFailuresLoseNothing()
         break;
     }
 
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*order, kungPao, &error));
     QVERIFY2(error.contains(says), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {soup, rice}));
     QCOMPARE(order->total(), 18);
-    QVERIFY(!order->confirm(&error));
+    QVERIFY(!confirmed(*order, &error));
     QVERIFY(!order->isFinished());
 
     // Once the trouble is gone, what was recorded before it is all there.
@@ -653,13 +654,13 @@ void JournalTest::sumsAgreeWithTheOrders()
     QString error;
     // A terminal that had lost the discarded order resets it and adds a
     // dish after it was discarded: it stays as it was discarded.
-    QVERIFY2(journal->reset(2, &error), qPrintable(error));
-    QVERIFY2(journal->addDish(2, 0, kungPao, &error), qPrintable(error));
+    QVERIFY2(journal->record(2, OrderStep::reset(), &error), qPrintable(error));
+    QVERIFY2(journal->record(2, OrderStep::dishAt(0, kungPao), &error), qPrintable(error));
     // A confirmation that was written but not known to be (its answer
     // lost) is followed by a smaller order confirmed again: the later counts.
-    QVERIFY2(journal->reset(9, &error), qPrintable(error));
-    QVERIFY2(journal->addDish(9, 0, rice, &error), qPrintable(error));
-    QVERIFY2(journal->confirm(9, 3, &error), qPrintable(error));
+    QVERIFY2(journal->record(9, OrderStep::reset(), &error), qPrintable(error));
+    QVERIFY2(journal->record(9, OrderStep::dishAt(0, rice), &error), qPrintable(error));
+    QVERIFY2(journal->record(9, OrderStep::confirm(3), &error), qPrintable(error));
 
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
@@ -761,9 +762,9 @@ void JournalTest::listingAgreesWithTheOrders()
     // terminal confirmed it: the order stays as it was confirmed.
     const std::optional<qint64> reopened = journal->openOrder(3, QStringLiteral("admin"), &error);
     QVERIFY2(reopened, qPrintable(error));
-    QVERIFY(journal->addDish(*reopened, 0, rice, &error));
-    QVERIFY(journal->confirm(*reopened, 3, &error));
-    QVERIFY2(journal->addDish(*reopened, 1, soup, &error), qPrintable(error));
+    QVERIFY(journal->record(*reopened, OrderStep::dishAt(0, rice), &error));
+    QVERIFY(journal->record(*reopened, OrderStep::confirm(3), &error));
+    QVERIFY2(journal->record(*reopened, OrderStep::dishAt(1, soup), &error), qPrintable(error));
 
     // Each ending keeps the dishes recorded since the last reset, but where
     // a name or price holds a separator (the fifth order).
@@ -908,7 +909,7 @@ void JournalTest::migratesFromOlderSchemas()
 
     // Once migrated, the new parts are written and read like the old: the
     // unfinished order, confirmed now, keeps its dishes.
-    QVERIFY2(journal->confirm(stored->at(1).id, 6, &error), qPrintable(error));
+    QVERIFY2(journal->record(stored->at(1).id, OrderStep::confirm(6), &error), qPrintable(error));
     QCOMPARE(m_fixture.value(m_location, QStringLiteral("SELECT dishes FROM quorin_event"
                                                         " WHERE kind = 'confirmed' AND order_id = 2")),
              QVariant(QStringLiteral("紫菜汤\u001f6")));
@@ -1275,13 +1276,13 @@ void JournalTest::filesChangedWhileOpen()
     const QString suffix = removed == Removed::Log ? QStringLiteral("-wal") : QStringLiteral("-shm");
     QVERIFY(QFile::remove(journalPath() + suffix));
 
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*order, kungPao, &error));
     QCOMPARE(error, journal->problemText());
     QCOMPARE(journal->problem(), OrderJournal::Problem::Replaced);
     QVERIFY2(journal->detailText().contains(suffix), qPrintable(journal->detailText()));
     if (shared)
-        QCOMPARE(shared->add(rice, &error), JournalOrder::Added::NotRecorded);
-    QCOMPARE(order->add(rice, &error), JournalOrder::Added::NotRecorded);
+        QVERIFY(!added(*shared, rice, &error));
+    QVERIFY(!added(*order, rice, &error));
     shared.reset();
     order.reset();
     other.reset();

@@ -8,6 +8,7 @@
 #include "journal/OrderJournal.h"
 #include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
+#include "OrderSteps.h"
 #include "Screens.h"
 #include "service/JournalService.h"
 
@@ -104,7 +105,7 @@ void ServiceTest::engines()
 std::unique_ptr<orderDishes> ServiceTest::orderScreen(JournalService *journal, int table)
 {
     auto screen = std::make_unique<orderDishes>();
-    const JournalService::Taking taking = takeTable(journal, table);
+    const Order::Taking taking = takeTable(journal, table);
     if (taking.order) {
         screen->setMenu(taking.menu);
         screen->setOrder(taking.order);
@@ -234,8 +235,8 @@ void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
         QString error;
         std::unique_ptr<JournalOrder> unfinished = JournalOrder::take(other, 1, QStringLiteral("admin"), &error);
         QVERIFY2(unfinished, qPrintable(error));
-        QCOMPARE(unfinished->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
-                 JournalOrder::Added::Yes);
+        QVERIFY2(added(*unfinished, {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
+                 qPrintable(error));
     }
     JournalService journal(location);
     journal.open();
@@ -249,7 +250,7 @@ void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
     // Long enough for the table screen to have read the tables again.
     QTest::qWait(3000);
     QCOMPARE(journal.board()->state(1).kind, Kind::Unfinished);
-    const JournalService::Taking taking = takeTable(&journal, 2);
+    const Order::Taking taking = takeTable(&journal, 2);
     QVERIFY(!taking.order);
     QCOMPARE(taking.why.text, JournalProblem::text(JournalProblem::Kind::Unreachable));
     journal.followTables(false);
@@ -304,10 +305,10 @@ void ServiceTest::tableTakenAsTheServerEndedTheSession()
     QTRY_VERIFY(journal.isOpened());
     QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
 
-    const JournalService::Taking lost = takeTable(&journal, 2);
+    const Order::Taking lost = takeTable(&journal, 2);
     QVERIFY(!lost.order);
     QCOMPARE(lost.why.text, JournalProblem::text(JournalProblem::Kind::Reconnected));
-    const JournalService::Taking taking = takeTable(&journal, 2);
+    const Order::Taking taking = takeTable(&journal, 2);
     QVERIFY2(taking.order, qPrintable(taking.why.text));
     QCOMPARE(taking.order->table(), 2);
 }

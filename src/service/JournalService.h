@@ -1,7 +1,6 @@
 #pragma once
 
 #include "journal/JournalLocation.h"
-#include "order/Menu.h"
 #include "order/TableBoard.h"
 #include "service/JournalWorker.h"
 
@@ -10,9 +9,7 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
-class Order;
 class QThread;
 
 // The terminal's journal as the screens use it: all of the journal's work
@@ -47,19 +44,6 @@ public:
     TableBoard *board() { return &m_board; }
     void followTables(bool on);
 
-    // What a take brings back: the order, or none and why; and the menu the
-    // order is taken from.
-    struct Taking {
-        std::shared_ptr<Order> order;
-        Menu menu;
-        JournalWorker::Words why;
-    };
-    // Claims `table` and takes up its unfinished order or opens a new one;
-    // `answer` runs on this thread, unless `context` is gone by then (the
-    // table is let go again).
-    void take(int table, const QString &operatorName, QObject *context,
-              std::function<void(Taking)> answer);
-
     // Runs `work` on the journal's thread, then `answer` with its result on
     // this one, unless `context` is gone by then. Requests run in the order
     // they are made.
@@ -90,19 +74,14 @@ template <typename Result>
 void JournalService::ask(QObject *context, std::function<Result(JournalWorker &)> work,
                          std::function<void(Result)> answer)
 {
-    if (!start())
-        return;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, service = this, context = QPointer<QObject>(context), work, answer] {
-            Result result = work(*worker);
-            QMetaObject::invokeMethod(
-                service,
-                [context, answer, result] {
-                    if (context)
-                        answer(result);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    tell([service = this, context = QPointer<QObject>(context), work, answer](JournalWorker &worker) {
+        Result result = work(worker);
+        QMetaObject::invokeMethod(
+            service,
+            [context, answer, result] {
+                if (context)
+                    answer(result);
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "order/Bill.h"
+#include "order/OrderState.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the journal's thread answers to an order's step (OrderStep): whether
+// it was recorded, and if not why, in the operator's words and the
+// technical ones; the order as the journal holds it afterwards, which the
+// order the screen shows takes over; and a confirmed order's bill.
+struct StepAnswer {
+    bool recorded = false;
+    QString text;
+    QString detail;
+    // None when the journal has no order to tell of (it was closed).
+    std::optional<OrderState> order;
+    Bill bill;
+};
