@@ -4,7 +4,10 @@
 
 #include "journal/JournalOrder.h"
 #include "journal/JournalValues.h"
+#include "journal/EventLog.h"
+#include "journal/JournalConnection.h"
 #include "journal/OrderJournal.h"
+#include "journal/OrderReader.h"
 #include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
 #include "Mounts.h"
@@ -157,9 +160,19 @@ private:
     QString m_error;
 };
 
+// Each dish's name and price, as a bill shows it.
+QStringList asBilled(const QList<OrderedDish> &dishes)
+{
+    QStringList billed;
+    for (const OrderedDish &dish : dishes)
+        billed << dish.name + QLatin1Char(' ') + dish.price;
+    return billed;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(StoredOrder)
 Q_DECLARE_METATYPE(StoredOrder::State)
 Q_DECLARE_METATYPE(OrderJournal::Problem)
 
@@ -181,6 +194,8 @@ private slots:
 
     void events_data();
     void events();
+    void eachStepIsReadBackAsWritten_data();
+    void eachStepIsReadBackAsWritten();
     void restartRestoresTheUnfinishedOrder_data() { engineRows(); }
     void restartRestoresTheUnfinishedOrder();
     void emptyUnfinishedOrderIsTakenUpQuietly();
@@ -331,6 +346,111 @@ void JournalTest::events()
     // An unfinished order marks its table only when something is on it.
     QCOMPARE(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).contains(4),
              state == StoredOrder::State::Unfinished && !dishes.isEmpty());
+}
+
+// Each kind of step as the event log writes it on its own, without the
+// classes above it, and the order that the reader rebuilds from the events;
+// an ended order also as a report lists it, from the dishes its ending kept.
+void JournalTest::eachStepIsReadBackAsWritten_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QList<OrderStep>>("steps");
+    QTest::addColumn<StoredOrder>("expected");
+
+    const auto order = [](StoredOrder::State state, const QList<OrderedDish> &dishes, qint64 total) {
+        StoredOrder expected;
+        expected.state = state;
+        expected.dishes = dishes;
+        expected.total = total;
+        return expected;
+    };
+    const OrderStep confirmed = OrderStep::confirm(3);
+    StoredOrder sent = order(StoredOrder::State::Confirmed, {rice}, 3);
+    sent.sentTo = QStringLiteral("Receipt");
+    sent.printJob = 7;
+    StoredOrder printed = sent;
+    printed.printedOn = QStringLiteral("Receipt");
+    StoredOrder failed = sent;
+    failed.printFailure = QStringLiteral("Receipt: out of paper");
+
+    using St = StoredOrder::State;
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        const char *on = engineName(engine);
+        QTest::addRow("%s: dishes in their places", on)
+            << engine << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::dishAt(1, rice)}
+            << order(St::Unfinished, {soup, rice}, 18);
+        QTest::addRow("%s: a reset", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::reset(), OrderStep::dishAt(0, kungPao)}
+            << order(St::Unfinished, {kungPao}, 12);
+        QTest::addRow("%s: a discard", on)
+            << engine << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::discard()}
+            << order(St::Discarded, {soup}, 15);
+        QTest::addRow("%s: a confirmation with its total", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::dishAt(1, rice), OrderStep::confirm(18)}
+            << order(St::Confirmed, {soup, rice}, 18);
+        QTest::addRow("%s: the bill handed to the print system", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, rice), confirmed, OrderStep::sent(QStringLiteral("Receipt"), 7)}
+            << sent;
+        QTest::addRow("%s: the bill printed", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, rice), confirmed, OrderStep::sent(QStringLiteral("Receipt"), 7),
+                                 OrderStep::printed(QStringLiteral("Receipt"))}
+            << printed;
+        QTest::addRow("%s: the bill not printed", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, rice), confirmed, OrderStep::sent(QStringLiteral("Receipt"), 7),
+                                 OrderStep::printFailed(QStringLiteral("Receipt"), QStringLiteral("out of paper"))}
+            << failed;
+    }
+}
+
+void JournalTest::eachStepIsReadBackAsWritten()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QList<OrderStep>, steps);
+    QFETCH(StoredOrder, expected);
+
+    useFreshJournal(engine);
+    JournalConnection connection(m_location, JournalAccess::ReadWrite);
+    QVERIFY2(connection.isUsable(), qPrintable(connection.detailText()));
+    EventLog log(connection);
+    OrderReader reader(connection);
+    QString error;
+    const QDateTime opened = QDateTime::currentDateTime();
+    const std::optional<qint64> id = log.openOrder(4, QStringLiteral("admin"), &error);
+    QVERIFY2(id, qPrintable(error));
+    for (const OrderStep &step : std::as_const(steps))
+        QVERIFY2(log.record(*id, step, &error), qPrintable(error));
+
+    const std::optional<StoredOrder> stored = reader.order(*id, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->table, 4);
+    QCOMPARE(stored->state, expected.state);
+    QCOMPARE(stored->dishes, expected.dishes);
+    QCOMPARE(stored->total, expected.total);
+    QCOMPARE(stored->finishedAt.isValid(), expected.state != StoredOrder::State::Unfinished);
+    QCOMPARE(stored->sentTo, expected.sentTo);
+    QCOMPARE(stored->printJob, expected.printJob);
+    QCOMPARE(stored->printedOn, expected.printedOn);
+    QCOMPARE(stored->printFailure, expected.printFailure);
+
+    if (expected.state == StoredOrder::State::Unfinished)
+        return;
+    QStringList kept;
+    for (const OrderedDish &dish : std::as_const(expected.dishes))
+        kept << dish.name + JournalValues::dishField + dish.price;
+    QCOMPARE(m_fixture.value(m_location, QStringLiteral("SELECT dishes FROM quorin_event"
+                                                        " WHERE kind IN ('confirmed', 'discarded')")).toString(),
+             kept.join(JournalValues::dishRecord));
+    const std::optional<QList<StoredOrder>> listed =
+        reader.listed(opened.addSecs(-60), opened.addSecs(60), &error);
+    QVERIFY2(listed && listed->size() == 1, qPrintable(error));
+    QCOMPARE(listed->first().state, expected.state);
+    QCOMPARE(listed->first().total, expected.total);
+    QCOMPARE(asBilled(listed->first().dishes), asBilled(expected.dishes));
 }
 
 void JournalTest::restartRestoresTheUnfinishedOrder()
