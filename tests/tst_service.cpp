@@ -68,6 +68,7 @@ private slots:
     void clicksAreRecordedOnceInOrder();
     void failingJournalRefusesTheWaitingClicks_data();
     void failingJournalRefusesTheWaitingClicks();
+    void orderChangedElsewhereShowsWhatTheJournalHolds();
     void stoppedServerKeepsTheMarksAndSaysSo();
     void tableTakenWhileOpeningSaysSoOnce();
     void tableTakenAsTheServerEndedTheSession();
@@ -223,6 +224,47 @@ void ServiceTest::failingJournalRefusesTheWaitingClicks()
     QCOMPARE(shownNames(screen->myMenu), held);
     QCOMPARE(held, QStringList {QString::fromUtf8("宫保鸡丁")});
     QCOMPARE(screen->total->text(), QStringLiteral("12"));
+}
+
+// Another terminal went on with the order while this one's connection was
+// lost, reset it and ordered more dishes than this one shows: the next
+// click is refused, and the ordering screen shows the dishes the journal
+// holds in place of its own, with their total.
+void ServiceTest::orderChangedElsewhereShowsWhatTheJournalHolds()
+{
+    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    JournalService journal(location);
+    journal.open();
+    std::unique_ptr<orderDishes> screen = orderScreen(&journal, 3);
+    QVERIFY(screen->order());
+    orderByMouse(screen.get(), QString::fromUtf8("米饭"));
+    QCOMPARE(screen->order()->dishes().size(), 1);
+
+    QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
+    {
+        OrderJournal other(location);
+        QString error;
+        std::unique_ptr<JournalOrder> meanwhile = JournalOrder::take(other, 3, QStringLiteral("chef"), &error);
+        QVERIFY2(meanwhile, qPrintable(error));
+        QVERIFY2(recorded(*meanwhile, OrderStep::reset(), &error), qPrintable(error));
+        for (const OrderedDish &dish : {OrderedDish {QStringLiteral("蒸饺"), QStringLiteral("炒菜类"), QStringLiteral("3")},
+                                        OrderedDish {QStringLiteral("馒头"), QStringLiteral("主食类"), QStringLiteral("1")}})
+            QVERIFY2(added(*meanwhile, dish, &error), qPrintable(error));
+    }
+    clickDish(screen.get(), QString::fromUtf8("宫保鸡丁"));
+    waitRecorded(screen.get());
+
+    const QList<QMessageBox *> notices = screen->findChildren<QMessageBox *>("journalNotice");
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first()->text().contains(QString::fromUtf8("屏幕已按点菜记录更新")),
+             qPrintable(notices.first()->text()));
+    QStringList held = stored(location, 3);
+    QCOMPARE(held, (QStringList {QString::fromUtf8("蒸饺"), QString::fromUtf8("馒头")}));
+    QCOMPARE(names(screen->order()->dishes()), held);
+    held.sort();
+    QCOMPARE(shownNames(screen->myMenu), held);
+    QCOMPARE(screen->order()->total(), 3 + 1);
+    QCOMPARE(screen->total->text(), QStringLiteral("4"));
 }
 
 // A server that went away says nothing about the tables: the table screen's

@@ -524,6 +524,7 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
     QVERIFY2(refused.text.contains("屏幕已按点菜记录更新"), qPrintable(refused.text));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, soup}));
     QCOMPARE(order->total(), 18);
+    QVERIFY(refused.tookUp);
     QVERIFY(refused.order);
     QCOMPARE(*refused.order, order->state());
 

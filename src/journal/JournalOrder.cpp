@@ -44,8 +44,10 @@ std::unique_ptr<JournalOrder> JournalOrder::take(OrderJournal &journal, int tabl
 StepAnswer JournalOrder::record(const OrderStep &step)
 {
     StepAnswer answer;
+    m_tookUp = false;
     answer.recorded = write(step, &answer.text);
     answer.order = m_state;
+    answer.tookUp = m_tookUp;
     if (!answer.recorded)
         answer.detail = m_journal ? m_journal->detailText() : QString();
     else if (step.kind == OrderStep::Kind::Confirm)
@@ -72,14 +74,14 @@ bool JournalOrder::write(const OrderStep &step, QString *error)
         *error = closedText();
         return false;
     }
-    OrderState after = m_state;
-    after.apply(step);
     // An empty order has nothing to reset in the journal.
-    if (after == m_state)
+    if (step.kind == OrderStep::Kind::Reset && m_state.dishes().isEmpty())
         return true;
     // Not a confirmation that another terminal made before this one was sent.
     const QDateTime sent = QDateTime::currentDateTime();
     const auto holdsStep = [&](const StoredOrder &stored) {
+        OrderState after = m_state;
+        after.apply(step);
         return after.isHeldAs(stored) && (!step.endsOrder() || stored.finishedAt >= sent);
     };
     const bool recorded = stillOurs(error)
@@ -89,7 +91,7 @@ bool JournalOrder::write(const OrderStep &step, QString *error)
     if (!recorded && !(step.kind == OrderStep::Kind::Discard && m_takenElsewhere))
         return false;
     error->clear();
-    m_state = after;
+    m_state.apply(step);
     if (step.endsOrder())
         releaseClaim();
     if (step.kind == OrderStep::Kind::Confirm)
@@ -145,6 +147,7 @@ bool JournalOrder::catchUp(QString *error)
     if (stored->dishes == m_state.dishes())
         return true;
     m_state = OrderState::of(stored->dishes);
+    m_tookUp = true;
     *error = tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
                 "这一步没有记下，请再试一次。");
     return false;

@@ -77,5 +77,7 @@ private:
     QString m_takenElsewhereText;
     // The journal's reconnections when this order last matched it.
     int m_reconnections = 0;
+    // The dishes were taken up during the step being recorded.
+    bool m_tookUp = false;
     Bill m_bill;
 };

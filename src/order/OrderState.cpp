@@ -13,9 +13,19 @@ OrderState OrderState::of(const QList<OrderedDish> &dishes)
     return state;
 }
 
+OrderState OrderState::counted() const
+{
+    OrderState counted;
+    counted.m_listed = false;
+    counted.m_count = m_count;
+    counted.m_total = m_total;
+    counted.m_state = m_state;
+    return counted;
+}
+
 OrderStep OrderState::next(const OrderedDish &dish) const
 {
-    return OrderStep::dishAt(int(m_dishes.size()), dish);
+    return OrderStep::dishAt(m_count, dish);
 }
 
 OrderStep OrderState::confirmation() const
@@ -36,7 +46,7 @@ bool OrderState::follows(const OrderStep &step) const
     if (hasEnded())
         return false;
     if (step.kind == OrderStep::Kind::Dish)
-        return step.position == m_dishes.size();
+        return step.position == m_count;
     if (step.kind == OrderStep::Kind::Confirm)
         return step.total == m_total;
     return true;
@@ -46,11 +56,15 @@ void OrderState::apply(const OrderStep &step)
 {
     switch (step.kind) {
     case OrderStep::Kind::Dish:
-        if (Price::addTo(m_total, Price::fromText(step.dish.price)))
+        if (!Price::addTo(m_total, Price::fromText(step.dish.price)))
+            break;
+        ++m_count;
+        if (m_listed)
             m_dishes.append(step.dish);
         break;
     case OrderStep::Kind::Reset:
         m_dishes.clear();
+        m_count = 0;
         m_total = 0;
         break;
     case OrderStep::Kind::Discard:
@@ -74,5 +88,6 @@ bool OrderState::isHeldAs(const StoredOrder &stored) const
 
 bool OrderState::operator==(const OrderState &other) const
 {
-    return m_dishes == other.m_dishes && m_total == other.m_total && m_state == other.m_state;
+    return m_listed == other.m_listed && m_count == other.m_count && m_dishes == other.m_dishes
+        && m_total == other.m_total && m_state == other.m_state;
 }

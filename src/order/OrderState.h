@@ -19,7 +19,14 @@ public:
     // that would carry the total past what an order can hold is left out.
     static OrderState of(const QList<OrderedDish> &dishes);
 
+    // The same order counted only: how many dishes, their total and its
+    // ending, without the dishes themselves, for a forecast of the steps
+    // still to be recorded that costs nothing per dish already there.
+    OrderState counted() const;
+
+    // Empty in a counted state.
     const QList<OrderedDish> &dishes() const { return m_dishes; }
+    int dishCount() const { return m_count; }
     int total() const { return m_total; }
     StoredOrder::State state() const { return m_state; }
     bool hasEnded() const { return m_state != StoredOrder::State::Unfinished; }
@@ -46,6 +53,8 @@ public:
 
 private:
     QList<OrderedDish> m_dishes;
+    bool m_listed = true;
+    int m_count = 0;
     int m_total = 0;
     StoredOrder::State m_state = StoredOrder::State::Unfinished;
 };

@@ -17,5 +17,9 @@ struct StepAnswer {
     QString detail;
     // None when the journal has no order to tell of (it was closed).
     std::optional<OrderState> order;
+    // Whether the journal put the dishes it holds in place of those known
+    // before: another terminal went on with the order while the connection
+    // was lost.
+    bool tookUp = false;
     Bill bill;
 };

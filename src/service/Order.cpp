@@ -6,8 +6,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 int totalCount = 0;
 
 namespace {
@@ -55,8 +53,8 @@ Order::Order(JournalService *service, int handle, int table, const QList<Ordered
         m_slow = true;
         emit recordingSlowly(true);
     });
-    show(OrderState::of(dishes));
-    m_expected = m_shown;
+    show(OrderState::of(dishes), true);
+    m_expected = m_shown.counted();
 }
 
 Order::~Order()
@@ -87,7 +85,7 @@ void Order::reset()
         return;
     // An empty order has nothing to reset in the journal.
     if (m_shown.dishes().isEmpty() && !isRecording())
-        return show(OrderState());
+        return show(OrderState(), true);
     ask(OrderStep::reset());
 }
 
@@ -147,10 +145,10 @@ void Order::done(const OrderStep &step, const StepAnswer &answer)
 {
     m_waiting.dequeue();
     if (answer.order)
-        show(*answer.order);
+        show(*answer.order, answer.tookUp);
     if (!answer.recorded) {
         m_waiting.clear();
-        m_expected = m_shown;
+        m_expected = m_shown.counted();
         m_ending = m_finished;
         idle();
         emit refused(answer.text, answer.detail);
@@ -172,20 +170,19 @@ void Order::done(const OrderStep &step, const StepAnswer &answer)
 }
 
 // Shows the order as the journal holds it: the dishes added since, or all
-// of them in place of those shown before; an empty order shows empty anew.
-void Order::show(const OrderState &state)
+// of them in place of those shown before when they were `replaced` or are
+// fewer; an empty order shows empty anew.
+void Order::show(const OrderState &state, bool replaced)
 {
-    const QList<OrderedDish> &before = m_shown.dishes();
-    const QList<OrderedDish> &after = state.dishes();
-    const bool grown = !after.isEmpty() && after.size() >= before.size()
-        && std::equal(before.cbegin(), before.cend(), after.cbegin());
-    const qsizetype from = grown ? before.size() : 0;
+    const qsizetype shown = m_shown.dishes().size();
+    const QList<OrderedDish> &dishes = state.dishes();
+    const bool anew = replaced || dishes.size() < shown || dishes.isEmpty();
     m_shown = state;
     totalCount = m_shown.total();
-    if (!grown)
+    if (anew)
         emit emptied();
-    for (qsizetype i = from; i < after.size(); ++i)
-        emit dishAdded(after.at(i));
+    for (qsizetype i = anew ? 0 : shown; i < dishes.size(); ++i)
+        emit dishAdded(dishes.at(i));
 }
 
 void Order::idle()

@@ -107,7 +107,7 @@ private:
     void ask(const OrderStep &step);
     void sendNext();
     void done(const OrderStep &step, const StepAnswer &answer);
-    void show(const OrderState &state);
+    void show(const OrderState &state, bool replaced);
     void idle();
 
     QPointer<JournalService> m_service;
@@ -115,7 +115,7 @@ private:
     int m_table;
     // As the journal's last answer told it.
     OrderState m_shown;
-    // As it will be once every step that waits is recorded.
+    // As it will be once every step that waits is recorded, counted only.
     OrderState m_expected;
     bool m_restored = false;
     bool m_finished = false;
