@@ -9,7 +9,7 @@
 inline bool recorded(JournalOrder &order, const OrderStep &step, QString *error)
 {
     const StepAnswer answer = order.record(step);
-    *error = answer.text;
+    *error = answer.why.text;
     return answer.recorded;
 }
 

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     for (int i = 0; order && i < parser.value(dishes).toInt(); ++i) {
         const OrderedDish dish {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
         const StepAnswer added = order->record(order->state().next(dish));
-        error = added.text;
+        error = added.why.text;
         if (!added.recorded)
             order.reset();
     }

@@ -33,8 +33,11 @@ const OrderedDish soup {QStringLiteral("西湖牛肉羹"), QStringLiteral("汤 �
 // name and price, as only a journal written by other means could.
 const OrderedDish separated {QStringLiteral("酸\u001f辣汤"), QStringLiteral("汤 类"), QStringLiteral("9")};
 
-// What the sites' terminals write; both number their orders from 1.
-const QStringList replicatedTables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
+// What the sites' terminals write; both number their orders from 1. A site
+// of version 3 has the orders and their events alone.
+const QStringList orderTables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
+const QStringList replicatedTables = orderTables
+    + QStringList {QStringLiteral("quorin_ticket"), QStringLiteral("quorin_ticket_event")};
 
 JournalLocation journalAt(const PgServer &server)
 {
@@ -189,6 +192,7 @@ void ChainTest::initTestCase()
     dump.start(m_north.binDir() + QStringLiteral("/pg_dump"),
                {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
                 QStringLiteral("--table=quorin_order"), QStringLiteral("--table=quorin_event"),
+                QStringLiteral("--table=quorin_ticket"), QStringLiteral("--table=quorin_ticket_event"),
                 QStringLiteral("--host=") + m_north.socketFolder(),
                 QStringLiteral("--port=%1").arg(m_north.port()), QStringLiteral("--username=postgres"),
                 m_north.database()});
@@ -437,7 +441,7 @@ void ChainTest::aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("east"));
     QString error;
-    QVERIFY2(Replication::publish(m_east, QStringLiteral("quorin_east"), replicatedTables, &error), qPrintable(error));
+    QVERIFY2(Replication::publish(m_east, QStringLiteral("quorin_east"), orderTables, &error), qPrintable(error));
     QVERIFY2(Replication::subscribe(m_head, QStringLiteral("quorin_east"), m_east, QStringLiteral("quorin_east"), &error),
              qPrintable(error));
     const QString prints = QStringLiteral("SELECT count(*) || '/' || coalesce(max(job), 0) || '/' || coalesce(max(reason), '')"

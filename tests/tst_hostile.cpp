@@ -27,7 +27,7 @@
 
 namespace {
 
-using Problem = OperatorCredentials::Problem;
+using CredentialsProblem = OperatorCredentials::Problem;
 
 // What lies at the setting's place when the login screen opens.
 enum class Setting {
@@ -183,31 +183,31 @@ private slots:
 void HostileTest::settingFile_data()
 {
     QTest::addColumn<Setting>("setting");
-    QTest::addColumn<Problem>("problem");
+    QTest::addColumn<CredentialsProblem>("problem");
     // Text the message's details must hold to say how to repair the file.
     QTest::addColumn<QString>("repair");
     const QString tool = QStringLiteral("quorin-credentials");
-    QTest::newRow("empty file") << Setting::EmptyFile << Problem::Damaged << tool;
-    QTest::newRow("control characters and bad UTF-8") << Setting::ControlCharacters << Problem::Damaged << tool;
-    QTest::newRow("a directory") << Setting::Directory << Problem::NotAFile << tool;
-    QTest::newRow("link to a valid file elsewhere") << Setting::LinkToValidFile << Problem::None << QString();
-    QTest::newRow("link to nowhere") << Setting::LinkToNowhere << Problem::NotAFile << tool;
-    QTest::newRow("link to a device") << Setting::LinkToDevice << Problem::NotAFile << tool;
+    QTest::newRow("empty file") << Setting::EmptyFile << CredentialsProblem::Damaged << tool;
+    QTest::newRow("control characters and bad UTF-8") << Setting::ControlCharacters << CredentialsProblem::Damaged << tool;
+    QTest::newRow("a directory") << Setting::Directory << CredentialsProblem::NotAFile << tool;
+    QTest::newRow("link to a valid file elsewhere") << Setting::LinkToValidFile << CredentialsProblem::None << QString();
+    QTest::newRow("link to nowhere") << Setting::LinkToNowhere << CredentialsProblem::NotAFile << tool;
+    QTest::newRow("link to a device") << Setting::LinkToDevice << CredentialsProblem::NotAFile << tool;
     // Root reads a file of mode 000 all the same, and then may log in.
     QTest::newRow("mode 000") << Setting::ModeZero
-                              << (geteuid() == 0 ? Problem::None : Problem::Unreadable) << QString();
-    QTest::newRow("valid in a read-only folder") << Setting::ValidInReadOnlyFolder << Problem::None << QString();
-    QTest::newRow("configuration folder missing") << Setting::NoConfigFolder << Problem::None << QString();
-    QTest::newRow("configuration folder is a file") << Setting::ConfigFolderIsAFile << Problem::FolderNotCreated << QString();
-    QTest::newRow("owned by another user") << Setting::OwnedByAnotherUser << Problem::NotOwned << tool;
-    QTest::newRow("writable by the group") << Setting::WritableByGroup << Problem::OpenToOthers << "chmod 600";
-    QTest::newRow("writable by others") << Setting::WritableByOthers << Problem::OpenToOthers << "chmod 600";
+                              << (geteuid() == 0 ? CredentialsProblem::None : CredentialsProblem::Unreadable) << QString();
+    QTest::newRow("valid in a read-only folder") << Setting::ValidInReadOnlyFolder << CredentialsProblem::None << QString();
+    QTest::newRow("configuration folder missing") << Setting::NoConfigFolder << CredentialsProblem::None << QString();
+    QTest::newRow("configuration folder is a file") << Setting::ConfigFolderIsAFile << CredentialsProblem::FolderNotCreated << QString();
+    QTest::newRow("owned by another user") << Setting::OwnedByAnotherUser << CredentialsProblem::NotOwned << tool;
+    QTest::newRow("writable by the group") << Setting::WritableByGroup << CredentialsProblem::OpenToOthers << "chmod 600";
+    QTest::newRow("writable by others") << Setting::WritableByOthers << CredentialsProblem::OpenToOthers << "chmod 600";
 }
 
 void HostileTest::settingFile()
 {
     QFETCH(Setting, setting);
-    QFETCH(Problem, problem);
+    QFETCH(CredentialsProblem, problem);
     QFETCH(QString, repair);
 
     QTemporaryDir dir;
@@ -224,7 +224,7 @@ void HostileTest::settingFile()
     login screen;
     screen.followSetting(at.path);
     QCOMPARE(screen.credentials().problem(), problem);
-    const bool usable = problem == Problem::None;
+    const bool usable = problem == CredentialsProblem::None;
     if (!usable) {
         QTRY_VERIFY(screen.findChild<QMessageBox *>("credentialsNotice"));
         QCOMPARE(screen.findChildren<QMessageBox *>("credentialsNotice").size(), 1);

@@ -2,13 +2,17 @@
 // survives a restart, how a table is claimed, and the files, databases and
 // failures that must never cost a recorded order.
 
+#include "journal/JournalConnection.h"
 #include "journal/JournalOrder.h"
+#include "journal/JournalSchema.h"
 #include "journal/JournalValues.h"
 #include "journal/EventLog.h"
 #include "journal/JournalConnection.h"
 #include "journal/OrderJournal.h"
 #include "journal/OrderReader.h"
 #include "journal/PostgresEngine.h"
+#include "journal/SqliteEngine.h"
+#include "journal/TableClaims.h"
 #include "JournalFixture.h"
 #include "Mounts.h"
 #include "order/Tables.h"
@@ -29,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +92,7 @@ void apply(JournalOrder &order, Step step)
 QStringList dishLines(const Takings &takings)
 {
     QStringList said;
-    for (const OrderSums::DishSold &dish : takings.dishesSold())
+    for (const Takings::DishSold &dish : takings.dishesSold())
         said << QStringLiteral("%1 %2 %3").arg(dish.name).arg(dish.count).arg(dish.amount);
     return said;
 }
@@ -220,6 +225,13 @@ private slots:
     void tableBelongsToOneJournalAtATime();
     void lastReleaseLetsTheTableGo_data() { engineRows(); }
     void lastReleaseLetsTheTableGo();
+    // The journal's parts on their own, below OrderJournal.
+    void tableClaims_data();
+    void tableClaims();
+    void schemaTakesWhatTheDatabaseHolds_data();
+    void schemaTakesWhatTheDatabaseHolds();
+    void connectionSaysWhatKeepsItFromTheJournal_data();
+    void connectionSaysWhatKeepsItFromTheJournal();
 
     void filesArePrivate();
     void badFiles_data();
@@ -747,11 +759,12 @@ void JournalTest::ordersOfAPeriod()
     const QDateTime lastDay(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
     QCOMPARE(journal->orders(lastDay, lastDay.addDays(1), &error)->size(), 1);
     QCOMPARE(journal->listed(lastDay, lastDay.addDays(1), &error)->size(), 1);
-    QCOMPARE(journal->sums(lastDay, lastDay.addDays(1), &error)->byState[1].count, 1);
+    QCOMPARE(Takings(*journal->listed(lastDay, lastDay.addDays(1), &error)).sum(StoredOrder::State::Confirmed).count,
+             1);
 }
 
-// The journal's own sums, made by the database, against the orders read
-// back event by event and summed here.
+// The takings of the orders as a report lists them, from their endings,
+// against the orders read back event by event.
 void JournalTest::sumsAgreeWithTheOrders()
 {
     QFETCH(Engine, engine);
@@ -783,14 +796,14 @@ void JournalTest::sumsAgreeWithTheOrders()
     QVERIFY2(journal->record(9, OrderStep::confirm(3), &error), qPrintable(error));
 
     const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
-    QVERIFY2(sums, qPrintable(error));
+    const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(listed, qPrintable(error));
     const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
     QVERIFY2(stored, qPrintable(error));
     const Takings replayed(*stored);
-    const Takings summed(*sums);
+    const Takings summed(*listed);
     using St = StoredOrder::State;
-    const QList<QPair<St, OrderSums::Sum>> expected {
+    const QList<QPair<St, Takings::Sum>> expected {
         {St::Confirmed, {4, 3 + 0 + 31 + 3}}, {St::Discarded, {1, 15}}, {St::Unfinished, {1, 7}}};
     for (const auto &[state, sum] : expected) {
         QCOMPARE(summed.sum(state).count, sum.count);
@@ -826,8 +839,9 @@ void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans_data()
     }
 }
 
-// A journal edited by hand or by another program: the database's sums are
-// still the orders read back event by event.
+// A journal edited by hand or by another program, whose endings keep no
+// dishes: the takings of the orders as a report lists them are still those
+// of the orders read back event by event.
 void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans()
 {
     QFETCH(Engine, engine);
@@ -841,13 +855,15 @@ void JournalTest::sumsAgreeOverDishesWrittenByOtherMeans()
     takeOrders(*journal, {{1, {S::Rice, S::Soup}}, {2, {S::KungPao, S::Rice, S::Confirm}},
                           {3, {S::Soup, S::Rice, S::Discard}}, {4, {S::KungPao, S::Reset, S::Rice}}});
     QVERIFY(m_fixture.run(m_location, edit));
+    QVERIFY(m_fixture.run(m_location, QStringLiteral("UPDATE quorin_event SET dishes = NULL"
+                                                     " WHERE kind IN ('confirmed', 'discarded')")));
     QString error;
     const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<OrderSums> sums = journal->sums(now.addSecs(-600), now.addSecs(600), &error);
-    QVERIFY2(sums, qPrintable(error));
+    const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
+    QVERIFY2(listed, qPrintable(error));
     const auto stored = journal->orders(now.addSecs(-600), now.addSecs(600), &error);
     QVERIFY2(stored, qPrintable(error));
-    const Takings summed(*sums);
+    const Takings summed(*listed);
     const Takings replayed(*stored);
     QCOMPARE(replayed.sum(StoredOrder::State::Unfinished).count, 2);
     for (auto state : {StoredOrder::State::Unfinished, StoredOrder::State::Confirmed, StoredOrder::State::Discarded}) {
@@ -1210,6 +1226,366 @@ void JournalTest::lastReleaseLetsTheTableGo()
     QVERIFY(!there->claimTable(5, &error));
     apply(*order, Step::Confirm);
     QVERIFY2(there->claimTable(5, &error), qPrintable(error));
+}
+
+// Who holds a table that this terminal wants: another terminal's claim, or
+// another program that holds what a claim is (the same advisory lock in a
+// session of its own, or the table's lock file beside the journal) and
+// wrote no terminal's name.
+enum class Holder { AnotherTerminal, AnotherProgram };
+Q_DECLARE_METATYPE(Holder)
+
+namespace {
+
+// Another program's hold on a table, as a claim takes it: on a server the
+// advisory lock `key` in a session named "stock count"; beside a file, a
+// lock on the table's lock file, with nothing written in it.
+class ForeignClaim
+{
+public:
+    ForeignClaim(const JournalLocation &location, int table, qint64 key)
+        : m_location(location)
+        , m_table(table)
+        , m_key(key)
+    {
+        if (location.engine == JournalLocation::Engine::SQLite)
+            return;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(location.host);
+        db.setPort(location.port);
+        db.setDatabaseName(location.database);
+        db.setUserName(location.user);
+        db.setConnectOptions(QStringLiteral("application_name='stock count'"));
+        db.open();
+    }
+    ~ForeignClaim()
+    {
+        letGo();
+        if (m_location.engine == JournalLocation::Engine::PostgreSQL) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    bool take()
+    {
+        if (m_location.engine == JournalLocation::Engine::SQLite) {
+            const QString file = m_location.path + QStringLiteral(".table-%1.lock").arg(m_table);
+            m_fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            if (m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0)
+                return true;
+            letGo();
+            return false;
+        }
+        QSqlQuery query(QSqlDatabase::database(name, false));
+        query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS integer), ?)"));
+        query.addBindValue(m_key);
+        query.addBindValue(m_table);
+        return query.exec() && query.next() && query.value(0).toBool();
+    }
+    void letGo()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (m_location.engine == JournalLocation::Engine::PostgreSQL)
+            QSqlQuery(QSqlDatabase::database(name, false)).exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    }
+    // The server process of its session.
+    QString process() const
+    {
+        QSqlQuery query(QSqlDatabase::database(name, false));
+        return query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next() ? query.value(0).toString()
+                                                                                     : QString();
+    }
+
+private:
+    static inline const QString name = QStringLiteral("foreign claim");
+    JournalLocation m_location;
+    int m_table;
+    qint64 m_key;
+    int m_fd = -1;
+};
+
+// The server process of a journal's connection.
+QString serverProcess(const JournalConnection &connection)
+{
+    QSqlQuery query(connection.database());
+    return query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next() ? query.value(0).toString()
+                                                                                 : QString();
+}
+
+// An engine for `location`, connected as a journal's connection connects
+// it; null, with `why`, when it cannot connect.
+std::unique_ptr<JournalEngine> connectedEngine(const JournalLocation &location, JournalAccess access,
+                                               JournalProblem *why)
+{
+    const QString name = QStringLiteral("schema %1").arg(int(access));
+    std::unique_ptr<JournalEngine> engine;
+    if (location.engine == JournalLocation::Engine::PostgreSQL)
+        engine = std::make_unique<PostgresEngine>(location, name);
+    else
+        engine = std::make_unique<SqliteEngine>(location, name);
+    if (!engine->connect(access, why))
+        return nullptr;
+    return engine;
+}
+
+// What a database holds that a journal's check could change: the file, or
+// each table's columns and the version kept at the server.
+QStringList schemaContents(JournalFixture &fixture, const JournalLocation &location)
+{
+    if (location.engine == JournalLocation::Engine::SQLite)
+        return {QString::fromLatin1(digest(location.path).toHex())};
+    return {fixture.value(location, "SELECT string_agg(table_name || '.' || column_name, ','"
+                                    " ORDER BY table_name, column_name) FROM information_schema.columns"
+                                    " WHERE table_schema = current_schema()").toString(),
+            fixture.value(location, "SELECT version FROM quorin_schema").toString()};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(JournalAccess)
+
+void JournalTest::tableClaims_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<Holder>("holder");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        QTest::addRow("%s: another terminal", engineName(engine)) << engine << Holder::AnotherTerminal;
+        QTest::addRow("%s: another program", engineName(engine)) << engine << Holder::AnotherProgram;
+    }
+}
+
+// A claim is refused while anyone else holds the table, saying who, and is
+// taken once they let it go; let go, it is another's to take.
+void JournalTest::tableClaims()
+{
+    QFETCH(Engine, engine);
+    QFETCH(Holder, holder);
+    useFreshJournal(engine);
+    JournalConnection here(m_location, JournalAccess::ReadWrite);
+    JournalConnection there(m_location, JournalAccess::ReadWrite);
+    QVERIFY2(here.isUsable() && there.isUsable(), qPrintable(here.detailText()));
+    TableClaims mine(here);
+    TableClaims theirs(there);
+    const QList<int> tables {1, 2, 3, 4, 5, 6};
+    QString error;
+    QVERIFY2(theirs.claim(3, &error), qPrintable(error));
+
+    // What the screens name the holder by (nothing where it wrote no name),
+    // and what the details say of it.
+    const QString lockFile = m_location.path + ".table-3.lock";
+    QString name;
+    QStringList detail;
+    std::unique_ptr<ForeignClaim> foreign;
+    if (holder == Holder::AnotherTerminal) {
+        name = QSysInfo::machineHostName();
+        if (engine == Engine::SQLite)
+            detail = QStringList {lockFile, QStringLiteral("process %1 ").arg(QCoreApplication::applicationPid())};
+        else
+            detail = QStringList {"Quorin " + name, "server process " + serverProcess(there)};
+    } else {
+        // The lock that the other terminal's claim is, taken by another
+        // program instead.
+        qint64 key = 0;
+        if (engine == Engine::PostgreSQL) {
+            const QVariant found = m_fixture.value(
+                m_location, "SELECT classid FROM pg_locks WHERE locktype = 'advisory' AND objid = 3"
+                            " AND objsubid = 2 AND database ="
+                            " (SELECT oid FROM pg_database WHERE datname = current_database())");
+            QVERIFY2(found.isValid(), qPrintable(m_fixture.error()));
+            key = found.toLongLong();
+        }
+        foreign = std::make_unique<ForeignClaim>(m_location, 3, key);
+        theirs.release(3);
+        QVERIFY(foreign->take());
+        if (engine == Engine::SQLite) {
+            detail = QStringList {lockFile};
+        } else {
+            name = QStringLiteral("stock count");
+            detail = QStringList {"\"stock count\"", "server process " + foreign->process()};
+        }
+    }
+    auto letGo = [&] { foreign ? foreign->letGo() : theirs.release(3); };
+    auto takeAgain = [&] { return foreign ? foreign->take() : theirs.claim(3, &error); };
+
+    QVERIFY(!mine.claim(3, &error));
+    QCOMPARE(here.lastStepProblem(), JournalConnection::Problem::TableInUse);
+    QVERIFY2(error.contains(Tables::name(3)), qPrintable(error));
+    for (const QString &words : std::as_const(detail))
+        QVERIFY2(here.detailText().contains(words), qPrintable(here.detailText()));
+    const QHash<int, QString> held = mine.inUseElsewhere(tables, &error);
+    QCOMPARE(held.keys(), QList<int> {3});
+    if (!name.isEmpty())
+        QCOMPARE(held.value(3), name);
+    QVERIFY(!held.value(3).isEmpty());
+
+    letGo();
+    QVERIFY(mine.inUseElsewhere(tables, &error).isEmpty());
+    QVERIFY2(mine.claim(3, &error), qPrintable(error));
+    QVERIFY2(mine.holds(3, &error), qPrintable(error));
+    QVERIFY(!takeAgain());
+    QVERIFY(mine.inUseElsewhere(tables, &error).isEmpty());
+
+    mine.release(3);
+    QVERIFY(!mine.holds(3, &error));
+    QCOMPARE(here.lastStepProblem(), JournalConnection::Problem::TableNotHere);
+    QVERIFY2(takeAgain(), qPrintable(error));
+}
+
+void JournalTest::schemaTakesWhatTheDatabaseHolds_data()
+{
+    QTest::addColumn<Engine>("engine");
+    // From tests/data/journal; none for a place where no journal is yet.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<JournalAccess>("access");
+    QTest::addColumn<JournalConnection::Problem>("problem");
+    QTest::addColumn<int>("found");
+    using A = JournalAccess;
+    using P = JournalConnection::Problem;
+    const int current = JournalSchema::version;
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        const char *on = engineName(engine);
+        QTest::addRow("%s: made", on) << engine << QString() << A::ReadWrite << P::None << current;
+        QTest::addRow("%s: version 1 migrated", on) << engine << "v1" << A::ReadWrite << P::None << current;
+        QTest::addRow("%s: version 4 migrated", on) << engine << "v4" << A::ReadWrite << P::None << current;
+        QTest::addRow("%s: version 4 read", on) << engine << "v4" << A::ReadOnly << P::Older << 4;
+        QTest::addRow("%s: newer", on) << engine << "newer" << A::ReadWrite << P::Newer << 99;
+        QTest::addRow("%s: newer, read", on) << engine << "newer" << A::ReadOnly << P::Newer << 99;
+        QTest::addRow("%s: another program's", on) << engine << "foreign" << A::ReadWrite << P::NotAJournal << 0;
+        QTest::addRow("%s: another program's, read", on) << engine << "foreign" << A::ReadOnly << P::NotAJournal << 0;
+    }
+}
+
+// A journal is made or brought up to this version only to take orders,
+// and then holds this version for whoever reads it next; anything else is
+// refused as it is, and left so.
+void JournalTest::schemaTakesWhatTheDatabaseHolds()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, fixture);
+    QFETCH(JournalAccess, access);
+    QFETCH(JournalConnection::Problem, problem);
+    QFETCH(int, found);
+    m_location = fixture.isEmpty() ? m_fixture.fresh(engine)
+                                   : m_fixture.withFixture(engine, fixture, QFINDTESTDATA("data/journal"));
+    const QStringList before = fixture.isEmpty() ? QStringList() : schemaContents(m_fixture, m_location);
+    JournalProblem why;
+    {
+        const std::unique_ptr<JournalEngine> connected = connectedEngine(m_location, access, &why);
+        QVERIFY2(connected, qPrintable(why.detail));
+        JournalSchema schema(*connected, access);
+        QCOMPARE(schema.check(&why), problem == JournalConnection::Problem::None);
+        QCOMPARE(why.kind, problem);
+        QCOMPARE(schema.storedVersion(), found);
+    }
+    if (problem != JournalConnection::Problem::None) {
+        QCOMPARE(schemaContents(m_fixture, m_location), before);
+        return;
+    }
+    const std::unique_ptr<JournalEngine> reader = connectedEngine(m_location, JournalAccess::ReadOnly, &why);
+    QVERIFY2(reader, qPrintable(why.detail));
+    JournalSchema read(*reader, JournalAccess::ReadOnly);
+    QVERIFY2(read.check(&why), qPrintable(why.detail));
+    QCOMPARE(read.storedVersion(), JournalSchema::version);
+}
+
+// What keeps a connection from its journal, for as long as it does.
+enum class Keeping { Nothing, AnotherProgramsLock, ServerGone };
+Q_DECLARE_METATYPE(Keeping)
+
+void JournalTest::connectionSaysWhatKeepsItFromTheJournal_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<Keeping>("keeping");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        QTest::addRow("%s: opened", engineName(engine)) << engine << Keeping::Nothing;
+        QTest::addRow("%s: locked by another program", engineName(engine)) << engine << Keeping::AnotherProgramsLock;
+    }
+    QTest::newRow("PostgreSQL: the server gone") << Engine::PostgreSQL << Keeping::ServerGone;
+}
+
+// A connection says why it cannot be used, refuses every statement with
+// those words while it cannot, and is used again by itself once it can;
+// only a connection made again after its server was gone counts as one, so
+// that the orders and claims on it are checked again.
+void JournalTest::connectionSaysWhatKeepsItFromTheJournal()
+{
+    using Problem = JournalConnection::Problem;
+    QFETCH(Engine, engine);
+    QFETCH(Keeping, keeping);
+    useFreshJournal(engine);
+    QVERIFY(JournalConnection(m_location, JournalAccess::ReadWrite).isUsable());
+    std::unique_ptr<JournalConnection> connection;
+    int reconnected = 0;
+    bool paused = false;
+    auto resume = qScopeGuard([this, &paused] {
+        if (paused)
+            m_fixture.server().resume();
+    });
+    QString error;
+    switch (keeping) {
+    case Keeping::Nothing:
+        connection = std::make_unique<JournalConnection>(m_location, JournalAccess::ReadWrite);
+        QCOMPARE(connection->problem(), Problem::None);
+        QVERIFY2(connection->detailText().contains(m_location.describe()), qPrintable(connection->detailText()));
+        break;
+    case Keeping::AnotherProgramsLock: {
+        // The whole file, or the journal's version at the server.
+        QSqlDatabase locker = QSqlDatabase::addDatabase(engine == Engine::SQLite ? "QSQLITE" : "QPSQL", "locker");
+        auto removeLocker = qScopeGuard([&locker] {
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase("locker");
+        });
+        locker.setDatabaseName(engine == Engine::SQLite ? m_location.path : m_location.database);
+        locker.setHostName(m_location.host);
+        locker.setPort(m_location.port);
+        locker.setUserName(m_location.user);
+        QVERIFY2(locker.open(), qPrintable(locker.lastError().text()));
+        QSqlQuery lock(locker);
+        if (engine == Engine::SQLite)
+            QVERIFY(lock.exec("PRAGMA locking_mode=EXCLUSIVE") && lock.exec("BEGIN EXCLUSIVE") && lock.exec("COMMIT"));
+        else
+            QVERIFY(lock.exec("BEGIN") && lock.exec("LOCK TABLE quorin_schema IN ACCESS EXCLUSIVE MODE"));
+        connection = std::make_unique<JournalConnection>(m_location, JournalAccess::ReadWrite);
+        QCOMPARE(connection->problem(), Problem::Busy);
+        QVERIFY(!connection->problemDetail().isEmpty());
+        QVERIFY(!connection->ready(JournalConnection::Retry::Now, &error));
+        QCOMPARE(error, connection->problemText());
+        break;
+    }
+    case Keeping::ServerGone: {
+        connection = std::make_unique<JournalConnection>(m_location, JournalAccess::ReadWrite);
+        connection->setOnReconnected([&reconnected] { ++reconnected; });
+        QVERIFY(connection->statement("SELECT 1").exec());
+        paused = m_fixture.server().pause();
+        QVERIFY2(paused, qPrintable(m_fixture.server().error()));
+        QSqlQuery &select = connection->statement("SELECT 1");
+        QVERIFY(!select.exec());
+        const QSqlError lost = select.lastError();
+        QVERIFY(connection->connectionLost(lost, &error));
+        QCOMPARE(connection->problem(), Problem::Unreachable);
+        QCOMPARE(connection->lastStepProblem(), Problem::Unreachable);
+        QVERIFY(!connection->ready(JournalConnection::Retry::Now, &error));
+        QCOMPARE(error, connection->problemText());
+        QCOMPARE(reconnected, 0);
+        paused = false;
+        QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
+        break;
+    }
+    }
+    QVERIFY2(connection->ready(JournalConnection::Retry::Now, &error), qPrintable(error));
+    QVERIFY(connection->isUsable());
+    QCOMPARE(connection->storedVersion(), JournalSchema::version);
+    QVERIFY(connection->statement("SELECT 1").exec());
+    QCOMPARE(connection->reconnections(), keeping == Keeping::ServerGone ? 1 : 0);
+    if (keeping == Keeping::ServerGone)
+        QCOMPARE(reconnected, 1);
 }
 
 void JournalTest::badDatabasesAreLeftAlone_data()

@@ -101,7 +101,7 @@ void TestKitchenPrinter::printedTextIsTheTicket()
     QVERIFY(lines.contains(Tables::name(ticket.table)));
     QVERIFY(lines.contains(QStringLiteral("单号：42")));
     QVERIFY(lines.contains(QStringLiteral("点菜：admin")));
-    QCOMPARE(lines.contains(QStringLiteral("时间：2027-01-04 18:30")), true);
+    QVERIFY(lines.contains(QStringLiteral("时间：2027-01-04 18:30")));
     // Each dish on a line of its own with its count at the right, in the
     // order first clicked.
     qsizetype at = 0;
@@ -208,15 +208,22 @@ void TestKitchenPrinter::outcomeOfEachFault_data()
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<Result>("result");
     QTest::addColumn<Cause>("cause");
+    // The printer's real-time status bytes in the detail, where it gave
+    // some: DLE EOT 1, 2 and 4 with their fixed bits, or DLE EOT 2 alone.
+    QTest::addColumn<QString>("printerSaid");
 
-    QTest::newRow("fine") << Fault::None << Result::Printed << Cause::None;
-    QTest::newRow("refuses connections") << Fault::RefusesConnections << Result::NotPrinted << Cause::Refused;
-    QTest::newRow("stops answering") << Fault::StopsAnswering << Result::NotPrinted << Cause::NoStatus;
-    QTest::newRow("paper out before") << Fault::PaperOutBefore << Result::NotPrinted << Cause::PaperOut;
-    QTest::newRow("cover open") << Fault::CoverOpen << Result::NotPrinted << Cause::CoverOpen;
+    QTest::newRow("fine") << Fault::None << Result::Printed << Cause::None << QString();
+    QTest::newRow("refuses connections") << Fault::RefusesConnections << Result::NotPrinted << Cause::Refused
+                                         << QString();
+    QTest::newRow("stops answering") << Fault::StopsAnswering << Result::NotPrinted << Cause::NoStatus << QString();
+    QTest::newRow("paper out before") << Fault::PaperOutBefore << Result::NotPrinted << Cause::PaperOut
+                                      << QStringLiteral("0x1a 0x32 0x7e");
+    QTest::newRow("cover open") << Fault::CoverOpen << Result::NotPrinted << Cause::CoverOpen
+                                << QStringLiteral("0x1a 0x16 0x12");
     QTest::newRow("paper out in the middle") << Fault::PaperOutMidway << Result::Unknown
-                                             << Cause::StoppedWhilePrinting;
-    QTest::newRow("drops the connection mid-ticket") << Fault::DropsMidway << Result::Unknown << Cause::Dropped;
+                                             << Cause::StoppedWhilePrinting << QStringLiteral("0x32");
+    QTest::newRow("drops the connection mid-ticket") << Fault::DropsMidway << Result::Unknown << Cause::Dropped
+                                                     << QString();
 }
 
 void TestKitchenPrinter::outcomeOfEachFault()
@@ -224,6 +231,7 @@ void TestKitchenPrinter::outcomeOfEachFault()
     QFETCH(Fault, fault);
     QFETCH(ReceiptPrinter::Result, result);
     QFETCH(ReceiptPrinter::Cause, cause);
+    QFETCH(QString, printerSaid);
     TestPrinter printer;
     QVERIFY2(printer.start(), qPrintable(printer.error()));
     // Slow enough that a client that took the bytes' sending for the proof
@@ -238,6 +246,8 @@ void TestKitchenPrinter::outcomeOfEachFault()
     QCOMPARE(outcome.result, result);
     QCOMPARE(outcome.cause, cause);
     QCOMPARE(outcome.problem.isEmpty(), result == ReceiptPrinter::Result::Printed);
+    if (!printerSaid.isEmpty())
+        QVERIFY2(outcome.problem.detail.contains(printerSaid), qPrintable(outcome.problem.detail));
     // Printed means the ticket is out and cut already; not printed means
     // nothing at all came out.
     const QStringList files = printer.files();

@@ -31,6 +31,8 @@ private slots:
     void sizeBound();
     void roundTrip_data();
     void roundTrip();
+    void routedFile();
+    void olderFileKeepsTheRoutes();
 };
 
 void MenuTest::deliveredFile()
@@ -142,6 +144,10 @@ void MenuTest::badFiles_data()
     row("text-after-quote.csv", "line 2: text after the closing quote of a field");
     row("saved-as-gbk.csv", "line 2: not valid UTF-8; save the file as CSV in UTF-8");
     row("cut-inside-a-character.csv", "line 3: not valid UTF-8; save the file as CSV in UTF-8");
+    row("station-blank.csv",
+        "line 2: the station is blank; leave it empty for a dish that goes to no station");
+    row("station-column-missing.csv",
+        "line 3: a column is missing: 3 of 4 (tab, dish, price, station)");
 }
 
 void MenuTest::badFiles()
@@ -219,6 +225,8 @@ void MenuTest::roundTrip_data()
     QTest::newRow("delivered") << Menu::delivered();
     QTest::newRow("awkward names")
         << Menu::fromCsv(fixture("awkward.csv"), nullptr).value_or(Menu());
+    QTest::newRow("routed to stations")
+        << Menu::fromCsv(fixture("routed.csv"), nullptr).value_or(Menu());
 }
 
 void MenuTest::roundTrip()
@@ -230,6 +238,55 @@ void MenuTest::roundTrip()
     QVERIFY2(imported, qPrintable(error));
     QCOMPARE(*imported, menu);
     QCOMPARE(imported->toCsv(), exported);
+}
+
+// Each tab goes where most of its dishes go, a dish that goes elsewhere
+// (to another station, or to none) on its own; the file comes out again
+// byte for byte.
+void MenuTest::routedFile()
+{
+    bool hasStations = false;
+    QString error;
+    const std::optional<Menu> menu = Menu::fromCsv(fixture("routed.csv"), &error, &hasStations);
+    QVERIFY2(menu, qPrintable(error));
+    QVERIFY(hasStations);
+    QCOMPARE(menu->stations(), QStringList({"面点", "热菜", "冷菜"}));
+    const QStringList tabStations {"面点", "热菜", "热菜", "", ""};
+    for (int tab = 0; tab < Menu::TabCount; ++tab)
+        QCOMPARE(menu->tabs[tab].station, tabStations[tab]);
+    QCOMPARE(menu->tabs[2].dishes[1].station, std::optional<QString>("冷菜"));
+    QCOMPARE(menu->tabs[3].dishes[1].station, std::optional<QString>("面点"));
+    QCOMPARE(menu->tabs[3].dishes[0].station, std::nullopt);
+    QCOMPARE(menu->stationOf("汤 类", "紫菜汤"), QStringLiteral("冷菜"));
+    QCOMPARE(menu->stationOf("汤 类", "鸡蛋汤"), QStringLiteral("热菜"));
+    QCOMPARE(menu->stationOf("主食类", "馒头"), QStringLiteral("面点"));
+    QCOMPARE(menu->stationOf("主食类", "米饭"), QString());
+    QCOMPARE(menu->stationOf("其他类", "餐具"), QString());
+    QCOMPARE(menu->stationOf("炒菜类", "不在菜单上"), QString());
+    QCOMPARE(menu->toCsv(), fixture("routed.csv"));
+}
+
+// A file without the station column, as every file before stations had,
+// routes nothing by itself; imported over a routed menu, it keeps the
+// routes of the tabs and dishes it still lists.
+void MenuTest::olderFileKeepsTheRoutes()
+{
+    bool hasStations = true;
+    std::optional<Menu> older = Menu::fromCsv(fixture("delivered.csv"), nullptr, &hasStations);
+    QVERIFY(older);
+    QVERIFY(!hasStations);
+    QVERIFY(!older->isRouted());
+    QCOMPARE(*older, Menu::delivered());
+    const std::optional<Menu> routed = Menu::fromCsv(fixture("routed.csv"), nullptr);
+    QVERIFY(routed);
+    older->tabs[2].dishes.append({QStringLiteral("酸辣汤"), 9});
+    older->tabs[3].title = QStringLiteral("主食");
+    older->keepRoutesOf(*routed);
+    QCOMPARE(older->stationOf("汤 类", "紫菜汤"), QStringLiteral("冷菜"));
+    QCOMPARE(older->stationOf("汤 类", "酸辣汤"), QStringLiteral("热菜"));
+    QCOMPARE(older->stationOf("炒菜类", "蒸饺"), QStringLiteral("面点"));
+    // A tab of a new title is a new tab.
+    QCOMPARE(older->stationOf("主食", "馒头"), QString());
 }
 
 QTEST_MAIN(MenuTest)

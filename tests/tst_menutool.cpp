@@ -66,6 +66,7 @@ private slots:
     void spreadsheetRoundTripKeepsTheNames();
     void resetBringsBackTheDeliveredMenu();
     void changedMenuShowsOnTheNextOrderingScreen();
+    void stationsAndRoutesTravelWithTheMenu();
 
 private:
     Run menuTool(const QStringList &arguments, const QByteArray &input = QByteArray()) const;
@@ -275,6 +276,56 @@ void MenuToolTest::changedMenuShowsOnTheNextOrderingScreen()
     waitRecorded(next.get());
     QCOMPARE(next->total->text(), QStringLiteral("18"));
     QCOMPARE(next->order()->dishes().first().category, QStringLiteral("小炒"));
+}
+
+// Stations set up with the tool, the menu's routes from its CSV file or the
+// tool; an older file keeps the routes, a station still in use stays, and a
+// file naming a station that is not set up changes nothing.
+void MenuToolTest::stationsAndRoutesTravelWithTheMenu()
+{
+    const QString routed = QStringLiteral(MENU_FIXTURES "/routed.csv");
+    QCOMPARE(menuTool({"stations", "add", "面点", "热菜", "冷菜"}).exitCode, 0);
+    QCOMPARE(menuTool({"import", routed}).exitCode, 0);
+    QCOMPARE(exported(), fixture("routed.csv"));
+    QCOMPARE(menuTool({"import", QStringLiteral(MENU_FIXTURES "/delivered.csv")}).exitCode, 0);
+    QCOMPARE(exported(), fixture("routed.csv"));
+
+    Run run = menuTool({"stations", "remove", "冷菜"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("go to station \"冷菜\"")), qPrintable(run.err));
+    QCOMPARE(menuTool({"route", "汤 类", "紫菜汤", "--as-tab"}).exitCode, 0);
+    QCOMPARE(menuTool({"stations", "remove", "冷菜"}).exitCode, 0);
+    const QByteArray before = exported();
+    run = menuTool({"import", routed});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("station \"冷菜\" is not set up")), qPrintable(run.err));
+    QCOMPARE(exported(), before);
+    QCOMPARE(menuTool({"route", "其他类", "餐具", "面点"}).exitCode, 0);
+    QCOMPARE(menuTool({"route", "炒菜类", "--none"}).exitCode, 0);
+    QString error;
+    const std::optional<Menu> menu = m_terminal->menu(&error);
+    QVERIFY2(menu, qPrintable(error));
+    QCOMPARE(menu->stationOf("其他类", "餐具"), QStringLiteral("面点"));
+    QCOMPARE(menu->stationOf("炒菜类", "蒸饺"), QString());
+    QCOMPARE(menu->stationOf("汤 类", "紫菜汤"), QStringLiteral("热菜"));
+
+    QCOMPARE(menuTool({"stations", "printer", "热菜", "127.0.0.1:9101", "--paper", "58", "--image"}).exitCode, 0);
+    QCOMPARE(menuTool({"stations", "backup", "热菜", "--cups", "Kitchen"}).exitCode, 0);
+    QCOMPARE(menuTool({"stations", "printer", "面点", "printer.local"}).exitCode, 0);
+    QCOMPARE(menuTool({"stations", "printer", "面点", "printer.local", "--cups", "Kitchen"}).exitCode, 2);
+    QCOMPARE(menuTool({"stations", "printer", "面点", "printer.local:0"}).exitCode, 2);
+    QCOMPARE(menuTool({"stations", "printer", "无此", "printer.local"}).exitCode, 1);
+    QCOMPARE(menuTool({"export", "--paper", "58"}).exitCode, 2);
+    const std::optional<QList<KitchenStation>> stations = m_terminal->stations(&error);
+    QVERIFY2(stations, qPrintable(error));
+    KitchenPrinter hot {KitchenPrinter::Kind::Network, "127.0.0.1", 9101, 58, KitchenPrinter::Mode::Image, {}};
+    KitchenPrinter kitchen {KitchenPrinter::Kind::Cups, {}, 9100, 80, KitchenPrinter::Mode::Text, "Kitchen"};
+    KitchenPrinter pastry {KitchenPrinter::Kind::Network, "printer.local", 9100, 80, KitchenPrinter::Mode::Text, {}};
+    QCOMPARE(*stations, (QList<KitchenStation> {{"面点", pastry, {}}, {"热菜", hot, kitchen}}));
+
+    // The delivered menu again goes nowhere, whatever stations there are.
+    QCOMPARE(menuTool({"reset"}).exitCode, 0);
+    QCOMPARE(exported(), fixture("delivered.csv"));
 }
 
 QTEST_MAIN(MenuToolTest)

@@ -6,7 +6,6 @@
 #include "journal/OrderJournal.h"
 #include "OrderSteps.h"
 #include "print/BillPrinter.h"
-#include "print/PrinterRequest.h"
 #include "print/PrintSystemRelay.h"
 #include "print/PrintWatch.h"
 #include "print/TakingsDocument.h"
@@ -16,6 +15,7 @@
 #include "screens/BillPrintDialog.h"
 #include "screens/BillPrintFlow.h"
 #include "screens/endorder.h"
+#include "screens/PrinterRequest.h"
 #include "screens/PrintSettings.h"
 #include "tools/ReportCommand.h"
 #include "tools/ReportPrintouts.h"
@@ -672,7 +672,7 @@ void PrintTest::followsTheJob()
     QCOMPARE(printed.size(), int(ends == WatchEnds::Printed));
     QCOMPARE(trouble.size(), int(ends == WatchEnds::Trouble));
     if (ends == WatchEnds::Trouble) {
-        const auto problem = trouble.first().first().value<PrintProblem>();
+        const auto problem = trouble.first().first().value<Problem>();
         QVERIFY2(problem.text.startsWith(said.arg(documentName)), qPrintable(problem.text));
         verifyProblem(problem.text, problem.detail, queue, QStringLiteral("job %1 ").arg(billPrinter.job()));
     }
@@ -719,7 +719,7 @@ void PrintTest::silentPrintSystemIsReported()
     QPointer<PrintWatch> watch = new PrintWatch("Receipt", 1, documentName);
     QSignalSpy trouble(watch, &PrintWatch::trouble);
     QVERIFY(trouble.wait(5000));
-    const auto problem = trouble.first().first().value<PrintProblem>();
+    const auto problem = trouble.first().first().value<Problem>();
     QVERIFY2(problem.text.startsWith(QString::fromUtf8("账单可能没有打印出来：")), qPrintable(problem.text));
     verifyProblem(problem.text, problem.detail, "Receipt", gone);
 }

@@ -521,7 +521,7 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
     // The click that finds the connection gone tells what the journal holds.
     const StepAnswer refused = order->record(order->state().next(kungPao));
     QVERIFY(!refused.recorded);
-    QVERIFY2(refused.text.contains("屏幕已按点菜记录更新"), qPrintable(refused.text));
+    QVERIFY2(refused.why.text.contains("屏幕已按点菜记录更新"), qPrintable(refused.why.text));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, soup}));
     QCOMPARE(order->total(), 18);
     QVERIFY(refused.tookUp);

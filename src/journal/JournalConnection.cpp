@@ -47,8 +47,8 @@ QSqlDatabase JournalConnection::database() const
 QString JournalConnection::detailText() const
 {
     if (m_problem == Problem::BadSetting)
-        return m_location.settingProblemText();
-    QString detail = tr("Journal: %1").arg(m_location.describe());
+        return JournalProblem::settingText(m_location);
+    QString detail = JournalProblem::said(JournalProblem::Said::Journal, m_location.describe());
     const QString words = isUsable() ? m_lastDriverError : m_problemDetail;
     if (!words.isEmpty())
         detail += QLatin1Char('\n') + words;
@@ -86,12 +86,12 @@ void JournalConnection::open()
     m_problemDetail.clear();
     m_sinceRetry.start();
     if (m_location.settingProblem != JournalLocation::SettingProblem::None) {
-        fail(Problem::BadSetting, m_location.settingProblemText());
+        fail(Problem::BadSetting, JournalProblem::settingText(m_location));
         return;
     }
-    JournalEngine::Failure why;
+    JournalProblem why;
     if (!m_engine->connect(m_access, &why)) {
-        fail(why.problem, why.detail);
+        fail(why.kind, why.detail);
         return;
     }
     JournalSchema schema(*m_engine, m_access);
@@ -99,7 +99,7 @@ void JournalConnection::open()
     m_storedVersion = schema.storedVersion();
     m_copy = schema.isCopy();
     if (!usable)
-        fail(why.problem, why.detail);
+        fail(why.kind, why.detail);
 }
 
 bool JournalConnection::ready(Retry retry, QString *error)

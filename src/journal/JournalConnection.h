@@ -4,7 +4,6 @@
 #include "journal/JournalLocation.h"
 #include "journal/JournalProblem.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
@@ -24,8 +23,6 @@ class QSqlError;
 // once for a person's action and unhurried for a screen's poll.
 class JournalConnection
 {
-    Q_DECLARE_TR_FUNCTIONS(JournalConnection)
-
 public:
     using Problem = JournalProblem::Kind;
     // How soon a journal whose server was gone tries it again.

@@ -25,6 +25,9 @@ bool JournalEngine::isIntact(int version)
         tables << QStringLiteral("quorin_menu_tab") << QStringLiteral("quorin_menu_dish");
     if (version >= 3)
         tables << QStringLiteral("quorin_site");
+    if (version >= 6)
+        tables << QStringLiteral("quorin_station") << QStringLiteral("quorin_station_printer")
+               << QStringLiteral("quorin_ticket") << QStringLiteral("quorin_ticket_event");
     QSqlQuery query(database());
     m_refusal.clear();
     m_busy = false;

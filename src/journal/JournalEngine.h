@@ -26,13 +26,6 @@ public:
     using Access = JournalAccess;
     using Problem = JournalProblem::Kind;
 
-    // Why no order can be taken: the kind, and the driver's or the
-    // system's own words.
-    struct Failure {
-        Problem problem = Problem::None;
-        QString detail;
-    };
-
     // What the database holds, read before anything is written.
     struct Schema {
         // Marked as a Quorin journal.
@@ -55,7 +48,7 @@ public:
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
 
     // Opens the connection, or opens it again after it was lost.
-    virtual bool connect(Access access, Failure *why) = 0;
+    virtual bool connect(Access access, JournalProblem *why) = 0;
     // Whether the connection has gone since it was opened.
     virtual bool isLost() const = 0;
     // Whether a server that was gone may be tried again without the screen
@@ -101,6 +94,11 @@ public:
     // The statements that key orders and events by (site, id), on tables
     // that have just gained their site.
     virtual QStringList siteKeySteps() const = 0;
+    // The statement that makes the table `name` of rows that a site adds
+    // and head office receives: `id`, numbered by the engine, and `site`,
+    // keyed together so that two sites' rows never collide, then `columns`
+    // (definitions and constraints).
+    virtual QString siteRowsTable(const QString &name, const QString &columns) const = 0;
     // An aggregate that joins the texts `value` of a group's rows with
     // `separator` between them, in the order of `order`.
     virtual QString joinedInOrder(const QString &value, const QString &separator,
@@ -115,9 +113,6 @@ public:
     // its end before it sends the first row: a report would wait for the
     // whole result before it could read any of it.
     virtual bool bindsLongReads() const { return true; }
-    // Whether a cast of any text to a number gives the number it begins
-    // with, as Price reads it, instead of failing the statement.
-    virtual bool castsAnyText() const { return true; }
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends. `failure` says why not.
     virtual bool beginSchemaChange(QSqlError *failure) = 0;
@@ -151,6 +146,11 @@ public:
     // in words for the screens (the terminal's host).
     virtual std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
                                                                QString *error) = 0;
+    // Claims kitchen ticket `ticket` for this connection's sender, in one
+    // step; the claim goes with the connection, or the process. Claims of
+    // one connection count as one.
+    virtual Lock lockTicket(qint64 ticket, QString *error) = 0;
+    virtual void unlockTicket(qint64 ticket) = 0;
 
 protected:
     JournalEngine(const JournalLocation &location, const QString &connection);

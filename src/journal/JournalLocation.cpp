@@ -94,29 +94,6 @@ JournalLocation JournalLocation::fromSettingFile(const QString &path)
                   keys.value(userKey).toString());
 }
 
-QString JournalLocation::settingProblemText() const
-{
-    QString why;
-    switch (settingProblem) {
-    case SettingProblem::None:
-        return QString();
-    case SettingProblem::UnknownEngine:
-        why = tr("engine=%1 不认识，只能是 sqlite 或 postgresql").arg(badSetting);
-        break;
-    case SettingProblem::UnknownKey:
-        why = tr("不认识 %1 这一项").arg(badSetting);
-        break;
-    case SettingProblem::RelativePath:
-        why = tr("path 必须是完整路径，而不是 %1").arg(badSetting);
-        break;
-    case SettingProblem::BadPort:
-        why = tr("port=%1 不是 1 到 65535 之间的端口号").arg(badSetting);
-        break;
-    }
-    return tr("设置文件 %1 的 [journal] 部分有误：%2。改正之前无法点菜；可以用 quorin-journal 命令重新设置。")
-        .arg(QDir::toNativeSeparators(settingFile), why);
-}
-
 QVariantMap JournalLocation::settingKeys() const
 {
     if (engine == Engine::SQLite) {

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <QVariantMap>
 
 // Where a terminal keeps its order journal: a SQLite file of its own, or a
 // PostgreSQL database that several terminals share.
 struct JournalLocation {
-    Q_DECLARE_TR_FUNCTIONS(JournalLocation)
-
-public:
     enum class Engine { SQLite, PostgreSQL };
     // What is wrong with the [journal] group of a setting file.
     enum class SettingProblem { None, UnknownEngine, UnknownKey, RelativePath, BadPort };
@@ -47,7 +43,4 @@ public:
 
     // The file's path, or user@host:port/database, for messages.
     QString describe() const;
-    // Why the setting names no usable journal, in the screens' words; empty
-    // when it does.
-    QString settingProblemText() const;
 };

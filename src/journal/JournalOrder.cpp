@@ -1,5 +1,7 @@
 #include "journal/JournalOrder.h"
 
+#include "journal/JournalProblem.h"
+
 #include <QScopeGuard>
 
 JournalOrder::JournalOrder(OrderJournal &journal, int table, qint64 id)
@@ -45,11 +47,11 @@ StepAnswer JournalOrder::record(const OrderStep &step)
 {
     StepAnswer answer;
     m_tookUp = false;
-    answer.recorded = write(step, &answer.text);
+    answer.recorded = write(step, &answer.why.text);
     answer.order = m_state;
     answer.tookUp = m_tookUp;
     if (!answer.recorded)
-        answer.detail = m_journal ? m_journal->detailText() : QString();
+        answer.why.detail = m_journal ? m_journal->detailText() : QString();
     else if (step.kind == OrderStep::Kind::Confirm)
         answer.bill = m_bill;
     return answer;
@@ -102,12 +104,12 @@ bool JournalOrder::write(const OrderStep &step, QString *error)
 
 QString JournalOrder::closedText()
 {
-    return tr("点菜记录已经关闭，这一步没有记下。");
+    return JournalProblem::text(JournalProblem::Kind::Closed);
 }
 
 QString JournalOrder::tooLargeText()
 {
-    return tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+    return JournalProblem::text(JournalProblem::Kind::TooLarge);
 }
 
 // Whether the next step may be recorded: the journal is there, this
@@ -138,8 +140,7 @@ bool JournalOrder::catchUp(QString *error)
     if (!error->isEmpty())
         return false;
     if (!stored || stored->id != m_id) {
-        takenElsewhere(tr("与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；"
-                          "请回到选桌界面。"));
+        takenElsewhere(JournalProblem::text(JournalProblem::Kind::ClosedMeanwhile));
         *error = m_takenElsewhereText;
         return false;
     }
@@ -148,8 +149,7 @@ bool JournalOrder::catchUp(QString *error)
         return true;
     m_state = OrderState::of(stored->dishes);
     m_tookUp = true;
-    *error = tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
-                "这一步没有记下，请再试一次。");
+    *error = JournalProblem::text(JournalProblem::Kind::ChangedMeanwhile);
     return false;
 }
 

@@ -57,8 +57,50 @@ QString JournalProblem::text(Kind kind, int table)
         return tr("%1正在另一台终端使用中，这里现在不能打开它。").arg(Tables::name(table));
     case Kind::TableLockFailed:
         return tr("无法锁定%1，这张桌现在不能点菜。请稍后再试。").arg(Tables::name(table));
+    case Kind::Closed:
+        return tr("点菜记录已经关闭，这一步没有记下。");
+    case Kind::TooLarge:
+        return tr("加上这道菜，合计将超出可记的最大金额，所以没有加入。");
+    case Kind::ClosedMeanwhile:
+        return tr("与点菜记录的连接中断期间，这张桌的点菜已在别处结束，这一步没有记下；"
+                  "请回到选桌界面。");
+    case Kind::ChangedMeanwhile:
+        return tr("与点菜记录的连接中断期间，这张桌的点菜有了变化，屏幕已按点菜记录更新；"
+                  "这一步没有记下，请再试一次。");
+    case Kind::MenuUnreadable:
+        return tr("读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。");
     }
     return QString();
+}
+
+QString JournalProblem::settingText(const JournalLocation &location)
+{
+    using Setting = JournalLocation::SettingProblem;
+    const QString &bad = location.badSetting;
+    QString why;
+    switch (location.settingProblem) {
+    case Setting::None:
+        return QString();
+    case Setting::UnknownEngine:
+        why = tr("engine=%1 不认识，只能是 sqlite 或 postgresql").arg(bad);
+        break;
+    case Setting::UnknownKey:
+        why = tr("不认识 %1 这一项").arg(bad);
+        break;
+    case Setting::RelativePath:
+        why = tr("path 必须是完整路径，而不是 %1").arg(bad);
+        break;
+    case Setting::BadPort:
+        why = tr("port=%1 不是 1 到 65535 之间的端口号").arg(bad);
+        break;
+    }
+    return tr("设置文件 %1 的 [journal] 部分有误：%2。改正之前无法点菜；可以用 quorin-journal 命令重新设置。")
+        .arg(QDir::toNativeSeparators(location.settingFile), why);
+}
+
+QString JournalProblem::unnamedHolderText()
+{
+    return tr("这台机器上的另一个点菜程序");
 }
 
 QString JournalProblem::englishText(Kind kind, const JournalLocation &location,
@@ -119,9 +161,70 @@ QString JournalProblem::englishText(Kind kind, const JournalLocation &location,
     case Kind::TableNotHere:
     case Kind::TableInUse:
     case Kind::TableLockFailed:
+    case Kind::Closed:
+    case Kind::TooLarge:
+    case Kind::ClosedMeanwhile:
+    case Kind::ChangedMeanwhile:
         return tr("cannot write to the order journal %1; nothing was changed%2").arg(where, because);
+    case Kind::MenuUnreadable:
     case Kind::ReadFailed:
         return tr("cannot read the order journal %1%2").arg(where, because);
+    }
+    return QString();
+}
+
+QString JournalProblem::said(Said said, const QString &first, const QString &second, const QString &third)
+{
+    switch (said) {
+    case Said::Journal:
+        return tr("Journal: %1").arg(first);
+    case Said::NotAFile:
+        return tr("not a file");
+    case Said::Moved:
+        return tr("%1 was moved or replaced").arg(first);
+    case Said::ReplacedWhileOpen:
+        return tr("%1 was removed or replaced while open").arg(first);
+    case Said::LockedByUnnamedProcess:
+        return tr("%1 is locked by a process that did not write its name").arg(first);
+    case Said::LockedByProcess:
+        return tr("%1 is locked by process %2 on %3").arg(first, second, third);
+    case Said::NoPostgresDriver:
+        return tr("Qt's PostgreSQL driver (Debian package libqt6sql6-psql) is not installed");
+    case Said::RightsUnknown:
+        return tr("the server did not say whether this user may write");
+    case Said::DatabaseReadOnly:
+        return tr("the database is read-only");
+    case Said::MayNotAddOrders:
+        return tr("user %1 may not add orders to quorin_order and quorin_event").arg(first);
+    case Said::MayNotMigrate:
+        return tr("user %1 does not own the journal's tables, and so cannot bring them up to this "
+                  "version; start Quorin on it once as their owner")
+            .arg(first);
+    case Said::TableLockedBySession:
+        return tr("table %1 is locked by another session").arg(first);
+    case Said::TableLockedByApplication:
+        return tr("table %1 is locked by \"%2\" (server process %3)").arg(first, second, third);
+    case Said::BadSiteName:
+        return tr("\"%1\" cannot name a site: a site's name is 1 to 64 visible characters, "
+                  "without a blank at either end")
+            .arg(first);
+    case Said::SiteNamedOnce:
+        return tr("the journal %1 already records the orders of site %2, and a site is named once")
+            .arg(first, second);
+    case Said::UnnamedSitesOrders:
+        return tr("the journal %1 holds orders of an unnamed site (a lone restaurant); give the site a "
+                  "journal of its own")
+            .arg(first);
+    case Said::OtherSitesOrders:
+        return tr("the journal %1 holds orders of site %2").arg(first, second);
+    case Said::StationMissing:
+        return tr("the menu sends dishes to station \"%1\", which the journal does not have; "
+                  "add it first with quorin-menu stations add")
+            .arg(first);
+    case Said::StationInUse:
+        return tr("dishes of the menu go to station \"%1\"; send them elsewhere first "
+                  "(quorin-menu route, or the menu's CSV file)")
+            .arg(first);
     }
     return QString();
 }

@@ -9,7 +9,7 @@ JournalSchema::JournalSchema(JournalEngine &engine, JournalAccess access)
 {
 }
 
-bool JournalSchema::check(JournalEngine::Failure *why)
+bool JournalSchema::check(JournalProblem *why)
 {
     using Problem = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
@@ -69,7 +69,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
             *why = {Problem::Missing, QString()};
         else if (schema->version < version)
             *why = {Problem::Older, QString()};
-        return why->problem == Problem::None;
+        return why->kind == Problem::None;
     }
     if (!m_engine.prepareForWriting()) {
         *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, m_engine.busyDetail()};
@@ -77,8 +77,8 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     }
     // A journal of this version, as read above, is not read again.
     if (schema->version < version && !createOrMigrate(why)) {
-        if (why->problem == Problem::None)
-            why->problem = Problem::CannotOpen;
+        if (why->kind == Problem::None)
+            why->kind = Problem::CannotOpen;
         if (why->detail.isEmpty())
             why->detail = m_engine.database().lastError().text().trimmed();
         return false;
@@ -87,7 +87,7 @@ bool JournalSchema::check(JournalEngine::Failure *why)
     return true;
 }
 
-bool JournalSchema::createOrMigrate(JournalEngine::Failure *why)
+bool JournalSchema::createOrMigrate(JournalProblem *why)
 {
     if (QSqlError failure; !m_engine.beginSchemaChange(&failure)) {
         // Another program's write lock held longer than a write waits.
@@ -202,5 +202,61 @@ QStringList JournalSchema::steps(int from) const
               << QStringLiteral("CREATE INDEX quorin_event_ending ON quorin_event(site, order_id, id)"
                                 " WHERE kind IN ('confirmed', 'discarded')");
     }
+    if (from < 6)
+        steps << kitchenSteps();
+    return steps;
+}
+
+QStringList JournalSchema::kitchenSteps() const
+{
+    // The kitchen's stations and their printers are the restaurant's own
+    // setting, kept and replaced as the menu is, and never published. A
+    // tab's station is NULL for none; a dish's is NULL where it goes where
+    // its tab goes, and empty for none.
+    QStringList steps {
+        QStringLiteral("CREATE TABLE quorin_station ("
+                       " name TEXT PRIMARY KEY,"
+                       " position INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE quorin_station_printer ("
+                       " station TEXT NOT NULL REFERENCES quorin_station(name),"
+                       " role TEXT NOT NULL CHECK (role IN ('printer', 'backup')),"
+                       " kind TEXT NOT NULL CHECK (kind IN ('network', 'cups')),"
+                       " host TEXT,"
+                       " port INTEGER,"
+                       " paper_mm INTEGER,"
+                       " mode TEXT,"
+                       " queue TEXT,"
+                       " PRIMARY KEY (station, role))"),
+        QStringLiteral("ALTER TABLE quorin_menu_tab ADD COLUMN station TEXT"),
+        QStringLiteral("ALTER TABLE quorin_menu_dish ADD COLUMN station TEXT"),
+    };
+    // A confirmed order's kitchen tickets, one per station, and what became
+    // of each: rows a site only ever adds, which head office receives as
+    // it receives the orders (see the README). A ticket's dishes are a JSON
+    // array of [name, count], in the order first clicked.
+    steps << m_engine.siteRowsTable(QStringLiteral("quorin_ticket"),
+                                    QStringLiteral("order_id BIGINT NOT NULL,"
+                                                   " station TEXT NOT NULL,"
+                                                   " table_no INTEGER NOT NULL,"
+                                                   " operator_name TEXT NOT NULL,"
+                                                   " at_utc TEXT NOT NULL,"
+                                                   " utc_offset INTEGER NOT NULL,"
+                                                   " dishes TEXT NOT NULL,"
+                                                   " FOREIGN KEY (site, order_id)"
+                                                   " REFERENCES quorin_order (site, id)"))
+          << m_engine.siteRowsTable(QStringLiteral("quorin_ticket_event"),
+                                    QStringLiteral("ticket_id BIGINT NOT NULL,"
+                                                   " kind TEXT NOT NULL,"
+                                                   " at_utc TEXT NOT NULL,"
+                                                   " utc_offset INTEGER NOT NULL,"
+                                                   " terminal TEXT NOT NULL,"
+                                                   " printer TEXT,"
+                                                   " reason TEXT,"
+                                                   " FOREIGN KEY (site, ticket_id)"
+                                                   " REFERENCES quorin_ticket (site, id)"))
+          << QStringLiteral("CREATE INDEX quorin_ticket_by_time ON quorin_ticket(site, at_utc)")
+          << QStringLiteral("CREATE INDEX quorin_ticket_by_order ON quorin_ticket(site, order_id)")
+          << QStringLiteral("CREATE INDEX quorin_ticket_event_by_ticket"
+                            " ON quorin_ticket_event(site, ticket_id, id)");
     return steps;
 }

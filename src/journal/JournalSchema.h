@@ -10,20 +10,21 @@
 class JournalSchema
 {
 public:
-    static constexpr int version = 5;
+    static constexpr int version = 6;
 
     JournalSchema(JournalEngine &engine, JournalAccess access);
 
     // Whether the journal can be used as it was opened; `why` says why not.
-    bool check(JournalEngine::Failure *why);
+    bool check(JournalProblem *why);
     // The version found, or made.
     int storedVersion() const { return m_storedVersion; }
     // Whether it is head office's copy of the sites' orders.
     bool isCopy() const { return m_copy; }
 
 private:
-    bool createOrMigrate(JournalEngine::Failure *why);
+    bool createOrMigrate(JournalProblem *why);
     QStringList steps(int from) const;
+    QStringList kitchenSteps() const;
 
     JournalEngine &m_engine;
     JournalAccess m_access;

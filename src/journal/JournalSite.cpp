@@ -2,6 +2,7 @@
 
 #include "journal/JournalConnection.h"
 #include "journal/JournalEngine.h"
+#include "journal/JournalProblem.h"
 #include "journal/JournalValues.h"
 
 #include <QSqlError>
@@ -33,8 +34,7 @@ QString JournalSite::nameProblem(const QString &name)
     const QString trimmed = name.trimmed();
     const bool printable = std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isPrint(); });
     if (trimmed.isEmpty() || trimmed.size() > 64 || trimmed != name || !printable)
-        return tr("\"%1\" cannot name a site: a site's name is 1 to 64 visible characters, "
-                  "without a blank at either end").arg(name);
+        return JournalProblem::said(JournalProblem::Said::BadSiteName, name);
     return QString();
 }
 
@@ -78,13 +78,11 @@ bool JournalSite::setName(const QString &name, QString *error)
         db.rollback();
         const QString journal = m_connection.location().describe();
         if (!named.isEmpty())
-            *error = tr("the journal %1 already records the orders of site %2, and a site is named once")
-                         .arg(journal, named);
+            *error = JournalProblem::said(JournalProblem::Said::SiteNamedOnce, journal, named);
         else if (other.isEmpty())
-            *error = tr("the journal %1 holds orders of an unnamed site (a lone restaurant); give the site a "
-                        "journal of its own").arg(journal);
+            *error = JournalProblem::said(JournalProblem::Said::UnnamedSitesOrders, journal);
         else
-            *error = tr("the journal %1 holds orders of site %2").arg(journal, other);
+            *error = JournalProblem::said(JournalProblem::Said::OtherSitesOrders, journal, other);
         return false;
     }
     query.prepare(QStringLiteral("UPDATE quorin_site SET name = ?"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -13,8 +12,6 @@ class JournalConnection;
 // office tells the sites' orders apart by it.
 class JournalSite
 {
-    Q_DECLARE_TR_FUNCTIONS(JournalSite)
-
 public:
     explicit JournalSite(JournalConnection &connection);
 

@@ -7,6 +7,7 @@
 #include "journal/MenuStore.h"
 #include "journal/OrderReader.h"
 #include "journal/TableClaims.h"
+#include "journal/TicketLog.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -29,6 +30,7 @@ OrderJournal::OrderJournal(const JournalLocation &location, Access access)
     , m_reader(std::make_unique<OrderReader>(*m_connection))
     , m_menu(std::make_unique<MenuStore>(*m_connection))
     , m_site(std::make_unique<JournalSite>(*m_connection))
+    , m_tickets(std::make_unique<TicketLog>(*m_connection))
 {
     m_connection->setOnReconnected([this] { m_claims->retake(); });
 }
@@ -36,6 +38,7 @@ OrderJournal::OrderJournal(const JournalLocation &location, Access access)
 // The parts go before the connection they use.
 OrderJournal::~OrderJournal()
 {
+    m_tickets.reset();
     m_site.reset();
     m_menu.reset();
     m_reader.reset();
@@ -173,12 +176,6 @@ std::optional<QList<SiteRows>> OrderJournal::sites(QString *error)
     return m_reader->sites(error);
 }
 
-std::optional<OrderSums> OrderJournal::sums(const QDateTime &from, const QDateTime &to,
-                                           QString *error)
-{
-    return m_reader->sums(from, to, error);
-}
-
 std::optional<QStringList> OrderJournal::integrityProblems(QString *error)
 {
     return m_connection->integrityProblems(error);
@@ -210,4 +207,14 @@ bool OrderJournal::replaceMenu(const Menu &menu, QString *error)
 bool OrderJournal::resetMenu(QString *error)
 {
     return m_menu->reset(error);
+}
+
+std::optional<QList<KitchenStation>> OrderJournal::stations(QString *error)
+{
+    return m_menu->stations(error);
+}
+
+bool OrderJournal::replaceStations(const QList<KitchenStation> &stations, QString *error)
+{
+    return m_menu->replaceStations(stations, error);
 }

@@ -4,9 +4,9 @@
 #include "journal/JournalLocation.h"
 #include "journal/JournalProblem.h"
 #include "journal/JournalSchema.h"
+#include "order/KitchenStation.h"
 #include "order/Menu.h"
 #include "order/OrderStep.h"
-#include "order/OrderSums.h"
 #include "order/StoredOrder.h"
 
 #include <QDateTime>
@@ -25,6 +25,7 @@ class JournalSite;
 class MenuStore;
 class OrderReader;
 class TableClaims;
+class TicketLog;
 
 // Every order that the terminal takes, kept as it happens, and the menu it
 // takes them from: one journal over one connection, which the classes
@@ -109,10 +110,6 @@ public:
     // printer.
     std::optional<QList<StoredOrder>> listed(const QDateTime &from, const QDateTime &to,
                                              QString *error);
-    // What the orders opened in [from, to) came to, summed by the database
-    // without reading them out. An order neither confirmed nor holding a
-    // dish is not counted: a table opened and left with nothing on it.
-    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
     // The site this journal's orders are taken at: unnamed (empty) until it
     // is named, for a lone restaurant.
@@ -140,6 +137,11 @@ public:
     // Replaces the whole menu at once, or changes nothing.
     bool replaceMenu(const Menu &menu, QString *error);
     bool resetMenu(QString *error);
+    // The kitchen's stations and their printers, shared as the menu is.
+    std::optional<QList<KitchenStation>> stations(QString *error);
+    bool replaceStations(const QList<KitchenStation> &stations, QString *error);
+    // The kitchen's tickets, for whatever sends them to the printers.
+    TicketLog &tickets() { return *m_tickets; }
 
 private:
     bool eventFailed(qint64 order, QString *error);
@@ -150,6 +152,7 @@ private:
     std::unique_ptr<OrderReader> m_reader;
     std::unique_ptr<MenuStore> m_menu;
     std::unique_ptr<JournalSite> m_site;
+    std::unique_ptr<TicketLog> m_tickets;
     // The table of each order taken here, to name it when a step fails.
     QHash<qint64, int> m_tables;
 };

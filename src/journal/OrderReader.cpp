@@ -98,20 +98,6 @@ private:
     Numbers::const_iterator m_next;
 };
 
-// Adds `sold` to its dish's line of `lines`, found through `lineOf`: a dish
-// comes once for each price it had.
-void addSold(QList<OrderSums::DishSold> &lines, QHash<QString, qsizetype> &lineOf, const OrderSums::DishSold &sold)
-{
-    const auto line = lineOf.constFind(sold.name);
-    if (line == lineOf.cend()) {
-        lineOf.insert(sold.name, lines.size());
-        lines.append(sold);
-        return;
-    }
-    lines[*line].count += sold.count;
-    lines[*line].amount += sold.amount;
-}
-
 // An order not confirmed comes to what is on it.
 void sumUnconfirmed(QList<StoredOrder> &orders)
 {
@@ -518,88 +504,4 @@ std::optional<QList<SiteRows>> OrderReader::sites(QString *error)
         return std::nullopt;
     }
     return found;
-}
-
-std::optional<OrderSums> OrderReader::sums(const QDateTime &from, const QDateTime &to,
-                                          QString *error)
-{
-    // Each order of the period once, through the index by time: its last
-    // reset, how it ended (the later of its confirmation and its discarding;
-    // 0 unfinished, 1 confirmed, 2 discarded, as StoredOrder::State) and its
-    // latest confirmed total. An ended order holds what it held when it
-    // ended, as the listing reads it: a reset after that (which a terminal
-    // that had lost the order could write) gives way to the last one before,
-    // and later dishes do not count. From these, in one pass over their
-    // dishes, each state's dishes by name; and the number of orders with a
-    // dish among those not confirmed (an order never confirmed counts only
-    // with something on it, and is worth its dishes).
-    QSqlQuery query(m_connection.database());
-    // A price is read as the listing reads it: by the database where its
-    // cast does the same, else here, once for each price a dish had.
-    const bool castsPrices = m_connection.engine().castsAnyText();
-    const QString dishOfState = QStringLiteral(
-        "d.site = s.site AND d.order_id = s.order_id AND d.kind = 'dish'"
-        " AND d.id > s.reset_id AND (s.state = 0 OR d.id < s.ending_id)");
-    const QString statement = QStringLiteral(
-        "WITH ended AS MATERIALIZED ("
-        "  SELECT e.site, e.order_id,"
-        "   max(CASE WHEN e.kind = 'reset' THEN e.id ELSE 0 END) AS reset_id,"
-        "   max(CASE e.kind WHEN 'confirmed' THEN 2 * e.id + 1 WHEN 'discarded' THEN 2 * e.id + 2"
-        "    ELSE 0 END) AS ending,"
-        "   max(CASE WHEN e.kind = 'confirmed' THEN e.total END) AS total,"
-        "   count(CASE WHEN e.kind = 'confirmed' THEN 1 END) AS confirmations"
-        "  FROM quorin_order o JOIN quorin_event e ON e.site = o.site AND e.order_id = o.id"
-        "  WHERE o.opened_utc >= ? AND o.opened_utc < ? GROUP BY e.site, e.order_id),"
-        " states AS MATERIALIZED ("
-        "  SELECT site, order_id, (ending - 1) / 2 AS ending_id,"
-        "   CASE WHEN confirmations < 2 THEN total ELSE (SELECT r.total FROM quorin_event r"
-        "    WHERE r.site = ended.site AND r.order_id = ended.order_id AND r.kind = 'confirmed'"
-        "    ORDER BY r.id DESC LIMIT 1) END AS total,"
-        "   CASE WHEN ending = 0 OR reset_id < (ending - 1) / 2 THEN reset_id"
-        "    ELSE (SELECT COALESCE(max(r.id), 0) FROM quorin_event r WHERE r.site = ended.site"
-        "     AND r.order_id = ended.order_id AND r.kind = 'reset' AND r.id < (ending - 1) / 2) END"
-        "    AS reset_id,"
-        "   CASE WHEN ending = 0 THEN 0 WHEN ending % 2 = 1 THEN 1 ELSE 2 END AS state FROM ended)"
-        " SELECT state, NULL, count(*), COALESCE(sum(total), 0), NULL FROM states WHERE state = 1"
-        "  GROUP BY state"
-        " UNION ALL SELECT s.state, NULL, count(*), 0, NULL FROM states s WHERE s.state <> 1"
-        "  AND EXISTS (SELECT 1 FROM quorin_event d WHERE %1) GROUP BY s.state"
-        // A dish that a journal written by other means left without a name
-        // has an empty one, as the listing reads it.
-        " UNION ALL SELECT s.state, COALESCE(d.dish_name, ''), count(*), %2"
-        "  FROM states s JOIN quorin_event d ON %1"
-        "  GROUP BY s.state, COALESCE(d.dish_name, '')%3")
-        .arg(dishOfState, castsPrices ? QStringLiteral("sum(CAST(d.dish_price AS BIGINT)), NULL")
-                                      : QStringLiteral("0, d.dish_price"),
-             castsPrices ? QString() : QStringLiteral(", d.dish_price"));
-    if (!readPeriod(query, statement, {from, to}, error))
-        return std::nullopt;
-    OrderSums sums;
-    QHash<QString, qsizetype> soldLine;
-    while (query.next()) {
-        const int state = query.value(0).toInt();
-        if (state < 0 || state >= int(sums.byState.size()))
-            continue;
-        const qint64 count = query.value(2).toLongLong();
-        // A dish of an order not confirmed counts in its state's amount; the
-        // state's own row, the one without a name, brings its number (and
-        // the confirmed takings).
-        OrderSums::Sum &sum = sums.byState[size_t(state)];
-        const QVariant dish = query.value(1);
-        if (dish.isNull()) {
-            sum.count = count;
-            sum.amount += query.value(3).toLongLong();
-            continue;
-        }
-        const qint64 amount = query.value(3).toLongLong() + count * Price::fromText(query.value(4).toString());
-        if (StoredOrder::State(state) == StoredOrder::State::Confirmed)
-            addSold(sums.dishesSold, soldLine, {dish.toString(), count, amount});
-        else
-            sum.amount += amount;
-    }
-    if (query.lastError().isValid()) {
-        m_connection.readFailed(query.lastError(), error);
-        return std::nullopt;
-    }
-    return sums;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "order/OrderSums.h"
 #include "order/StoredOrder.h"
 
 #include <QDateTime>
@@ -43,8 +42,6 @@ public:
     // Each site the journal holds orders of, by name, with the time of its
     // latest row.
     std::optional<QList<SiteRows>> sites(QString *error);
-    // What the orders opened in [from, to) came to, summed by the database.
-    std::optional<OrderSums> sums(const QDateTime &from, const QDateTime &to, QString *error);
 
 private:
     // One site's orders by number, lowest first, each with its place in a

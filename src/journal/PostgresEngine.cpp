@@ -1,5 +1,7 @@
 #include "journal/PostgresEngine.h"
 
+#include "journal/JournalProblem.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -21,6 +23,14 @@ const QString applicationMark = QStringLiteral("Quorin order journal");
 // the second which table.
 constexpr int tableKey = 0x51524E31;
 constexpr int schemaKey = 0x51524E32;
+constexpr int ticketKey = 0x51524E33;
+
+// A ticket's number as the second key of its lock: the numbers of more
+// than two thousand million tickets share locks, which only makes one wait.
+int ticketLockKey(qint64 ticket)
+{
+    return int(ticket & 0x7fffffff);
+}
 
 // A server that does not answer at all is given up after this long.
 constexpr int connectTimeoutSeconds = 3;
@@ -94,11 +104,10 @@ QString PostgresEngine::connectOptions()
         .arg(client, applicationName(), server);
 }
 
-bool PostgresEngine::connect(Access, Failure *why)
+bool PostgresEngine::connect(Access, JournalProblem *why)
 {
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
-        *why = {Problem::CannotOpen,
-                tr("Qt's PostgreSQL driver (Debian package libqt6sql6-psql) is not installed")};
+        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NoPostgresDriver)};
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -236,16 +245,19 @@ std::optional<JournalEngine::Schema> PostgresEngine::readSchema()
 std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
 {
     // Version 3 gave orders and events their site, version 4 a bill's
-    // print its job and reason, version 5 an order's ending its dishes. A
-    // copy is of the version whose columns it has, all of them. They are
-    // read from the catalogue, which shows them also to a user who may not
-    // read the tables, so that such a user is told that instead.
+    // print its job and reason, version 5 an order's ending its dishes,
+    // version 6 the kitchen's tickets and their events. A copy is of the
+    // version whose columns and tables it has, all of them. They are read
+    // from the catalogue, which shows them also to a user who may not read
+    // the tables, so that such a user is told that instead.
     QSqlQuery query(database());
     if (!query.exec(QStringLiteral("SELECT count(*) FILTER (WHERE a.attname = 'site'),"
                                    " count(*) FILTER (WHERE a.attname IN ('job', 'reason')"
                                    "  AND c.relname = 'quorin_event'),"
                                    " count(*) FILTER (WHERE a.attname = 'dishes'"
-                                   "  AND c.relname = 'quorin_event')"
+                                   "  AND c.relname = 'quorin_event'),"
+                                   " to_regclass('quorin_ticket') IS NOT NULL"
+                                   "  AND to_regclass('quorin_ticket_event') IS NOT NULL"
                                    " FROM pg_catalog.pg_attribute a"
                                    " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
                                    " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
@@ -256,8 +268,9 @@ std::optional<JournalEngine::Schema> PostgresEngine::readCopy(Schema schema)
         return std::nullopt;
     schema.copy = query.value(0).toInt() == 2;
     const bool printColumns = query.value(1).toInt() == 2;
+    const bool endings = printColumns && query.value(2).toInt() == 1;
     if (schema.copy)
-        schema.version = 3 + int(printColumns) + int(printColumns && query.value(2).toInt() == 1);
+        schema.version = 3 + int(printColumns) + int(endings) + int(endings && query.value(3).toBool());
     return schema;
 }
 
@@ -293,7 +306,7 @@ bool askRights(QSqlQuery &query, const QString &question, QString *reason)
         return true;
     *reason = query.lastError().text().trimmed();
     if (reason->isEmpty())
-        *reason = PostgresEngine::tr("the server did not say whether this user may write");
+        *reason = JournalProblem::said(JournalProblem::Said::RightsUnknown);
     return false;
 }
 
@@ -310,10 +323,9 @@ bool PostgresEngine::mayRecordOrders(QString *reason)
                    reason))
         return false;
     if (query.value(0).toBool())
-        *reason = tr("the database is read-only");
+        *reason = JournalProblem::said(JournalProblem::Said::DatabaseReadOnly);
     else if (!query.value(1).toBool() || !query.value(2).toBool())
-        *reason = tr("user %1 may not add orders to quorin_order and quorin_event")
-                      .arg(database().userName());
+        *reason = JournalProblem::said(JournalProblem::Said::MayNotAddOrders, database().userName());
     return reason->isEmpty();
 }
 
@@ -329,9 +341,7 @@ bool PostgresEngine::mayMigrate(QString *reason)
                    reason))
         return false;
     if (!query.value(0).toBool())
-        *reason = tr("user %1 does not own the journal's tables, and so cannot bring them up to this "
-                     "version; start Quorin on it once as their owner")
-                      .arg(database().userName());
+        *reason = JournalProblem::said(JournalProblem::Said::MayNotMigrate, database().userName());
     return reason->isEmpty();
 }
 
@@ -350,6 +360,13 @@ QStringList PostgresEngine::siteKeySteps() const
             QStringLiteral("ALTER TABLE quorin_event DROP CONSTRAINT quorin_event_pkey,"
                            " ADD PRIMARY KEY (site, id),"
                            " ADD FOREIGN KEY (site, order_id) REFERENCES quorin_order (site, id)")};
+}
+
+QString PostgresEngine::siteRowsTable(const QString &name, const QString &columns) const
+{
+    return QStringLiteral("CREATE TABLE %1 (id BIGINT GENERATED ALWAYS AS IDENTITY,"
+                          " site TEXT NOT NULL DEFAULT '', %2, PRIMARY KEY (site, id))")
+        .arg(name, columns);
 }
 
 QString PostgresEngine::joinedInOrder(const QString &value, const QString &separator,
@@ -447,11 +464,11 @@ JournalEngine::Lock PostgresEngine::lockTable(int table, QString *holder, QStrin
     QString ignored;
     const auto held = sessionsHolding({table}, &ignored);
     if (!held || !held->contains(table)) {
-        *holder = tr("table %1 is locked by another session").arg(table);
+        *holder = JournalProblem::said(JournalProblem::Said::TableLockedBySession, QString::number(table));
     } else {
         const Session session = held->value(table);
-        *holder = tr("table %1 is locked by \"%2\" (server process %3)")
-                      .arg(QString::number(table), session.application, session.pid);
+        *holder = JournalProblem::said(JournalProblem::Said::TableLockedByApplication, QString::number(table),
+                                       session.application, session.pid);
     }
     return Lock::HeldElsewhere;
 }
@@ -463,6 +480,28 @@ void PostgresEngine::unlockTable(int table)
     query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
     query.addBindValue(tableKey);
     query.addBindValue(table);
+    query.exec();
+}
+
+JournalEngine::Lock PostgresEngine::lockTicket(qint64 ticket, QString *error)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    query.addBindValue(ticketKey);
+    query.addBindValue(ticketLockKey(ticket));
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text().trimmed();
+        return Lock::Failed;
+    }
+    return query.value(0).toBool() ? Lock::Taken : Lock::HeldElsewhere;
+}
+
+void PostgresEngine::unlockTicket(qint64 ticket)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    query.addBindValue(ticketKey);
+    query.addBindValue(ticketLockKey(ticket));
     query.exec();
 }
 

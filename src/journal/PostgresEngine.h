@@ -12,8 +12,6 @@
 // notice a dead terminal within seconds.
 class PostgresEngine : public JournalEngine
 {
-    Q_DECLARE_TR_FUNCTIONS(PostgresEngine)
-
 public:
     PostgresEngine(const JournalLocation &location, const QString &connection);
     ~PostgresEngine() override;
@@ -24,7 +22,7 @@ public:
     // libpq's connection options of every terminal.
     static QString connectOptions();
 
-    bool connect(Access access, Failure *why) override;
+    bool connect(Access access, JournalProblem *why) override;
     bool isLost() const override;
     bool mayAnswer() override;
     std::optional<Schema> readSchema() override;
@@ -36,11 +34,11 @@ public:
     bool mayMigrate(QString *reason) override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
+    QString siteRowsTable(const QString &name, const QString &columns) const override;
     QString joinedInOrder(const QString &value, const QString &separator,
                           const QString &order) const override;
     QString newestFirst() const override;
     bool bindsLongReads() const override { return false; }
-    bool castsAnyText() const override { return false; }
     bool beginSchemaChange(QSqlError *failure) override;
     bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;
@@ -52,6 +50,9 @@ public:
     void unlockTable(int table) override;
     std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
                                                        QString *error) override;
+    // A session-level advisory lock per ticket, as a table's claim.
+    Lock lockTicket(qint64 ticket, QString *error) override;
+    void unlockTicket(qint64 ticket) override;
 
 private:
     // A server session that holds a table's claim.

@@ -1,5 +1,6 @@
 #include "journal/SqliteEngine.h"
 
+#include "journal/JournalProblem.h"
 #include "settings/SettingFile.h"
 
 #include <QElapsedTimer>
@@ -74,9 +75,11 @@ SqliteEngine::~SqliteEngine()
 {
     for (int fd : std::as_const(m_lockFiles))
         ::close(fd);
+    if (m_ticketsLock >= 0)
+        ::close(m_ticketsLock);
 }
 
-bool SqliteEngine::connect(Access access, Failure *why)
+bool SqliteEngine::connect(Access access, JournalProblem *why)
 {
     const QFileInfo info(m_location.path);
     if (access == Access::ReadOnly && !info.exists()) {
@@ -84,7 +87,7 @@ bool SqliteEngine::connect(Access access, Failure *why)
         return false;
     }
     if (info.exists() && !info.isFile()) {
-        *why = {Problem::CannotOpen, tr("not a file")};
+        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
         return false;
     }
     if (!info.exists() && !createFile(why))
@@ -139,7 +142,7 @@ bool SqliteEngine::connect(Access access, Failure *why)
 }
 
 // The journal's file and the folders on the way, for this user alone.
-bool SqliteEngine::createFile(Failure *why)
+bool SqliteEngine::createFile(JournalProblem *why)
 {
     const QByteArray path = QFile::encodeName(m_location.path);
     const int fd = SettingFile::makePrivateFolder(QFileInfo(m_location.path).absolutePath())
@@ -241,6 +244,15 @@ QStringList SqliteEngine::siteKeySteps() const
     return {QStringLiteral("CREATE UNIQUE INDEX quorin_order_by_site ON quorin_order(site, id)")};
 }
 
+QString SqliteEngine::siteRowsTable(const QString &name, const QString &columns) const
+{
+    // Numbered like the orders; the pair is unique for the keys that
+    // point at it.
+    return QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, site TEXT NOT NULL DEFAULT '',"
+                          " %2, UNIQUE (site, id))")
+        .arg(name, columns);
+}
+
 QString SqliteEngine::joinedInOrder(const QString &value, const QString &separator,
                                     const QString &) const
 {
@@ -281,12 +293,12 @@ bool SqliteEngine::stillOurs(QString *detail) const
     struct stat now {};
     if (::stat(QFile::encodeName(m_location.path).constData(), &now) != 0
         || quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode) {
-        *detail = tr("%1 was moved or replaced").arg(m_location.path);
+        *detail = JournalProblem::said(JournalProblem::Said::Moved, m_location.path);
         return false;
     }
     QByteArray changed;
     if (!openAsNamed(m_logNames, &changed)) {
-        *detail = tr("%1 was removed or replaced while open").arg(QFile::decodeName(changed));
+        *detail = JournalProblem::said(JournalProblem::Said::ReplacedWhileOpen, QFile::decodeName(changed));
         return false;
     }
     return true;
@@ -393,35 +405,48 @@ SqliteEngine::Holder SqliteEngine::readHolder(int fd)
 // Where the screens say a table is held: the terminal's host, as staff name it.
 QString SqliteEngine::holderName(const Holder &holder)
 {
-    return holder.host.isEmpty() ? tr("这台机器上的另一个点菜程序") : holder.host;
+    return holder.host.isEmpty() ? JournalProblem::unnamedHolderText() : holder.host;
 }
 
 // The same for whoever repairs the terminal: the process and its lock file.
 QString SqliteEngine::holderDetail(int table, const Holder &holder) const
 {
     if (holder.host.isEmpty())
-        return tr("%1 is locked by a process that did not write its name").arg(lockFile(table));
-    return tr("%1 is locked by process %2 on %3").arg(lockFile(table), holder.process, holder.host);
+        return JournalProblem::said(JournalProblem::Said::LockedByUnnamedProcess, lockFile(table));
+    return JournalProblem::said(JournalProblem::Said::LockedByProcess, lockFile(table), holder.process,
+                                holder.host);
+}
+
+// Opens `file` and takes its lock; `fd` is the file, open, unless the lock
+// failed. Held elsewhere, the caller closes it.
+JournalEngine::Lock SqliteEngine::takeLock(const QString &file, int *fd, QString *error)
+{
+    *fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (*fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(file, systemError());
+        return Lock::Failed;
+    }
+    struct flock lock = wholeFile();
+    if (::fcntl(*fd, F_OFD_SETLK, &lock) == 0)
+        return Lock::Taken;
+    if (errno == EAGAIN || errno == EACCES)
+        return Lock::HeldElsewhere;
+    *error = QStringLiteral("%1: %2").arg(file, systemError());
+    ::close(*fd);
+    *fd = -1;
+    return Lock::Failed;
 }
 
 JournalEngine::Lock SqliteEngine::lockTable(int table, QString *holder, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(lockFile(table)).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
-        return Lock::Failed;
-    }
-    struct flock lock = wholeFile();
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        const bool held = errno == EAGAIN || errno == EACCES;
-        if (held)
-            *holder = holderDetail(table, readHolder(fd));
-        else
-            *error = QStringLiteral("%1: %2").arg(lockFile(table), systemError());
+    int fd = -1;
+    const Lock taken = takeLock(lockFile(table), &fd, error);
+    if (taken == Lock::HeldElsewhere) {
+        *holder = holderDetail(table, readHolder(fd));
         ::close(fd);
-        return held ? Lock::HeldElsewhere : Lock::Failed;
     }
+    if (taken != Lock::Taken)
+        return taken;
     const QByteArray who = QSysInfo::machineHostName().toUtf8() + '\n'
         + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
     // Held even where this cannot be written; others then cannot say where.
@@ -455,4 +480,28 @@ std::optional<QHash<int, QString>> SqliteEngine::lockedElsewhere(const QList<int
         ::close(fd);
     }
     return held;
+}
+
+JournalEngine::Lock SqliteEngine::lockTicket(qint64 ticket, QString *error)
+{
+    if (m_ticketsLock < 0) {
+        int fd = -1;
+        const Lock taken = takeLock(m_location.path + QStringLiteral(".tickets.lock"), &fd, error);
+        if (taken == Lock::HeldElsewhere)
+            ::close(fd);
+        if (taken != Lock::Taken)
+            return taken;
+        m_ticketsLock = fd;
+    }
+    m_tickets.insert(ticket);
+    return Lock::Taken;
+}
+
+void SqliteEngine::unlockTicket(qint64 ticket)
+{
+    m_tickets.remove(ticket);
+    if (m_tickets.isEmpty() && m_ticketsLock >= 0) {
+        ::close(m_ticketsLock);
+        m_ticketsLock = -1;
+    }
 }

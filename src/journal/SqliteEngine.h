@@ -2,6 +2,8 @@
 
 #include "journal/JournalEngine.h"
 
+#include <QSet>
+
 class QSqlQuery;
 
 // The journal in one SQLite file on this machine: WAL with synchronous=FULL,
@@ -11,19 +13,18 @@ class QSqlQuery;
 // holding it ends.
 class SqliteEngine : public JournalEngine
 {
-    Q_DECLARE_TR_FUNCTIONS(SqliteEngine)
-
 public:
     SqliteEngine(const JournalLocation &location, const QString &connection);
     ~SqliteEngine() override;
 
-    bool connect(Access access, Failure *why) override;
+    bool connect(Access access, JournalProblem *why) override;
     bool isLost() const override { return false; }
     std::optional<Schema> readSchema() override;
     std::optional<QStringList> integrityProblems() override;
     bool prepareForWriting() override;
     QString identityColumn() const override;
     QStringList siteKeySteps() const override;
+    QString siteRowsTable(const QString &name, const QString &columns) const override;
     QString joinedInOrder(const QString &value, const QString &separator,
                           const QString &order) const override;
     QString newestFirst() const override;
@@ -38,11 +39,16 @@ public:
     void unlockTable(int table) override;
     std::optional<QHash<int, QString>> lockedElsewhere(const QList<int> &tables,
                                                        QString *error) override;
+    // One process at a time sends the kitchen tickets of a file: the one
+    // that holds the lock file beside it.
+    Lock lockTicket(qint64 ticket, QString *error) override;
+    void unlockTicket(qint64 ticket) override;
 
 private:
-    bool createFile(Failure *why);
+    bool createFile(JournalProblem *why);
     bool switchToWriteAheadLog(QSqlQuery &query);
     QString lockFile(int table) const;
+    static Lock takeLock(const QString &file, int *fd, QString *error);
     struct Holder {
         QString host;
         QString process;
@@ -59,4 +65,8 @@ private:
     QList<QByteArray> m_logNames;
     // The lock file of each table this process holds, open.
     QHash<int, int> m_lockFiles;
+    // The tickets' lock file while this process claims tickets, open; -1
+    // when it claims none.
+    int m_ticketsLock = -1;
+    QSet<qint64> m_tickets;
 };

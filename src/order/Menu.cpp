@@ -5,9 +5,13 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList csvHeader {QStringLiteral("tab"), QStringLiteral("dish"), QStringLiteral("price")};
+// The header of a menu whose dishes go to kitchen stations.
+const QStringList routedHeader = csvHeader + QStringList {QStringLiteral("station")};
 
 // A text from the file, as an error quotes it.
 QString quoted(const QString &text)
@@ -120,15 +124,24 @@ QString readPrice(const QString &text, int &price)
 class MenuReading
 {
 public:
+    explicit MenuReading(const QStringList &header)
+        : m_header(header)
+    {
+    }
+
     // Adds the dish the record lists; returns what is wrong with it, or nothing.
     QString add(const Csv::Record &record);
-    const Menu &menu() const { return m_menu; }
+    // The menu read, each tab routed where most of its dishes go.
+    Menu menu() const;
 
 private:
-    static QString wrongColumns(qsizetype count);
+    QString wrongColumns(qsizetype count) const;
     QString enterTab(const QString &title, int line);
     QString checkName(const QString &name) const;
+    static QString readStation(const QString &text, QString &station);
+    static void routeByMost(Menu::Tab &tab);
 
+    const QStringList m_header;
     Menu m_menu;
     int m_tab = -1;
     std::array<int, Menu::TabCount> m_tabLine {};
@@ -139,14 +152,16 @@ private:
 QString MenuReading::add(const Csv::Record &record)
 {
     const QStringList &fields = record.fields;
-    if (fields.size() != csvHeader.size())
+    if (fields.size() != m_header.size())
         return wrongColumns(fields.size());
     QString wrong = enterTab(fields[0], record.line);
     if (wrong.isEmpty())
         wrong = checkName(fields[1]);
-    Menu::Dish dish {fields[1], 0};
+    Menu::Dish dish {fields[1], 0, std::nullopt};
     if (wrong.isEmpty())
         wrong = readPrice(fields[2], dish.price);
+    if (wrong.isEmpty() && fields.size() > csvHeader.size())
+        wrong = readStation(fields[3], dish.station.emplace());
     if (!wrong.isEmpty())
         return wrong;
     m_menu.tabs[m_tab].dishes.append(dish);
@@ -154,14 +169,55 @@ QString MenuReading::add(const Csv::Record &record)
     return {};
 }
 
-QString MenuReading::wrongColumns(qsizetype count)
+QString MenuReading::wrongColumns(qsizetype count) const
 {
-    const QString expected = QString::number(csvHeader.size());
-    return count < csvHeader.size()
-               ? Menu::tr("a column is missing: %1 of %2 (tab, dish, price)")
-                     .arg(QString::number(count), expected)
-               : Menu::tr("an extra column: %1 where %2 are expected (tab, dish, price)")
-                     .arg(QString::number(count), expected);
+    const QString expected = QString::number(m_header.size());
+    const QString columns = m_header.join(QStringLiteral(", "));
+    return count < m_header.size()
+               ? Menu::tr("a column is missing: %1 of %2 (%3)")
+                     .arg(QString::number(count), expected, columns)
+               : Menu::tr("an extra column: %1 where %2 are expected (%3)")
+                     .arg(QString::number(count), expected, columns);
+}
+
+// An empty cell sends the dish to no station.
+QString MenuReading::readStation(const QString &text, QString &station)
+{
+    station = text;
+    if (text.isEmpty())
+        return {};
+    if (isBlank(text))
+        return Menu::tr("the station is blank; leave it empty for a dish that goes to no station");
+    return Menu::stationNameProblem(text);
+}
+
+// The tab goes where most of its dishes go, the first such station when two
+// are as many; a dish that goes elsewhere keeps a route of its own.
+void MenuReading::routeByMost(Menu::Tab &tab)
+{
+    QHash<QString, int> counts;
+    int most = 0;
+    for (const Menu::Dish &dish : std::as_const(tab.dishes)) {
+        const int count = ++counts[*dish.station];
+        if (count > most) {
+            most = count;
+            tab.station = *dish.station;
+        }
+    }
+    for (Menu::Dish &dish : tab.dishes) {
+        if (dish.station == tab.station)
+            dish.station.reset();
+    }
+}
+
+Menu MenuReading::menu() const
+{
+    Menu menu = m_menu;
+    if (m_header.size() > csvHeader.size()) {
+        for (Menu::Tab &tab : menu.tabs)
+            routeByMost(tab);
+    }
+    return menu;
 }
 
 // Makes the tab with this title the one the next dishes go to, a new tab
@@ -210,12 +266,98 @@ QString Menu::Dish::priceText() const
 
 bool Menu::Dish::operator==(const Dish &other) const
 {
-    return name == other.name && price == other.price;
+    return name == other.name && price == other.price && station == other.station;
 }
 
 bool Menu::Tab::operator==(const Tab &other) const
 {
-    return title == other.title && dishes == other.dishes;
+    return title == other.title && dishes == other.dishes && station == other.station;
+}
+
+QString Menu::stationNameProblem(const QString &name)
+{
+    if (isBlank(name))
+        return tr("a station's name may not be blank");
+    return unreadable(name, tr("station"));
+}
+
+QString Menu::stationOf(const QString &title, const QString &name) const
+{
+    for (const Tab &tab : tabs) {
+        if (tab.title != title)
+            continue;
+        for (const Dish &dish : tab.dishes) {
+            if (dish.name == name)
+                return tab.stationOf(dish);
+        }
+    }
+    return {};
+}
+
+QList<KitchenTicket> Menu::kitchenTickets(const QList<OrderedDish> &dishes) const
+{
+    QList<KitchenTicket> tickets;
+    if (!isRouted())
+        return tickets;
+    // Per ticket, where each dish (its tab and name) is among its lines.
+    QList<QHash<std::pair<QString, QString>, qsizetype>> lineOf;
+    for (const OrderedDish &dish : dishes) {
+        const QString station = stationOf(dish.category, dish.name);
+        if (station.isEmpty())
+            continue;
+        qsizetype ticket = 0;
+        while (ticket < tickets.size() && tickets[ticket].station != station)
+            ++ticket;
+        if (ticket == tickets.size()) {
+            tickets.append(KitchenTicket());
+            tickets.last().station = station;
+            lineOf.append(QHash<std::pair<QString, QString>, qsizetype>());
+        }
+        const std::pair<QString, QString> key {dish.category, dish.name};
+        const auto line = lineOf[ticket].constFind(key);
+        if (line != lineOf[ticket].cend()) {
+            ++tickets[ticket].lines[*line].count;
+            continue;
+        }
+        lineOf[ticket].insert(key, tickets[ticket].lines.size());
+        tickets[ticket].lines.append({dish.name, 1});
+    }
+    return tickets;
+}
+
+bool Menu::isRouted() const
+{
+    return !stations().isEmpty();
+}
+
+QStringList Menu::stations() const
+{
+    QStringList named;
+    for (const Tab &tab : tabs) {
+        for (const Dish &dish : tab.dishes) {
+            const QString station = tab.stationOf(dish);
+            if (!station.isEmpty() && !named.contains(station))
+                named << station;
+        }
+    }
+    return named;
+}
+
+void Menu::keepRoutesOf(const Menu &other)
+{
+    for (Tab &tab : tabs) {
+        const auto same = std::find_if(other.tabs.cbegin(), other.tabs.cend(),
+                                       [&](const Tab &old) { return old.title == tab.title; });
+        const bool known = same != other.tabs.cend() && !tab.title.isEmpty();
+        tab.station = known ? same->station : QString();
+        for (Dish &dish : tab.dishes) {
+            dish.station.reset();
+            for (const Dish &old : known ? same->dishes : QList<Dish>()) {
+                if (old.name == dish.name)
+                    dish.station = old.station;
+            }
+        }
+    }
 }
 
 bool Menu::operator==(const Menu &other) const
@@ -238,15 +380,20 @@ Menu Menu::delivered()
 
 QByteArray Menu::toCsv() const
 {
-    QString text = Csv::byteOrderMark + Csv::line(csvHeader);
+    const bool routed = isRouted();
+    QString text = Csv::byteOrderMark + Csv::line(routed ? routedHeader : csvHeader);
     for (const Tab &tab : tabs) {
-        for (const Dish &dish : tab.dishes)
-            text += Csv::line({tab.title, dish.name, dish.priceText()});
+        for (const Dish &dish : tab.dishes) {
+            QStringList fields {tab.title, dish.name, dish.priceText()};
+            if (routed)
+                fields << tab.stationOf(dish);
+            text += Csv::line(fields);
+        }
     }
     return text.toUtf8();
 }
 
-std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error)
+std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error, bool *hasStations)
 {
     QString why;
     const auto fail = [&] {
@@ -268,7 +415,8 @@ std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error)
         why = tr("the file is empty");
         return fail();
     }
-    if (records->first().fields != csvHeader) {
+    const QStringList &header = records->first().fields;
+    if (header != csvHeader && header != routedHeader) {
         why = Csv::atLine(records->first().line,
                           tr("the first line must be the header %1").arg(csvHeader.join(u',')));
         return fail();
@@ -277,7 +425,7 @@ std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error)
         why = tr("the file lists no dish");
         return fail();
     }
-    MenuReading reading;
+    MenuReading reading(header);
     for (const Csv::Record &record : records->sliced(1)) {
         why = reading.add(record);
         if (!why.isEmpty()) {
@@ -285,5 +433,7 @@ std::optional<Menu> Menu::fromCsv(const QByteArray &bytes, QString *error)
             return fail();
         }
     }
+    if (hasStations)
+        *hasStations = header == routedHeader;
     return reading.menu();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "order/Bill.h"
 #include "order/OrderState.h"
 
@@ -8,13 +9,11 @@
 #include <optional>
 
 // What the journal's thread answers to an order's step (OrderStep): whether
-// it was recorded, and if not why, in the operator's words and the
-// technical ones; the order as the journal holds it afterwards, which the
+// it was recorded, and if not why; the order as the journal holds it afterwards, which the
 // order the screen shows takes over; and a confirmed order's bill.
 struct StepAnswer {
     bool recorded = false;
-    QString text;
-    QString detail;
+    Problem why;
     // None when the journal has no order to tell of (it was closed).
     std::optional<OrderState> order;
     // Whether the journal put the dishes it holds in place of those known

@@ -2,7 +2,7 @@
 
 #include "order/Bill.h"
 #include "print/BillDocument.h"
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 #include "print/PrintRequest.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ public:
     // Returns whether the bill was handed over; error() says why not.
     bool print(const PrintRequest &request);
 
-    PrintProblem error() const { return m_error; }
+    Problem error() const { return m_error; }
     // Where the bill went, as a sentence for the operator.
     QString outcome() const { return m_outcome; }
     // The print system's number for the job; 0 for a file.
@@ -36,7 +36,7 @@ public:
 private:
     Bill m_bill;
     BillDocument::Print m_print;
-    PrintProblem m_error;
+    Problem m_error;
     QString m_outcome;
     int m_job = 0;
 };

@@ -1,4 +1,5 @@
 #include "print/DocumentPrinter.h"
+#include "print/PrintProblem.h"
 
 #include "print/PaperDocument.h"
 #include "print/WholeFile.h"
@@ -16,13 +17,13 @@ DocumentPrinter::DocumentPrinter(const QString &title, LayOut layOut)
 
 bool DocumentPrinter::print(const PrintRequest &request)
 {
-    m_error = PrintProblem();
+    m_error = Problem();
     m_job = 0;
     if (!request.file.isEmpty())
         return printToFile(request);
     if (!request.queue.isEmpty())
         return printToQueue(request);
-    m_error = PrintProblem::of(tr("既没有选打印机，也没有选文件"), PrintProblem::Remedy::TryAgain,
+    m_error = PrintProblem::of(PrintProblem::What::NoDestination,
                                tr("the print request names neither a printer nor a file"));
     return false;
 }
@@ -102,9 +103,9 @@ bool DocumentPrinter::paint(QPagedPaintDevice *device, qreal longest)
     return true;
 }
 
-PrintProblem DocumentPrinter::unpainted(const QString &step)
+Problem DocumentPrinter::unpainted(const QString &step)
 {
-    return PrintProblem::of(tr("没能做出要打印的页面"), PrintProblem::Remedy::TryAgain, step);
+    return PrintProblem::of(PrintProblem::What::NotPainted, step);
 }
 
 QByteArray DocumentPrinter::media(const QPageLayout &page)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 #include "print/PrintRequest.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ public:
     // the document was handed over; error() says why not.
     bool print(const PrintRequest &request);
 
-    PrintProblem error() const { return m_error; }
+    Problem error() const { return m_error; }
     // The print system's number for the job; 0 for a file.
     int job() const { return m_job; }
 
@@ -44,12 +44,12 @@ private:
     bool render(const PrintRequest &request, qreal longest, QByteArray *pdf, QPageLayout *used);
     bool paint(QPagedPaintDevice *device, qreal longest);
     // Qt's PDF engine failed at `step`; it is not the printer's fault.
-    static PrintProblem unpainted(const QString &step);
+    static Problem unpainted(const QString &step);
     // The paper as CUPS names it.
     static QByteArray media(const QPageLayout &page);
 
     QString m_title;
     LayOut m_layOut;
-    PrintProblem m_error;
+    Problem m_error;
     int m_job = 0;
 };

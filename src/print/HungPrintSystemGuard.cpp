@@ -27,7 +27,7 @@ HungPrintSystemGuard::HungPrintSystemGuard(QObject *parent)
             setSilent(true);
     });
     connect(&m_timer, &QTimer::timeout, this, &HungPrintSystemGuard::ask);
-    connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
+    connect(&m_asking, &QFutureWatcher<Problem>::finished, this,
             [this] { answered(m_asking.result()); });
     start();
 }
@@ -62,7 +62,7 @@ void HungPrintSystemGuard::ask()
         [server = m_server] { return PrintQueue::silence(server, answerSeconds); }));
 }
 
-void HungPrintSystemGuard::answered(const PrintProblem &silence)
+void HungPrintSystemGuard::answered(const Problem &silence)
 {
     if (!m_timer.isActive())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 #include "print/PrintSystemRelay.h"
 
 #include <QByteArray>
@@ -44,13 +44,13 @@ signals:
 
 private:
     void ask();
-    void answered(const PrintProblem &silence);
+    void answered(const Problem &silence);
     void setSilent(bool silent);
     void pointScreenAtPrintSystem();
 
     QByteArray m_server;
     PrintSystemRelay m_relay;
     QTimer m_timer;
-    QFutureWatcher<PrintProblem> m_asking;
+    QFutureWatcher<Problem> m_asking;
     bool m_silent = false;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QPageLayout>
 #include <QPair>
 #include <QString>
 
@@ -34,7 +35,7 @@ public:
         // What the printer last said (out of paper, cannot be reached, …).
         QString message;
         // Why there is no answer, when there is none.
-        PrintProblem error;
+        Problem error;
     };
 
     // Options for the job, name and value, as CUPS takes them.
@@ -45,7 +46,14 @@ public:
     // thread that prints.
     static QByteArray server();
 
-    // `name` as Qt gives it; an instance ("Receipt/narrow") is its queue's.
+    // The queue that a print goes to when none is named: the user's own
+    // default (LPDEST, PRINTER, lpoptions) or else the print system's, with
+    // its instance ("Receipt/narrow"); empty when there is none, or the print
+    // system does not answer.
+    static QString defaultQueue(const QByteArray &server = PrintQueue::server());
+
+    // `name` as Qt gives it; an instance ("Receipt/narrow") is its queue's,
+    // with the instance's own options where the paper is asked for.
     explicit PrintQueue(const QString &name, const QByteArray &server = PrintQueue::server());
 
     QString name() const { return m_name; }
@@ -54,40 +62,59 @@ public:
     // does not answer within seconds, and would hold up whoever asks it.
     // Empty when it answered, and when there is no print system at all,
     // which Qt's print dialog learns at once too (it then offers a PDF file).
-    static PrintProblem silence(const QByteArray &server, int seconds = answerSeconds);
+    static Problem silence(const QByteArray &server, int seconds = answerSeconds);
     // Why the print system cannot be reached at all (none runs there, and
     // Qt then lists no printer); empty when it takes the connection.
-    static PrintProblem unreachable(const QByteArray &server);
+    static Problem unreachable(const QByteArray &server);
 
     // Why a job sent now would not print: the queue is stopped, refuses
     // jobs, is gone, or the print system does not answer. Empty when a job
     // would be taken and printed.
-    PrintProblem refusal() const;
+    Problem refusal() const;
 
     // Hands `pdf` over as one job named `title`; returns the job's number,
     // or 0 with the reason in `problem` when the print system did not take it
     // whole (a job begun is then cancelled).
     int submit(const QByteArray &pdf, const QString &title, const Options &options,
-               PrintProblem *problem) const;
+               Problem *problem) const;
 
     // The longest page the queue's printer cuts, in points; 0 when it does
     // not say.
     qreal longestPage() const;
+
+    // Whether the print system has the queue; an instance that it does not
+    // know is taken as its queue.
+    bool exists() const;
+
+    // The papers that the queue's driver (its PPD) offers, and the one it
+    // prints on unless told otherwise, each laid out as Qt's printer lays a
+    // page out for that driver, so that a page printed without the print
+    // dialog comes out as one printed through it: the driver's size in whole
+    // points, and ten points round the page, more where the printer cannot
+    // print as near the edge of that paper or of A4. A queue whose driver
+    // names no paper (a raw queue) offers none and prints on A4; so does
+    // one whose driver cannot be read now.
+    QList<QPageLayout> papers() const;
+    QPageLayout defaultPaper() const;
+    // How the queue prints on both sides unless told otherwise, as the
+    // job's sides option; empty for one side.
+    QByteArray defaultSides() const;
 
     Status status() const;
     JobState jobState(int job) const;
 
 private:
     PrintQueue(const QString &name, const QByteArray &server, int seconds);
-    PrintProblem noAnswer() const;
-    PrintProblem missing() const;
-    PrintProblem rejecting(const QString &reason) const;
+    Problem noAnswer() const;
+    Problem missing() const;
+    Problem rejecting(const QString &reason) const;
     // Why the request that just failed on this thread was refused.
-    PrintProblem refusalOfLastRequest() const;
+    Problem refusalOfLastRequest() const;
     // The print system, as its detail names it.
     QString system() const;
 
     QString m_name;
+    QByteArray m_instance;
     QByteArray m_server;
     int m_seconds;
     QByteArray m_uri;

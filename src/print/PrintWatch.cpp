@@ -1,4 +1,5 @@
 #include "print/PrintWatch.h"
+#include "print/PrintProblem.h"
 
 #include "print/PrintThreads.h"
 
@@ -42,36 +43,39 @@ void PrintWatch::look(const Seen &seen)
     if (!endedUnprinted && !waitsForever && queue.answered && !m_since.hasExpired(m_patience.count()))
         return;
 
-    emit trouble(PrintProblem::of(sentence(state, queue.stopped), PrintProblem::Remedy::CheckPrinter,
-                                  detail(seen)));
+    emit trouble(problem(state, queue.stopped, detail(seen)));
     finish();
 }
 
 // The bill by its name and its printer, never by the job's number.
-QString PrintWatch::sentence(JobState state, bool queueStopped) const
+Problem PrintWatch::problem(JobState state, bool queueStopped, const QString &detail) const
 {
-    const QString printer = m_queue.section(QLatin1Char('/'), 0, 0);
-    const QString seconds =
-        QString::number(std::chrono::duration_cast<std::chrono::seconds>(m_patience).count());
+    using What = PrintProblem::What;
+    What what = What::BillUnknown;
     switch (state) {
     case JobState::Stopped:
-        return tr("账单没有打印出来：打印机 %1 停下了%2").arg(printer, m_title);
+        what = What::BillStopped;
+        break;
     case JobState::Cancelled:
-        return tr("账单没有打印出来：打印机 %1 上的%2被取消了").arg(printer, m_title);
+        what = What::BillCancelled;
+        break;
     case JobState::Aborted:
-        return tr("账单没有打印出来：打印机 %1 放弃了%2").arg(printer, m_title);
+        what = What::BillAborted;
+        break;
     case JobState::Waiting:
     case JobState::Held:
-        return queueStopped ? tr("账单还没有打印出来：打印机 %1 已暂停，%2在等待").arg(printer, m_title)
-                            : tr("账单还没有打印出来：%2在打印机 %1 上过了 %3 秒还在排队")
-                                  .arg(printer, m_title, seconds);
+        what = queueStopped ? What::BillWaitsOnPaused : What::BillStillQueued;
+        break;
     case JobState::Printing:
-        return tr("账单还没有打印出来：%2在打印机 %1 上过了 %3 秒还没有打完").arg(printer, m_title, seconds);
+        what = What::BillStillPrinting;
+        break;
     case JobState::Printed:
     case JobState::Unknown:
         break;
     }
-    return tr("账单可能没有打印出来：问不到打印机 %1 上的%2怎么样了").arg(printer, m_title);
+    const QString seconds =
+        QString::number(std::chrono::duration_cast<std::chrono::seconds>(m_patience).count());
+    return PrintProblem::of(what, detail, m_queue.section(QLatin1Char('/'), 0, 0), m_title, seconds);
 }
 
 QString PrintWatch::detail(const Seen &seen) const
@@ -91,7 +95,7 @@ QString PrintWatch::detail(const Seen &seen) const
     if (!seen.queue.answered)
         return tr("%1; %2").arg(job, seen.queue.error.detail);
     const QString queue = seen.queue.stopped ? tr("the queue is stopped") : tr("the queue is ready");
-    return PrintProblem::because(tr("%1; %2").arg(job, queue), seen.queue.message);
+    return Problem::because(tr("%1; %2").arg(job, queue), seen.queue.message);
 }
 
 void PrintWatch::finish()

@@ -29,7 +29,7 @@ public:
 signals:
     void printed();
     // Why the job has not printed.
-    void trouble(const PrintProblem &problem);
+    void trouble(const Problem &problem);
 
 private:
     // What the print system said about the job and its queue.
@@ -40,7 +40,7 @@ private:
 
     void ask();
     void look(const Seen &seen);
-    QString sentence(PrintQueue::JobState state, bool queueStopped) const;
+    Problem problem(PrintQueue::JobState state, bool queueStopped, const QString &detail) const;
     QString detail(const Seen &seen) const;
     void finish();
 

@@ -58,7 +58,7 @@ ReceiptPrinter::Outcome ReceiptPrinter::connected(QTcpSocket &socket) const
         return {};
     const bool refused = socket.error() == QAbstractSocket::ConnectionRefusedError;
     return outcome(Result::NotPrinted, refused ? Cause::Refused : Cause::Unreachable,
-                   PrintProblem::because(QStringLiteral("cannot connect to %1").arg(printerName()),
+                   Problem::because(QStringLiteral("cannot connect to %1").arg(printerName()),
                                          socket.errorString()));
 }
 
@@ -101,7 +101,7 @@ ReceiptPrinter::Outcome ReceiptPrinter::sendTicket(QTcpSocket &socket, const QBy
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return outcome(Result::Unknown,
                            socket.state() == QAbstractSocket::ConnectedState ? Cause::NoProof : Cause::Dropped,
-                           PrintProblem::because(QStringLiteral("%1 took the ticket only in part").arg(printerName()),
+                           Problem::because(QStringLiteral("%1 took the ticket only in part").arg(printerName()),
                                                  socket.errorString()));
     }
     return {};
@@ -117,7 +117,7 @@ ReceiptPrinter::Outcome ReceiptPrinter::awaitProof(QTcpSocket &socket) const
         const std::optional<char> answer = readByte(socket, std::min(nextPoll, deadline));
         if (socket.state() != QAbstractSocket::ConnectedState && !answer)
             return outcome(Result::Unknown, Cause::Dropped,
-                           PrintProblem::because(QStringLiteral("%1 closed the connection before the proof")
+                           Problem::because(QStringLiteral("%1 closed the connection before the proof")
                                                      .arg(printerName()),
                                                  socket.errorString()));
         if (answer && isTransmitted(*answer))
@@ -163,42 +163,42 @@ std::optional<char> ReceiptPrinter::readByte(QTcpSocket &socket, const QDeadline
 
 ReceiptPrinter::Outcome ReceiptPrinter::outcome(Result result, Cause cause, const QString &detail) const
 {
-    QString what;
+    using What = PrintProblem::What;
+    What what = What::KitchenNoProof;
     switch (cause) {
     case Cause::None:
-        break;
+        return {result, cause, Problem()};
     case Cause::Refused:
-        what = tr("厨房打印机不接受连接");
+        what = What::KitchenRefused;
         break;
     case Cause::Unreachable:
-        what = tr("连不上厨房打印机");
+        what = What::KitchenUnreachable;
         break;
     case Cause::NoStatus:
-        what = tr("厨房打印机不回答");
+        what = What::KitchenSilent;
         break;
     case Cause::NotAReceiptPrinter:
-        what = tr("连上的不像是小票打印机");
+        what = What::NotAReceiptPrinter;
         break;
     case Cause::PaperOut:
-        what = tr("厨房打印机没纸了");
+        what = What::KitchenPaperOut;
         break;
     case Cause::CoverOpen:
-        what = tr("厨房打印机的盖子开着");
+        what = What::KitchenCoverOpen;
         break;
     case Cause::Offline:
-        what = tr("厨房打印机暂停了");
+        what = What::KitchenOffline;
         break;
     case Cause::Dropped:
-        what = tr("厨房打印机在打印中断开了，不知道这张单打出来没有");
+        what = What::KitchenDropped;
         break;
     case Cause::StoppedWhilePrinting:
-        what = tr("厨房打印机打到一半停了（没纸或开了盖），不知道这张单打全没有");
+        what = What::KitchenStoppedPrinting;
         break;
     case Cause::NoProof:
-        what = tr("厨房打印机没有回答是否打完，不知道这张单打出来没有");
         break;
     }
-    return {result, cause, PrintProblem::of(what, PrintProblem::Remedy::CheckPrinter, detail)};
+    return {result, cause, PrintProblem::of(what, detail)};
 }
 
 QString ReceiptPrinter::printerName() const

@@ -3,7 +3,6 @@
 #include "print/PrintProblem.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -27,8 +26,6 @@ class QTcpSocket;
 // caretaker. Failing never throws and never leaves a connection open.
 class ReceiptPrinter
 {
-    Q_DECLARE_TR_FUNCTIONS(ReceiptPrinter)
-
 public:
     static constexpr quint16 defaultPort = 9100;
 
@@ -61,7 +58,7 @@ public:
     struct Outcome {
         Result result = Result::Unknown;
         Cause cause = Cause::None;
-        PrintProblem problem;
+        Problem problem;
     };
 
     explicit ReceiptPrinter(const QString &host, quint16 port = defaultPort);

@@ -222,9 +222,14 @@ QImage TicketEscPos::draw(const QList<Line> &lines) const
     dots.setColor(0, qRgb(255, 255, 255));
     dots.setColor(1, qRgb(0, 0, 0));
     dots.fill(0);
-    for (int y = 0; y < heightDots; ++y)
+    // Index 1, black, is a set bit, the leftmost dot the high bit: as
+    // GS v 0 takes its rows.
+    for (int y = 0; y < heightDots; ++y) {
+        const auto *greyRow = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
+        uchar *dotRow = dots.scanLine(y);
         for (int x = 0; x < widthDots; ++x)
-            if (qGray(grey.pixel(x, y)) < 128)
-                dots.setPixel(x, y, 1);
+            if (qGray(greyRow[x]) < 128)
+                dotRow[x / 8] |= uchar(0x80 >> (x % 8));
+    }
     return dots;
 }

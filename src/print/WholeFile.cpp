@@ -1,4 +1,5 @@
 #include "print/WholeFile.h"
+#include "print/PrintProblem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ bool WholeFile::writeAll(QFileDevice &file, const QByteArray &bytes)
     return true;
 }
 
-bool WholeFile::write(const QString &path, const QByteArray &bytes, PrintProblem *problem)
+bool WholeFile::write(const QString &path, const QByteArray &bytes, Problem *problem)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir())
@@ -39,7 +40,7 @@ bool WholeFile::write(const QString &path, const QByteArray &bytes, PrintProblem
     return true;
 }
 
-bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, PrintProblem *problem)
+bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, Problem *problem)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -53,14 +54,14 @@ bool WholeFile::writeInPlace(const QString &path, const QByteArray &bytes, Print
     return true;
 }
 
-PrintProblem WholeFile::notOpened(const QFileDevice &file, const QString &path)
+Problem WholeFile::notOpened(const QFileDevice &file, const QString &path)
 {
-    return PrintProblem::of(tr("文件无法写入"), PrintProblem::Remedy::OtherFile,
+    return PrintProblem::of(PrintProblem::What::FileNotWritten,
                             tr("cannot write %1: %2").arg(path, file.errorString()));
 }
 
-PrintProblem WholeFile::notWhole(const QFileDevice &file, const QString &path)
+Problem WholeFile::notWhole(const QFileDevice &file, const QString &path)
 {
-    return PrintProblem::of(tr("文件没有写完，磁盘可能满了"), PrintProblem::Remedy::OtherFile,
+    return PrintProblem::of(PrintProblem::What::FileNotWhole,
                             tr("%1 was not written whole: %2").arg(path, file.errorString()));
 }

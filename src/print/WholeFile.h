@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -16,13 +16,13 @@ class WholeFile
 
 public:
     // Writes `bytes` to `path`. On failure returns false and says why.
-    static bool write(const QString &path, const QByteArray &bytes, PrintProblem *problem);
+    static bool write(const QString &path, const QByteArray &bytes, Problem *problem);
 
 private:
     static bool writeAll(QFileDevice &file, const QByteArray &bytes);
     // A device or pipe (/dev/full, /dev/lp0) cannot be replaced by a new
     // file, so it is written in place and checked.
-    static bool writeInPlace(const QString &path, const QByteArray &bytes, PrintProblem *problem);
-    static PrintProblem notOpened(const QFileDevice &file, const QString &path);
-    static PrintProblem notWhole(const QFileDevice &file, const QString &path);
+    static bool writeInPlace(const QString &path, const QByteArray &bytes, Problem *problem);
+    static Problem notOpened(const QFileDevice &file, const QString &path);
+    static Problem notWhole(const QFileDevice &file, const QString &path);
 };

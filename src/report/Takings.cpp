@@ -24,7 +24,7 @@ Takings::Takings(QList<StoredOrder> orders)
             siteLine = siteLineOf.insert(order.site, m_bySite.size());
             m_bySite.append({order.site, {}});
         }
-        for (Sum *same : {&m_sums.byState[size_t(order.state)], &m_bySite[*siteLine].sums[size_t(order.state)]}) {
+        for (Sum *same : {&m_byState[size_t(order.state)], &m_bySite[*siteLine].sums[size_t(order.state)]}) {
             ++same->count;
             same->amount += order.total;
         }
@@ -32,12 +32,6 @@ Takings::Takings(QList<StoredOrder> orders)
     sortDishes();
     std::sort(m_bySite.begin(), m_bySite.end(),
               [](const SiteSums &a, const SiteSums &b) { return a.site < b.site; });
-}
-
-Takings::Takings(OrderSums sums)
-    : m_sums(std::move(sums))
-{
-    sortDishes();
 }
 
 Takings Takings::ofSite(const QString &site) const
@@ -53,10 +47,10 @@ void Takings::countDishes(const StoredOrder &order, QHash<QString, qsizetype> &l
     for (const OrderedDish &dish : order.dishes) {
         auto line = lineOf.constFind(dish.name);
         if (line == lineOf.cend()) {
-            line = lineOf.insert(dish.name, m_sums.dishesSold.size());
-            m_sums.dishesSold.append({dish.name, 0, 0});
+            line = lineOf.insert(dish.name, m_dishesSold.size());
+            m_dishesSold.append({dish.name, 0, 0});
         }
-        DishSold &sold = m_sums.dishesSold[*line];
+        DishSold &sold = m_dishesSold[*line];
         ++sold.count;
         sold.amount += Price::fromText(dish.price);
     }
@@ -67,7 +61,7 @@ void Takings::sortDishes()
     QCollator collator;
     // Names that the collator holds equal (one letter written two ways) come
     // in the order of their characters, whichever order they were read in.
-    std::sort(m_sums.dishesSold.begin(), m_sums.dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
+    std::sort(m_dishesSold.begin(), m_dishesSold.end(), [&](const DishSold &a, const DishSold &b) {
         const int order = collator.compare(a.name, b.name);
         return order != 0 ? order < 0 : a.name < b.name;
     });

@@ -27,7 +27,7 @@ BillPrintDialog::BillPrintDialog(const Bill &bill, QPrinter *printer, HungPrintS
         connect(properties, &QPushButton::clicked, this,
                 [this] { (m_blindWhenPressed ? m_propertiesBlind : m_paperChosen) = true; });
     }
-    connect(&m_asking, &QFutureWatcher<PrintProblem>::finished, this,
+    connect(&m_asking, &QFutureWatcher<Problem>::finished, this,
             [this] { answered(m_asking.result()); });
 }
 
@@ -51,7 +51,7 @@ void BillPrintDialog::accept()
         [server = m_guard.server()] { return PrintQueue::silence(server); }));
 }
 
-void BillPrintDialog::answered(const PrintProblem &silence)
+void BillPrintDialog::answered(const Problem &silence)
 {
     unsetCursor();
     m_silence = silence;

@@ -2,7 +2,7 @@
 
 #include "order/Bill.h"
 #include "print/HungPrintSystemGuard.h"
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 
 #include <QFutureWatcher>
 #include <QPrintDialog>
@@ -29,11 +29,11 @@ public:
     void done(int result) override;
 
     // Why the print system could not be asked, when the dialog closed for it.
-    PrintProblem silence() const { return m_silence; }
+    Problem silence() const { return m_silence; }
 
 private:
     static QPrinter *prepared(QPrinter *printer, const Bill &bill);
-    void answered(const PrintProblem &silence);
+    void answered(const Problem &silence);
     bool printerKnown() const;
     // True unless `file` is a file that exists and the operator keeps it.
     bool mayReplace(const QString &file);
@@ -48,7 +48,7 @@ private:
     // put back.
     bool m_propertiesBlind = false;
     bool m_blindWhenPressed = false;
-    QFutureWatcher<PrintProblem> m_asking;
-    PrintProblem m_silence;
+    QFutureWatcher<Problem> m_asking;
+    Problem m_silence;
     HungPrintSystemGuard &m_guard;
 };

@@ -1,11 +1,11 @@
 #include "screens/BillPrintFlow.h"
 
 #include "print/BillPrinter.h"
-#include "print/PrinterRequest.h"
 #include "print/PrintThreads.h"
 #include "print/PrintWatch.h"
 #include "screens/BillPrintDialog.h"
 #include "screens/Notice.h"
+#include "screens/PrinterRequest.h"
 #include "screens/PrintSettings.h"
 
 #include <QFileDialog>
@@ -27,7 +27,7 @@ QString titleOf(const QWidget *screen)
 BillPrintFlow::BillPrintFlow(QWidget *screen, Record record)
     : QObject(screen), m_screen(screen), m_record(std::move(record))
 {
-    connect(&m_probe, &QFutureWatcher<PrintProblem>::finished, this, [this] { probed(m_probe.result()); });
+    connect(&m_probe, &QFutureWatcher<Problem>::finished, this, [this] { probed(m_probe.result()); });
 }
 
 // Qt's QPrinter asks CUPS for the default printer as it is made, and its
@@ -43,7 +43,7 @@ void BillPrintFlow::start(const Bill &bill)
         [server = PrintQueue::server()] { return PrintQueue::silence(server); }));
 }
 
-void BillPrintFlow::probed(const PrintProblem &silence)
+void BillPrintFlow::probed(const Problem &silence)
 {
     if (!silence.isEmpty()) {
         offerFile(silence);
@@ -67,7 +67,7 @@ void BillPrintFlow::openDialog()
         end();
 }
 
-void BillPrintFlow::offerFile(const PrintProblem &silence)
+void BillPrintFlow::offerFile(const Problem &silence)
 {
     setBusy(false);
     auto *offer = Notice::offer(m_screen, QStringLiteral("printSystemSilent"), titleOf(m_screen),
@@ -154,7 +154,7 @@ void BillPrintFlow::watch(const Sending &sending, int job)
     connect(watch, &PrintWatch::printed, watch,
             [record = sending.record, queue, job] { record.printed(queue, job); });
     connect(watch, &PrintWatch::trouble, watch,
-            [record = sending.record, queue, screen = sending.screen](const PrintProblem &why) {
+            [record = sending.record, queue, screen = sending.screen](const Problem &why) {
                 Notice::warn(screen, QStringLiteral("printNotice"), titleOf(screen), why.text, why.detail);
                 record.failed(queue, why.detail);
             });

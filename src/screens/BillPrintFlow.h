@@ -1,7 +1,7 @@
 #pragma once
 
 #include "order/Bill.h"
-#include "print/PrintProblem.h"
+#include "core/Problem.h"
 #include "print/PrintRequest.h"
 
 #include <QFutureWatcher>
@@ -50,7 +50,7 @@ signals:
 private:
     struct Result {
         bool handedOver = false;
-        PrintProblem problem;
+        Problem problem;
         QString outcome;
         int job = 0;
     };
@@ -64,9 +64,9 @@ private:
         QString title;
     };
 
-    void probed(const PrintProblem &silence);
+    void probed(const Problem &silence);
     void openDialog();
-    void offerFile(const PrintProblem &silence);
+    void offerFile(const Problem &silence);
     void chooseFile();
     static void handedOver(const Sending &sending, const Result &result);
     static void watch(const Sending &sending, int job);
@@ -77,5 +77,5 @@ private:
     Record m_record;
     Bill m_bill;
     bool m_busy = false;
-    QFutureWatcher<PrintProblem> m_probe;
+    QFutureWatcher<Problem> m_probe;
 };

@@ -1,8 +1,8 @@
 #include "screens/endorder.h"
 
 #include "order/Tables.h"
-#include "print/PrinterRequest.h"
 #include "screens/Notice.h"
+#include "screens/PrinterRequest.h"
 #include "screens/ScreenForm.h"
 #include "service/Order.h"
 #include "settings/ScreenGuidance.h"

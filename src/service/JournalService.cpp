@@ -34,9 +34,9 @@ bool JournalService::start()
 
 void JournalService::open()
 {
-    ask<JournalWorker::Words>(
+    ask<Problem>(
         this, [](JournalWorker &worker) { return worker.open(); },
-        [this](const JournalWorker::Words &problem) {
+        [this](const Problem &problem) {
             m_problem = problem;
             m_opened = true;
             emit opened();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "journal/JournalLocation.h"
 #include "order/TableBoard.h"
-#include "service/JournalWorker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 
+class JournalWorker;
 class QThread;
 
 // The terminal's journal as the screens use it: all of the journal's work
@@ -38,7 +39,7 @@ public:
     bool isOpened() const { return m_opened; }
     // Whether orders can be taken, as far as the last answer knew.
     bool isUsable() const { return m_problem.text.isEmpty(); }
-    const JournalWorker::Words &problem() const { return m_problem; }
+    const Problem &problem() const { return m_problem; }
 
     // The tables' states, kept up to date while followTables(true).
     TableBoard *board() { return &m_board; }
@@ -66,7 +67,7 @@ private:
     JournalWorker *m_worker = nullptr;
     bool m_opened = false;
     bool m_stopped = false;
-    JournalWorker::Words m_problem;
+    Problem m_problem;
     TableBoard m_board;
 };
 

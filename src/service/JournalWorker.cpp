@@ -1,6 +1,7 @@
 #include "service/JournalWorker.h"
 
 #include "journal/JournalOrder.h"
+#include "journal/JournalProblem.h"
 #include "journal/OrderJournal.h"
 #include "order/Tables.h"
 
@@ -26,14 +27,14 @@ JournalWorker::~JournalWorker()
     m_journal.reset();
 }
 
-JournalWorker::Words JournalWorker::open()
+Problem JournalWorker::open()
 {
     if (!m_journal)
         m_journal = std::make_unique<OrderJournal>(m_location);
     return problem();
 }
 
-JournalWorker::Words JournalWorker::problem() const
+Problem JournalWorker::problem() const
 {
     if (m_journal->isUsable())
         return {};
@@ -57,8 +58,7 @@ JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
         else if (m_journal->lastStepProblem() == OrderJournal::Problem::Reconnected)
             taken.why = {error, m_journal->detailText()};
         else
-            taken.why = {tr("读不出本店的菜谱，现在不能点菜（以免按别的价格记账）；请检查点菜记录后再试。"),
-                         error};
+            taken.why = {JournalProblem::text(JournalProblem::Kind::MenuUnreadable), error};
         return taken;
     }
     std::unique_ptr<JournalOrder> order =
@@ -80,7 +80,7 @@ StepAnswer JournalWorker::step(int handle, const OrderStep &step)
     const auto found = m_orders.find(handle);
     if (found == m_orders.end()) {
         StepAnswer refused;
-        refused.text = JournalOrder::closedText();
+        refused.why.text = JournalOrder::closedText();
         return refused;
     }
     return found->second->record(step);

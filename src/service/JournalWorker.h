@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "journal/JournalLocation.h"
 #include "order/Menu.h"
 #include "order/OrderStep.h"
@@ -28,13 +29,6 @@ class JournalWorker : public QObject
     Q_OBJECT
 
 public:
-    // A problem in the operator's words, and the system's or the server's
-    // own words for whoever repairs the terminal.
-    struct Words {
-        QString text;
-        QString detail;
-    };
-
     struct Taken {
         // Names the order in later steps; 0 when the table was not taken.
         int handle = 0;
@@ -42,14 +36,14 @@ public:
         bool restored = false;
         // The restaurant's menu, read with the order.
         Menu menu;
-        Words why;
+        Problem why;
     };
 
     explicit JournalWorker(const JournalLocation &location);
     ~JournalWorker() override;
 
     // Opens the journal; the text is empty when it can take orders.
-    Words open();
+    Problem open();
     Taken take(int table, const QString &operatorName);
     // Records the step of the order taken as `handle`.
     StepAnswer step(int handle, const OrderStep &step);
@@ -60,7 +54,7 @@ public:
     void readTables();
 
 private:
-    Words problem() const;
+    Problem problem() const;
 
     JournalLocation m_location;
     std::unique_ptr<OrderJournal> m_journal;

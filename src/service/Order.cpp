@@ -3,6 +3,7 @@
 #include "journal/JournalOrder.h"
 #include "order/StepAnswer.h"
 #include "service/JournalService.h"
+#include "service/JournalWorker.h"
 
 #include <QTimer>
 
@@ -127,7 +128,7 @@ void Order::sendNext()
         return;
     if (!m_service) {
         StepAnswer closed;
-        closed.text = JournalOrder::closedText();
+        closed.why.text = JournalOrder::closedText();
         done(m_waiting.head(), closed);
         return;
     }
@@ -151,7 +152,7 @@ void Order::done(const OrderStep &step, const StepAnswer &answer)
         m_expected = m_shown.counted();
         m_ending = m_finished;
         idle();
-        emit refused(answer.text, answer.detail);
+        emit refused(answer.why.text, answer.why.detail);
         return;
     }
     m_finished = m_shown.hasEnded();

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "order/Bill.h"
 #include "order/Menu.h"
 #include "order/OrderState.h"
 #include "order/OrderStep.h"
 #include "order/StoredOrder.h"
-// Only for JournalWorker::Words, a problem in the operator's and the technical words.
-#include "service/JournalWorker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +15,7 @@
 #include <memory>
 
 class JournalService;
+struct StepAnswer;
 class QTimer;
 
 // The running total of the order being taken, in whole yuan; it mirrors the
@@ -43,7 +43,7 @@ public:
     struct Taking {
         std::shared_ptr<Order> order;
         Menu menu;
-        JournalWorker::Words why;
+        Problem why;
     };
     // Claims `table` through the journal's thread and takes up its
     // unfinished order or opens a new one; `answer` runs on this thread,

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Problem = OrderJournal::Problem;
+using Kind = OrderJournal::Problem;
 
 // The options' names.
 const QString hostOption = QStringLiteral("host");
@@ -149,7 +149,7 @@ int JournalCommand::check(const Tool &tool, const JournalLocation &location)
     QString error;
     const std::optional<QStringList> problems = journal.integrityProblems(&error);
     if (!problems) {
-        if (journal.problem() != Problem::None)
+        if (journal.problem() != Kind::None)
             checkJournal(journal, &error);
         return tool.fail(tr("%1 could not be checked: %2").arg(where(location), error));
     }
@@ -186,7 +186,7 @@ int JournalCommand::use(const Tool &tool, const JournalLocation &location)
     QString found;
     bool usable = checkJournal(journal, &found);
     // A journal that is there already takes orders with this user's rights.
-    if (QString unwritable; usable && journal.problem() != Problem::Missing
+    if (QString unwritable; usable && journal.problem() != Kind::Missing
                             && !journal.mayRecordOrders(&unwritable)) {
         found = tr("cannot take orders: %1").arg(unwritable);
         usable = false;
@@ -216,7 +216,7 @@ bool JournalCommand::checkJournal(const OrderJournal &journal, QString *found)
 {
     const int known = OrderJournal::schemaVersion;
     switch (journal.problem()) {
-    case Problem::None:
+    case Kind::None:
         if (journal.isCopy()) {
             *found = tr("head office's copy of the sites' orders, which only replication writes; a terminal "
                         "takes orders in its site's own journal");
@@ -224,35 +224,35 @@ bool JournalCommand::checkJournal(const OrderJournal &journal, QString *found)
         }
         *found = tr("schema version %1, answers").arg(journal.storedVersion());
         return true;
-    case Problem::Missing:
+    case Kind::Missing:
         *found = tr("no journal there yet; Quorin makes it when it starts");
         return true;
-    case Problem::Older:
+    case Kind::Older:
         *found = tr("schema version %1; Quorin migrates it to %2 when it starts")
                      .arg(journal.storedVersion())
                      .arg(known);
         return true;
-    case Problem::Newer:
+    case Kind::Newer:
         *found = tr("made by a newer Quorin (schema version %1; this one knows %2), "
                     "which this one never writes")
                      .arg(journal.storedVersion())
                      .arg(known);
         return false;
-    case Problem::NotAJournal:
+    case Kind::NotAJournal:
         *found = tr("not a Quorin order journal (left as it is)");
         return false;
-    case Problem::Damaged:
+    case Kind::Damaged:
         *found = tr("damaged (left as it is)");
         return false;
-    case Problem::CannotOpen:
+    case Kind::CannotOpen:
         *found = tr("cannot be opened: %1").arg(journal.problemDetail());
         return false;
-    case Problem::Unreachable:
+    case Kind::Unreachable:
         *found = tr("does not answer: %1").arg(journal.problemDetail());
         if (journal.problemDetail().contains(QLatin1String("password")))
             *found += tr(" (put the password in ~/.pgpass, mode 0600, as the README says)");
         return false;
-    case Problem::BadSetting:
+    case Kind::BadSetting:
         *found = settingProblem(journal.location());
         return false;
     default:

@@ -163,7 +163,7 @@ int ReportCommand::run(const QStringList &arguments)
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
-    const std::optional<Takings> takings = read(journal, *period, reading(parser, printouts));
+    const std::optional<Takings> takings = read(journal, *period, reading(printouts));
     const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
     watch.reset();
     if (!sites) {
@@ -262,14 +262,10 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
     return JournalLocation::server(host, port, database, url.userName());
 }
 
-ReportCommand::Reading ReportCommand::reading(const QCommandLineParser &parser,
-                                              const ReportPrintouts &printouts)
+ReportCommand::Reading ReportCommand::reading(const ReportPrintouts &printouts)
 {
     if (printouts.isAsked() || printouts.isUnprintedAsked())
         return Reading::WholeOrders;
-    // Each site's sums are made from its orders.
-    if ((parser.isSet(csvDishesOption) || parser.isSet(csvTotalsOption)) && !parser.isSet(bySiteOption))
-        return Reading::Sums;
     return Reading::Listing;
 }
 
@@ -277,19 +273,9 @@ std::optional<Takings> ReportCommand::read(OrderJournal &journal, const ReportPe
                                            Reading reading)
 {
     QString error;
-    std::optional<QList<StoredOrder>> orders;
-    switch (reading) {
-    case Reading::Sums: {
-        std::optional<OrderSums> sums = journal.sums(period.start(), period.end(), &error);
-        return sums ? std::optional(Takings(std::move(*sums))) : std::nullopt;
-    }
-    case Reading::Listing:
-        orders = journal.listed(period.start(), period.end(), &error);
-        break;
-    case Reading::WholeOrders:
-        orders = journal.orders(period.start(), period.end(), &error);
-        break;
-    }
+    std::optional<QList<StoredOrder>> orders = reading == Reading::WholeOrders
+        ? journal.orders(period.start(), period.end(), &error)
+        : journal.listed(period.start(), period.end(), &error);
     return orders ? std::optional(Takings(std::move(*orders))) : std::nullopt;
 }
 

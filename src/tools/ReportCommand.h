@@ -29,10 +29,10 @@ public:
 private:
     static QString description();
     static void addOptions(QCommandLineParser &parser);
-    // How much of the orders the output needs: their sums only, each as a
-    // report lists it, or each whole, with when it ended and its bill.
-    enum class Reading { Sums, Listing, WholeOrders };
-    static Reading reading(const QCommandLineParser &parser, const ReportPrintouts &printouts);
+    // How much of the orders the output needs: each as a report lists it,
+    // or each whole, with when it ended and its bill.
+    enum class Reading { Listing, WholeOrders };
+    static Reading reading(const ReportPrintouts &printouts);
     static std::optional<Takings> read(OrderJournal &journal, const ReportPeriod &period,
                                        Reading reading);
     static QString output(const QCommandLineParser &parser, const TakingsReport &report,

@@ -4,7 +4,6 @@
 #include "print/BillDocument.h"
 #include "print/BillPrinter.h"
 #include "print/DocumentPrinter.h"
-#include "print/PrinterRequest.h"
 #include "print/PrintWatch.h"
 #include "print/TakingsDocument.h"
 #include "report/Takings.h"
@@ -14,8 +13,6 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QPagedPaintDevice>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 
@@ -166,45 +163,46 @@ std::optional<PrintRequest> ReportPrintouts::destination(QString *error) const
     if (m_parser.isSet(pdfOption))
         return PrintRequest::toFile(m_parser.value(pdfOption), *pdfPaper(paper.isEmpty() ? QStringLiteral("a4") : paper));
     const QByteArray server = PrintQueue::server();
-    const PrintProblem silence = PrintQueue::silence(server);
+    const Problem silence = PrintQueue::silence(server);
     if (!silence.isEmpty()) {
         *error = silence.detail;
         return std::nullopt;
     }
-    QString queue = m_parser.isSet(printerOption) ? m_parser.value(printerOption)
-                                                   : m_parser.positionalArguments().value(0);
-    if (queue.isEmpty())
-        queue = QPrinterInfo::defaultPrinterName();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
-    if (info.isNull()) {
-        const PrintProblem unreachable = PrintQueue::unreachable(server);
+    QString name = m_parser.isSet(printerOption) ? m_parser.value(printerOption)
+                                                  : m_parser.positionalArguments().value(0);
+    if (name.isEmpty())
+        name = PrintQueue::defaultQueue(server);
+    const PrintQueue queue(name, server);
+    if (name.isEmpty() || !queue.exists()) {
+        const Problem unreachable = PrintQueue::unreachable(server);
         if (!unreachable.isEmpty())
             *error = unreachable.detail;
-        else if (queue.isEmpty())
+        else if (name.isEmpty())
             *error = tr("there is no default printer; name one with --printer");
         else
-            *error = tr("there is no printer %1").arg(queue);
+            *error = tr("there is no printer %1").arg(name);
         return std::nullopt;
     }
-    // The queue's own paper unless another is asked for: Qt's printer
-    // starts on the locale's sheet, which would go to a roll as it is.
-    QPrinter printer(info, QPrinter::HighResolution);
-    std::optional<QPageSize> chosen = info.defaultPageSize();
-    if (!paper.isEmpty()) {
-        const qreal width = pdfPaper(paper)->fullRect(QPageLayout::Millimeter).width();
-        const QList<QPageSize> offered = info.supportedPageSizes();
-        const auto match = std::find_if(offered.cbegin(), offered.cend(), [width](const QPageSize &size) {
-            return qAbs(size.size(QPageSize::Millimeter).width() - width) < 1;
-        });
-        chosen = match == offered.cend() ? std::nullopt : std::optional(*match);
-    }
-    if (!chosen) {
-        *error = tr("the printer %1 has no paper %2").arg(queue, paper);
+    // The queue's own paper unless another is asked for.
+    const std::optional<QPageLayout> page = paper.isEmpty() ? queue.defaultPaper() : offeredPaper(queue, paper);
+    if (!page) {
+        *error = tr("the printer %1 has no paper %2").arg(name, paper);
         return std::nullopt;
     }
-    if (chosen->isValid())
-        printer.setPageSize(*chosen);
-    return PrinterRequest::from(printer);
+    PrintRequest request = PrintRequest::toQueue(name, *page);
+    if (const QByteArray sides = queue.defaultSides(); !sides.isEmpty())
+        request.options.emplaceBack("sides", sides);
+    return request;
+}
+
+std::optional<QPageLayout> ReportPrintouts::offeredPaper(const PrintQueue &queue, const QString &paper)
+{
+    const qreal width = pdfPaper(paper)->fullRect(QPageLayout::Millimeter).width();
+    const QList<QPageLayout> offered = queue.papers();
+    const auto match = std::find_if(offered.cbegin(), offered.cend(), [width](const QPageLayout &layout) {
+        return qAbs(layout.fullRect(QPageLayout::Millimeter).width() - width) < 1;
+    });
+    return match == offered.cend() ? std::nullopt : std::optional(*match);
 }
 
 int ReportPrintouts::listUnprinted(const Takings &takings) const
@@ -312,7 +310,7 @@ int ReportPrintouts::send(DocumentPrinter &printer, const PrintRequest &request,
             ? Tool::Done : Tool::Failed;
         loop.quit();
     });
-    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const PrintProblem &why) {
+    QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const Problem &why) {
         record(OrderStep::printFailed(where, why.detail));
         m_tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
                         .arg(what, queue).arg(printer.job()).arg(why.detail));

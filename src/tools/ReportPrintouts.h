@@ -63,6 +63,9 @@ public:
 private:
     // Where --print, --printer or --pdf send a printout, on --paper's paper.
     std::optional<PrintRequest> destination(QString *error) const;
+    // The paper of `queue` as wide as --paper's `paper`; nothing when it
+    // offers none.
+    static std::optional<QPageLayout> offeredPaper(const PrintQueue &queue, const QString &paper);
     // The order that --reprint names: its number, after the site that
     // --unprinted puts in front of it at a site of a chain.
     qint64 reprintNumber() const;

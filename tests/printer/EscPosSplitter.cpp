@@ -63,8 +63,11 @@ qsizetype EscPosSplitter::escLength() const
         return at(2) < 0 ? 0 : counted(3, 5, at(2) <= 1 ? 1 : 3);
     case '!': case 'a': case 'E': case 'd': case 'J': case 'M': case 't': case 'R':
     case '-': case 'G': case '3': case ' ': case 'V': case '{': case 'e': case 'r':
-    case 'U': case 'T':
+    case 'U': case 'T': case '=': case '%': case '?': case 'u':
         return 3;
+    case 'W':
+        // ESC W xL xH yL yH dxL dxH dyL dyH: the page mode's area.
+        return 10;
     default:
         return 2;
     }
@@ -107,8 +110,13 @@ qsizetype EscPosSplitter::gsLength() const
         if (at(2) < 0)
             return 0;
         return at(2) <= 6 ? toNul(3) : (at(3) < 0 ? 0 : 4 + at(3));
-    case 'L': case 'W': case '$': case '\\':
+    case ':':
+        // GS : starts or ends a macro.
+        return 2;
+    case 'L': case 'W': case '$': case '\\': case 'P':
         return 4;
+    case '^':
+        return 5;
     case '*':
         // GS * x y d…, x·y·8 bytes.
         return at(3) < 0 ? 0 : 4 + at(2) * at(3) * 8;

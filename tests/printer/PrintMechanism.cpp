@@ -150,9 +150,9 @@ void PrintMechanism::executeEsc(const QByteArray &command)
         m_justification = n >= '0' ? n - '0' : n;
         return;
     case 'd': {
-        const bool linePending = m_lineDots > 0;
-        printLine();
-        for (int i = linePending ? 1 : 0; i < n; ++i)
+        // Prints the line in the buffer, if any, and feeds n lines in all.
+        const int lines = std::max(n, m_lineDots > 0 ? 1 : 0);
+        for (int i = 0; i < lines; ++i)
             printLine();
         return;
     }
@@ -328,15 +328,15 @@ void PrintMechanism::handBack(const QString &suffix)
     for (qsizetype i = 0; i < m_images.size(); ++i) {
         const QString path = folder.filePath(QStringLiteral("%1-%2.png").arg(name).arg(i + 1));
         if (!m_images.at(i).save(path, "PNG"))
-            emit event(QStringLiteral("error cannot write %1").arg(path));
+            emit happened(QStringLiteral("error cannot write %1").arg(path));
     }
     const QString path = folder.filePath(name + suffix + QStringLiteral(".txt"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(m_lines.join(QLatin1Char('\n')).toUtf8() + '\n') < 0 || !file.commit())
-        emit event(QStringLiteral("error cannot write %1").arg(path));
+        emit happened(QStringLiteral("error cannot write %1").arg(path));
     else
-        emit event((suffix.isEmpty() ? QStringLiteral("ticket ") : QStringLiteral("uncut ")) + path);
+        emit happened((suffix.isEmpty() ? QStringLiteral("ticket ") : QStringLiteral("uncut ")) + path);
     m_lines.clear();
     m_images.clear();
     ++m_ticketNumber;

@@ -58,7 +58,7 @@ signals:
     void transmit(const QByteArray &answer);
     void linePrinted();
     // NNNN.txt after a cut, NNNN-uncut.txt, or a file that could not be written.
-    void event(const QString &text);
+    void happened(const QString &text);
 
 private:
     void process();

@@ -10,6 +10,14 @@ PrinterPort::PrinterPort(PrintMechanism *mechanism, QObject *parent)
     connect(m_mechanism, &PrintMechanism::linePrinted, this, &PrinterPort::countLine);
 }
 
+PrinterPort::~PrinterPort()
+{
+    // The server deletes the connection after this object's members are
+    // gone: its last signals must not reach them.
+    if (m_connection)
+        m_connection->disconnect(this);
+}
+
 bool PrinterPort::listen(quint16 port, QString *error)
 {
     if (!m_server.listen(QHostAddress::LocalHost, port)) {
@@ -47,7 +55,7 @@ void PrinterPort::accept()
     m_connection = socket;
     connect(socket, &QTcpSocket::readyRead, this, &PrinterPort::read);
     connect(socket, &QTcpSocket::disconnected, this, &PrinterPort::ended);
-    emit event(QStringLiteral("connected"));
+    emit happened(QStringLiteral("connected"));
     read();
 }
 
@@ -89,7 +97,7 @@ void PrinterPort::drop()
     m_linesUntilDrop = -1;
     if (!m_connection)
         return;
-    emit event(QStringLiteral("dropping"));
+    emit happened(QStringLiteral("dropping"));
     m_mechanism->discardUnprocessed();
     m_splitter.clear();
     // Reset, as a printer that restarts or loses its link does.
@@ -108,7 +116,7 @@ void PrinterPort::ended()
     // Whatever it left half-received is no command.
     m_splitter.clear();
     m_mechanism->endOfConnection();
-    emit event(QStringLiteral("disconnected"));
+    emit happened(QStringLiteral("disconnected"));
     if (m_server.isListening())
         m_server.resumeAccepting();
 }

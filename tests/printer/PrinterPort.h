@@ -24,6 +24,7 @@ class PrinterPort : public QObject
 
 public:
     explicit PrinterPort(PrintMechanism *mechanism, QObject *parent = nullptr);
+    ~PrinterPort() override;
 
     // On `port`, or a free one for 0; false with the reason in `error`.
     bool listen(quint16 port, QString *error);
@@ -34,7 +35,7 @@ public:
     void dropAfterLines(int lines) { m_linesUntilDrop = lines; }
 
 signals:
-    void event(const QString &text);
+    void happened(const QString &text);
 
 private:
     void accept();

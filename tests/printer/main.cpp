@@ -98,8 +98,8 @@ int main(int argc, char *argv[])
     // 384 dots across 58 mm paper, 576 across 80 mm, at 8 dots a millimetre.
     PrintMechanism mechanism(folder, paper == QLatin1String("58") ? 384 : 576);
     PrinterPort printerPort(&mechanism);
-    QObject::connect(&mechanism, &PrintMechanism::event, &say);
-    QObject::connect(&printerPort, &PrinterPort::event, &say);
+    QObject::connect(&mechanism, &PrintMechanism::happened, &say);
+    QObject::connect(&printerPort, &PrinterPort::happened, &say);
     QString error;
     if (!printerPort.listen(quint16(port), &error)) {
         std::fputs(qPrintable(QStringLiteral("quorin-test-printer: cannot listen: %1\n").arg(error)), stderr);

@@ -1,4 +1,4 @@
-#include "print/PrinterRequest.h"
+#include "screens/PrinterRequest.h"
 
 #include "print/PrintQueue.h"
 
