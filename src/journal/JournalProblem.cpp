@@ -221,6 +221,8 @@ QString JournalProblem::said(Said said, const QString &first, const QString &sec
         return tr("the menu sends dishes to station \"%1\", which the journal does not have; "
                   "add it first with quorin-menu stations add")
             .arg(first);
+    case Said::TicketsWithoutOrder:
+        return tr("order %1 is not in the journal; its kitchen tickets were not written").arg(first);
     case Said::StationInUse:
         return tr("dishes of the menu go to station \"%1\"; send them elsewhere first "
                   "(quorin-menu route, or the menu's CSV file)")

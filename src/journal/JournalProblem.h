@@ -109,6 +109,8 @@ public:
         StationMissing,
         // The station that the menu's dishes go to, which is to go.
         StationInUse,
+        // The order whose kitchen tickets were to be written.
+        TicketsWithoutOrder,
     };
 
     // The screens' words. `table`, for the kinds that name one.

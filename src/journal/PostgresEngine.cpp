@@ -24,12 +24,20 @@ const QString applicationMark = QStringLiteral("Quorin order journal");
 constexpr int tableKey = 0x51524E31;
 constexpr int schemaKey = 0x51524E32;
 constexpr int ticketKey = 0x51524E33;
+constexpr int stationKey = 0x51524E34;
 
 // A ticket's number as the second key of its lock: the numbers of more
 // than two thousand million tickets share locks, which only makes one wait.
 int ticketLockKey(qint64 ticket)
 {
     return int(ticket & 0x7fffffff);
+}
+
+// A station's name as the second key of its lock: stations whose names
+// share a checksum share a lock, which only makes one wait.
+int stationLockKey(const QString &station)
+{
+    return int(qChecksum(station.toUtf8()));
 }
 
 // A server that does not answer at all is given up after this long.
@@ -107,7 +115,7 @@ QString PostgresEngine::connectOptions()
 bool PostgresEngine::connect(Access, JournalProblem *why)
 {
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
-        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NoPostgresDriver)};
+        *why = {Kind::CannotOpen, JournalProblem::said(JournalProblem::Said::NoPostgresDriver)};
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -122,7 +130,7 @@ bool PostgresEngine::connect(Access, JournalProblem *why)
     if (!db.open()) {
         // libpq's reason, without its hints on the lines after it.
         const QString detail = db.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
-        *why = {Problem::Unreachable, detail};
+        *why = {Kind::Unreachable, detail};
         return false;
     }
     endLostSession();
@@ -425,18 +433,18 @@ QStringList PostgresEngine::markSchema(int from, int version) const
                 .arg(version)};
 }
 
-JournalEngine::Problem PostgresEngine::writeProblem(const QSqlError &error) const
+JournalEngine::Kind PostgresEngine::writeProblem(const QSqlError &error) const
 {
     const QString state = error.nativeErrorCode();
     if (isBusy(error))
-        return Problem::HeldElsewhere;
+        return Kind::HeldElsewhere;
     if (state == QLatin1String("53100"))
-        return Problem::Full;
+        return Kind::Full;
     if (state == QLatin1String("25006"))
-        return Problem::ReadOnly;
+        return Kind::ReadOnly;
     if (state == QLatin1String("42501"))
-        return Problem::NoPermission;
-    return Problem::WriteFailed;
+        return Kind::NoPermission;
+    return Kind::WriteFailed;
 }
 
 bool PostgresEngine::isBusy(const QSqlError &error) const
@@ -502,6 +510,28 @@ void PostgresEngine::unlockTicket(qint64 ticket)
     query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
     query.addBindValue(ticketKey);
     query.addBindValue(ticketLockKey(ticket));
+    query.exec();
+}
+
+JournalEngine::Lock PostgresEngine::lockStation(const QString &station, QString *error)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    query.addBindValue(stationKey);
+    query.addBindValue(stationLockKey(station));
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text().trimmed();
+        return Lock::Failed;
+    }
+    return query.value(0).toBool() ? Lock::Taken : Lock::HeldElsewhere;
+}
+
+void PostgresEngine::unlockStation(const QString &station)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    query.addBindValue(stationKey);
+    query.addBindValue(stationLockKey(station));
     query.exec();
 }
 

@@ -44,7 +44,7 @@ public:
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
     QString versionGuard(int version) const override;
-    Problem writeProblem(const QSqlError &error) const override;
+    Kind writeProblem(const QSqlError &error) const override;
     bool isBusy(const QSqlError &error) const override;
     Lock lockTable(int table, QString *holder, QString *error) override;
     void unlockTable(int table) override;
@@ -53,6 +53,8 @@ public:
     // A session-level advisory lock per ticket, as a table's claim.
     Lock lockTicket(qint64 ticket, QString *error) override;
     void unlockTicket(qint64 ticket) override;
+    Lock lockStation(const QString &station, QString *error) override;
+    void unlockStation(const QString &station) override;
 
 private:
     // A server session that holds a table's claim.

@@ -83,11 +83,11 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
 {
     const QFileInfo info(m_location.path);
     if (access == Access::ReadOnly && !info.exists()) {
-        *why = {Problem::Missing, QString()};
+        *why = {Kind::Missing, QString()};
         return false;
     }
     if (info.exists() && !info.isFile()) {
-        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
+        *why = {Kind::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
         return false;
     }
     if (!info.exists() && !createFile(why))
@@ -95,7 +95,7 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
     if (access == Access::ReadWrite
         && (::access(QFile::encodeName(m_location.path).constData(), W_OK) != 0
             || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)) {
-        *why = {Problem::ReadOnly, systemError()};
+        *why = {Kind::ReadOnly, systemError()};
         return false;
     }
 
@@ -120,7 +120,7 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
     }
     db.setConnectOptions(options);
     if (!db.open()) {
-        *why = {Problem::CannotOpen, db.lastError().text()};
+        *why = {Kind::CannotOpen, db.lastError().text()};
         return false;
     }
     struct stat opened {};
@@ -149,7 +149,7 @@ bool SqliteEngine::createFile(JournalProblem *why)
         ? ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
         : -1;
     if (fd < 0 && errno != EEXIST) {
-        *why = {Problem::CannotOpen, systemError()};
+        *why = {Kind::CannotOpen, systemError()};
         return false;
     }
     if (fd >= 0)
@@ -369,18 +369,18 @@ QString SqliteEngine::versionGuard(int version) const
     return QStringLiteral("(SELECT user_version FROM pragma_user_version) = %1").arg(version);
 }
 
-JournalEngine::Problem SqliteEngine::writeProblem(const QSqlError &error) const
+JournalEngine::Kind SqliteEngine::writeProblem(const QSqlError &error) const
 {
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 13: // SQLITE_FULL
-        return Problem::Full;
+        return Kind::Full;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return Problem::HeldElsewhere;
+        return Kind::HeldElsewhere;
     case 8: // SQLITE_READONLY
-        return Problem::ReadOnly;
+        return Kind::ReadOnly;
     default:
-        return Problem::WriteFailed;
+        return Kind::WriteFailed;
     }
 }
 
@@ -482,26 +482,53 @@ std::optional<QHash<int, QString>> SqliteEngine::lockedElsewhere(const QList<int
     return held;
 }
 
+// One process at a time sends a file's tickets: the one that holds the
+// tickets' lock file, while it holds any ticket's or station's claim.
+JournalEngine::Lock SqliteEngine::lockTickets(QString *error)
+{
+    if (m_ticketsLock >= 0)
+        return Lock::Taken;
+    int fd = -1;
+    const Lock taken = takeLock(m_location.path + QStringLiteral(".tickets.lock"), &fd, error);
+    if (taken == Lock::HeldElsewhere)
+        ::close(fd);
+    if (taken == Lock::Taken)
+        m_ticketsLock = fd;
+    return taken;
+}
+
+void SqliteEngine::unlockTicketsIfUnclaimed()
+{
+    if (m_tickets.isEmpty() && m_stations.isEmpty() && m_ticketsLock >= 0) {
+        ::close(m_ticketsLock);
+        m_ticketsLock = -1;
+    }
+}
+
 JournalEngine::Lock SqliteEngine::lockTicket(qint64 ticket, QString *error)
 {
-    if (m_ticketsLock < 0) {
-        int fd = -1;
-        const Lock taken = takeLock(m_location.path + QStringLiteral(".tickets.lock"), &fd, error);
-        if (taken == Lock::HeldElsewhere)
-            ::close(fd);
-        if (taken != Lock::Taken)
-            return taken;
-        m_ticketsLock = fd;
-    }
-    m_tickets.insert(ticket);
-    return Lock::Taken;
+    const Lock taken = lockTickets(error);
+    if (taken == Lock::Taken)
+        m_tickets.insert(ticket);
+    return taken;
 }
 
 void SqliteEngine::unlockTicket(qint64 ticket)
 {
     m_tickets.remove(ticket);
-    if (m_tickets.isEmpty() && m_ticketsLock >= 0) {
-        ::close(m_ticketsLock);
-        m_ticketsLock = -1;
-    }
+    unlockTicketsIfUnclaimed();
+}
+
+JournalEngine::Lock SqliteEngine::lockStation(const QString &station, QString *error)
+{
+    const Lock taken = lockTickets(error);
+    if (taken == Lock::Taken)
+        m_stations.insert(station);
+    return taken;
+}
+
+void SqliteEngine::unlockStation(const QString &station)
+{
+    m_stations.remove(station);
+    unlockTicketsIfUnclaimed();
 }

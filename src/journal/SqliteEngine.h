@@ -33,7 +33,7 @@ public:
     bool stillOurs(QString *detail) const override;
     void checkpoint() override;
     QString versionGuard(int version) const override;
-    Problem writeProblem(const QSqlError &error) const override;
+    Kind writeProblem(const QSqlError &error) const override;
     bool isBusy(const QSqlError &error) const override;
     Lock lockTable(int table, QString *holder, QString *error) override;
     void unlockTable(int table) override;
@@ -43,8 +43,12 @@ public:
     // that holds the lock file beside it.
     Lock lockTicket(qint64 ticket, QString *error) override;
     void unlockTicket(qint64 ticket) override;
+    Lock lockStation(const QString &station, QString *error) override;
+    void unlockStation(const QString &station) override;
 
 private:
+    Lock lockTickets(QString *error);
+    void unlockTicketsIfUnclaimed();
     bool createFile(JournalProblem *why);
     bool switchToWriteAheadLog(QSqlQuery &query);
     QString lockFile(int table) const;
@@ -69,4 +73,5 @@ private:
     // when it claims none.
     int m_ticketsLock = -1;
     QSet<qint64> m_tickets;
+    QSet<QString> m_stations;
 };

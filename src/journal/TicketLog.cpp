@@ -2,6 +2,7 @@
 
 #include "journal/JournalConnection.h"
 #include "journal/JournalEngine.h"
+#include "journal/JournalProblem.h"
 #include "journal/JournalValues.h"
 
 #include <QJsonArray>
@@ -151,7 +152,7 @@ bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tic
     if (!query.exec())
         return m_connection.writeFailed(query.lastError(), error);
     if (query.numRowsAffected() != tickets.size()) {
-        *error = tr("order %1 is not in the journal; its kitchen tickets were not written").arg(order);
+        *error = JournalProblem::said(JournalProblem::Said::TicketsWithoutOrder, QString::number(order));
         return false;
     }
     return true;
@@ -274,16 +275,14 @@ std::optional<TicketLog::Stored> TicketLog::claimNext(const QStringList &station
         }
         // Read again under the claim: another sender may have sent it
         // between the read above and the claim.
-        const std::optional<QList<Stored>> now = ofOrder(candidate.ticket.orderId, error);
-        const auto same = now ? std::find_if(now->cbegin(), now->cend(),
-                                             [&](const Stored &ticket) { return ticket.id == candidate.id; })
-                              : QList<Stored>::const_iterator();
-        if (now && same != now->cend() && waits(same->state)) {
+        bool readAgain = false;
+        const std::optional<Stored> now = current(candidate, &readAgain, error);
+        if (now && waits(now->state)) {
             m_claimed.insert(candidate.id);
-            return *same;
+            return now;
         }
         m_connection.engine().unlockTicket(candidate.id);
-        if (!now)
+        if (!readAgain)
             return std::nullopt;
     }
     return std::nullopt;
@@ -293,4 +292,63 @@ void TicketLog::release(qint64 ticket)
 {
     if (m_claimed.remove(ticket))
         m_connection.engine().unlockTicket(ticket);
+}
+
+std::optional<TicketLog::Stored> TicketLog::current(const Stored &ticket, bool *read, QString *error)
+{
+    const std::optional<QList<Stored>> now = ofOrder(ticket.ticket.orderId, error);
+    *read = now.has_value();
+    if (!now)
+        return std::nullopt;
+    const auto same = std::find_if(now->cbegin(), now->cend(),
+                                   [&](const Stored &stored) { return stored.id == ticket.id; });
+    if (same == now->cend())
+        return std::nullopt;
+    return *same;
+}
+
+bool TicketLog::claimStation(const QString &station, QString *error)
+{
+    error->clear();
+    return m_connection.engine().lockStation(station, error) == JournalEngine::Lock::Taken;
+}
+
+void TicketLog::releaseStation(const QString &station)
+{
+    m_connection.engine().unlockStation(station);
+}
+
+std::optional<QList<TicketLog::Stored>> TicketLog::claimAbandoned(const QDateTime &since, QString *error)
+{
+    const std::optional<QList<Stored>> all = tickets(since, error);
+    if (!all)
+        return std::nullopt;
+    error->clear();
+    QList<Stored> abandoned;
+    for (const Stored &ticket : *all) {
+        const bool inFlight = ticket.state == Event::Sent || ticket.state == Event::SentToBackup;
+        if (!inFlight || m_claimed.contains(ticket.id))
+            continue;
+        switch (m_connection.engine().lockTicket(ticket.id, error)) {
+        case JournalEngine::Lock::Failed:
+            return std::nullopt;
+        case JournalEngine::Lock::HeldElsewhere:
+            continue;
+        case JournalEngine::Lock::Taken:
+            break;
+        }
+        // Read again under the claim: its sender may have finished with it
+        // between the read above and the claim.
+        bool readAgain = false;
+        const std::optional<Stored> now = current(ticket, &readAgain, error);
+        if (now && (now->state == Event::Sent || now->state == Event::SentToBackup)) {
+            m_claimed.insert(ticket.id);
+            abandoned.append(*now);
+            continue;
+        }
+        m_connection.engine().unlockTicket(ticket.id);
+        if (!readAgain)
+            return std::nullopt;
+    }
+    return abandoned;
 }

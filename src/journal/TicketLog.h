@@ -2,7 +2,6 @@
 
 #include "order/KitchenTicket.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -33,8 +32,6 @@ class QSqlQuery;
 // nothing and says why in `error`.
 class TicketLog
 {
-    Q_DECLARE_TR_FUNCTIONS(TicketLog)
-
 public:
     // A ticket's events; its state is its latest one, Waiting before any.
     enum class Event {
@@ -112,9 +109,21 @@ public:
                                     QString *error);
     void release(qint64 ticket);
 
+    // Claims `station` for this sender, so that its tickets go to its
+    // printer one at a time and in order whichever terminal sends them.
+    bool claimStation(const QString &station, QString *error);
+    void releaseStation(const QString &station);
+    // Claims the tickets written since `since` that were handed to a printer
+    // by a sender that is gone (its claim went with it) before the printer
+    // answered: their outcome is unknown, and the caller records it so.
+    std::optional<QList<Stored>> claimAbandoned(const QDateTime &since, QString *error);
+
 private:
     std::optional<QList<Stored>> read(const QString &sql, const QVariantList &values, QString *error);
     static Stored fromRow(const QSqlQuery &row);
+    // `ticket` as the journal holds it now; `read` says whether it could be
+    // read at all.
+    std::optional<Stored> current(const Stored &ticket, bool *read, QString *error);
 
     JournalConnection &m_connection;
     // The tickets this connection has claimed and not released.

@@ -67,6 +67,12 @@ QString PrintProblem::text(What what, const QString &first, const QString &secon
         return tr("厨房打印机打到一半停了（没纸或开了盖），不知道这张单打全没有");
     case What::KitchenNoProof:
         return tr("厨房打印机没有回答是否打完，不知道这张单打出来没有");
+    case What::KitchenJobEnded:
+        return tr("打印系统取消了厨房单");
+    case What::KitchenJobWaits:
+        return tr("厨房单 %1 秒后还在打印队列里，不知道会不会打出来").arg(first);
+    case What::KitchenSenderStopped:
+        return tr("发送厨房单的终端在打印机回答之前停了，不知道这张单打出来没有");
     }
     return QString();
 }
@@ -107,6 +113,9 @@ PrintProblem::Remedy PrintProblem::remedy(What what)
     case What::KitchenDropped:
     case What::KitchenStoppedPrinting:
     case What::KitchenNoProof:
+    case What::KitchenJobEnded:
+    case What::KitchenJobWaits:
+    case What::KitchenSenderStopped:
         break;
     }
     return Remedy::CheckPrinter;

@@ -60,6 +60,12 @@ public:
         KitchenDropped,
         KitchenStoppedPrinting,
         KitchenNoProof,
+        // A kitchen ticket on a CUPS queue: the print system ended its job
+        // before it printed; its job still waits there after the seconds
+        // given. A ticket whose sender stopped before its printer answered.
+        KitchenJobEnded,
+        KitchenJobWaits,
+        KitchenSenderStopped,
     };
 
     // `what` happened, filled in with `first`, `second` and `third`, with

@@ -81,9 +81,9 @@ using Destination = std::shared_ptr<const cups_dest_t>;
 
 // The queue `name` and its instance (an instance that is not listed is its
 // queue); nothing when there is no such queue. cupsGetNamedDest is not
-// asked: for a queue that the print system does not answer for, it looks
-// for one on the network over a connection of its own, which waits for a
-// minute where the print system hangs.
+// asked: when the print system does not answer for the queue, it looks for
+// one on the network and asks again over a connection of its own, which
+// waits for a minute where the print system hangs.
 Destination destinationOf(http_t *http, const QByteArray &name, const QByteArray &instance)
 {
     cups_dest_t *listed = nullptr;

@@ -51,6 +51,16 @@ ReceiptPrinter::Outcome ReceiptPrinter::print(const QByteArray &ticket) const
     return result;
 }
 
+ReceiptPrinter::Outcome ReceiptPrinter::readiness() const
+{
+    QTcpSocket socket;
+    Outcome result = connected(socket);
+    if (result.cause == Cause::None)
+        result = readyBeforeTicket(socket);
+    socket.abort();
+    return result;
+}
+
 ReceiptPrinter::Outcome ReceiptPrinter::connected(QTcpSocket &socket) const
 {
     socket.connectToHost(m_host, m_port);

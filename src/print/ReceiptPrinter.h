@@ -65,6 +65,10 @@ public:
     void setWaits(const Waits &waits) { m_waits = waits; }
 
     Outcome print(const QByteArray &ticket) const;
+    // Whether a ticket sent now would be taken: the real-time status alone,
+    // nothing printed. Its cause is None when the printer is ready;
+    // otherwise it says why as print() would, NotPrinted.
+    Outcome readiness() const;
 
 private:
     Outcome connected(QTcpSocket &socket) const;
