@@ -14,7 +14,7 @@ deb=$(ls "$work"/quorin_*_*.deb) || fail "no package file"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
 for file in /usr/bin/Quorin /usr/bin/quorin-credentials /usr/bin/quorin-journal /usr/bin/quorin-menu \
-            /usr/bin/quorin-report \
+            /usr/bin/quorin-report /usr/libexec/quorin/quorin-report-printout \
             /usr/share/applications/org.quorin.Quorin.desktop \
             /usr/share/metainfo/org.quorin.Quorin.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/org.quorin.Quorin.svg \
@@ -47,4 +47,19 @@ XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
 # The packaged report tool runs.
 "$work/root/usr/bin/quorin-report" --help >"$work/report.log" 2>&1 \
     || { cat "$work/report.log"; fail "the packaged quorin-report did not run"; }
+# It prints through its printout program, which it finds in the package
+# wherever the package is unpacked.
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+"$work/root/usr/bin/quorin-menu" reset >"$work/menu.log" 2>&1 \
+    || { cat "$work/menu.log"; fail "the packaged quorin-menu made no journal"; }
+"$work/root/usr/bin/quorin-report" --pdf "$work/report.pdf" >"$work/report.log" 2>&1 \
+    || { cat "$work/report.log"; fail "the packaged quorin-report did not write a PDF"; }
+[ "$(head -c 5 "$work/report.pdf")" = "%PDF-" ] || fail "the packaged quorin-report wrote no PDF"
+# Without it, a printout ends with status 1 and one line that names it.
+printout=$work/root/usr/libexec/quorin/quorin-report-printout
+rm "$printout"
+status=0
+"$work/root/usr/bin/quorin-report" --reprint 1 --pdf "$work/bill.pdf" >"$work/report.log" 2>&1 || status=$?
+[ "$status" = 1 ] && [ "$(wc -l <"$work/report.log")" = 1 ] && grep -qF "$printout" "$work/report.log" \
+    || { cat "$work/report.log"; fail "without its printout program, quorin-report did not end with status 1 and one line naming it (status $status)"; }
 echo "package passed: $(basename "$deb")"

@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # The command-line tools run where there is no display (cron, a login over
-# ssh): none of them links Qt Widgets or Qt Print Support, and none brings X
-# of its own.
-#
-# Qt Gui as Debian builds it needs libX11, for GLX, and libX11 libxcb: so
-# quorin-report, which lays its printouts out with Qt Gui, has libxcb among
-# the libraries that ldd lists, loaded and never connected. A tool may have
-# libxcb only that way: it needs no X library itself, and the Qt Gui it
-# links has libxcb too.
+# ssh): none of them loads Qt Gui, Qt Widgets, Qt Print Support or X
+# (libxcb, libX11), neither itself nor through another library, as ldd
+# lists what a program loads. quorin-report lays its printouts out with Qt
+# Gui in a program of its own, quorin-report-printout, which it runs in its
+# place to print; that program is no tool.
 #
 # Usage: tools-link.sh TOOL...
 set -euo pipefail
@@ -21,22 +18,10 @@ fail() {
 
 for tool in "$@"; do
     name=$(basename "$tool")
-    libraries=$(ldd "$tool") || { fail "ldd cannot read $tool"; continue; }
-    for library in libQt6Widgets libQt6PrintSupport; do
-        if grep -q "$library\.so" <<<"$libraries"; then
-            fail "$name links $library"
-        fi
-    done
-    needed=$(readelf -d "$tool" | grep '(NEEDED)') || { fail "$name needs no library at all"; continue; }
-    if grep -qE '\[lib(xcb|X11)[^]]*\.so' <<<"$needed"; then
-        fail "$name needs X itself: $(grep -oE 'lib(xcb|X11)[^]]*' <<<"$needed" | tr '\n' ' ')"
-    fi
-    grep -q 'libxcb\.so' <<<"$libraries" || continue
-    gui=$(awk '$1 ~ /^libQt6Gui\.so/ { print $3 }' <<<"$libraries")
-    if [ -z "$gui" ]; then
-        fail "$name has libxcb without Qt Gui"
-    elif ! ldd "$gui" | grep -q 'libxcb\.so'; then
-        fail "$name has libxcb, and its Qt Gui ($gui) has not"
-    fi
+    libraries=$(ldd "$tool" | awk '{ print $1 }') || { fail "ldd cannot read $tool"; continue; }
+    # A list without Qt Core is no list of a tool's libraries.
+    grep -q '^libQt6Core\.so' <<<"$libraries" || { fail "ldd lists no Qt Core for $name"; continue; }
+    loaded=$(grep -E '^lib(Qt6Gui|Qt6Widgets|Qt6PrintSupport|xcb|xcb-[^.]*|X11|X11-[^.]*)\.so' <<<"$libraries" || true)
+    [ -z "$loaded" ] || fail "$name loads $(tr '\n' ' ' <<<"$loaded")"
 done
 exit "$failed"

@@ -8,6 +8,7 @@
 #include "print/PrintSystemRelay.h"
 #include "print/PrintWatch.h"
 #include "print/TakingsDocument.h"
+#include "printouts/ReportPrintouts.h"
 #include "PrivateCups.h"
 #include "report/Takings.h"
 #include "Screens.h"
@@ -17,7 +18,6 @@
 #include "screens/PrinterRequest.h"
 #include "screens/PrintSettings.h"
 #include "tools/ReportCommand.h"
-#include "tools/ReportPrintouts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -51,7 +51,7 @@ bool JournalEngine::noteBusy(const QSqlError &error)
 
 QString JournalEngine::refusalIn(const QSqlError &error) const
 {
-    if (writeProblem(error) != Problem::NoPermission)
+    if (writeProblem(error) != Kind::NoPermission)
         return QString();
     return firstLine(error);
 }

@@ -24,7 +24,7 @@ class JournalEngine
 {
 public:
     using Access = JournalAccess;
-    using Problem = JournalProblem::Kind;
+    using Kind = JournalProblem::Kind;
 
     // What the database holds, read before anything is written.
     struct Schema {
@@ -134,7 +134,7 @@ public:
     // meanwhile is never written.
     virtual QString versionGuard(int version) const = 0;
     // What a failed write means; nothing was recorded.
-    virtual Problem writeProblem(const QSqlError &error) const = 0;
+    virtual Kind writeProblem(const QSqlError &error) const = 0;
     // Whether a statement failed because another program holds the journal.
     virtual bool isBusy(const QSqlError &error) const = 0;
 

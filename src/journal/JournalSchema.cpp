@@ -11,7 +11,7 @@ JournalSchema::JournalSchema(JournalEngine &engine, JournalAccess access)
 
 bool JournalSchema::check(JournalProblem *why)
 {
-    using Problem = JournalProblem::Kind;
+    using Kind = JournalProblem::Kind;
     const std::optional<JournalEngine::Schema> schema = m_engine.readSchema();
     m_copy = schema && schema->copy;
     // Head office's copy of the sites' orders is read as it is, never
@@ -19,12 +19,12 @@ bool JournalSchema::check(JournalProblem *why)
     // the columns that this version reads.
     if (m_copy) {
         if (m_access != JournalAccess::ReadOnly) {
-            *why = {Problem::Copy, QString()};
+            *why = {Kind::Copy, QString()};
             return false;
         }
         m_storedVersion = schema->version;
         if (schema->version < version)
-            *why = {Problem::OlderCopy, QString()};
+            *why = {Kind::OlderCopy, QString()};
         return schema->version >= version;
     }
     if (!schema || !(schema->ours || schema->empty)) {
@@ -32,20 +32,20 @@ bool JournalSchema::check(JournalProblem *why)
         // that says nothing about what it is.
         const QString detail = m_engine.database().lastError().text();
         if (m_engine.isLost())
-            *why = {Problem::Unreachable, detail};
+            *why = {Kind::Unreachable, detail};
         else if (!schema && m_engine.wasBusy())
-            *why = {Problem::Busy, m_engine.busyDetail()};
+            *why = {Kind::Busy, m_engine.busyDetail()};
         else if (!schema && m_engine.wasDamaged())
-            *why = {Problem::Damaged, detail};
+            *why = {Kind::Damaged, detail};
         else if (!schema && !m_engine.refusal().isEmpty())
-            *why = {Problem::CannotOpen, m_engine.refusal()};
+            *why = {Kind::CannotOpen, m_engine.refusal()};
         else
-            *why = {Problem::NotAJournal, QString()};
+            *why = {Kind::NotAJournal, QString()};
         return false;
     }
     m_storedVersion = schema->version;
     if (schema->version > version) {
-        *why = {Problem::Newer, QString()};
+        *why = {Kind::Newer, QString()};
         return false;
     }
     if (!schema->empty && !m_engine.isIntact(schema->version)) {
@@ -54,31 +54,31 @@ bool JournalSchema::check(JournalProblem *why)
         const QString detail = m_engine.database().lastError().text().trimmed();
         const QString refusal = m_engine.refusal();
         if (m_engine.isLost())
-            *why = {Problem::Unreachable, detail};
+            *why = {Kind::Unreachable, detail};
         else if (m_engine.wasBusy())
-            *why = {Problem::Busy, m_engine.busyDetail()};
+            *why = {Kind::Busy, m_engine.busyDetail()};
         else
-            *why = {refusal.isEmpty() ? Problem::Damaged : Problem::CannotOpen, refusal};
+            *why = {refusal.isEmpty() ? Kind::Damaged : Kind::CannotOpen, refusal};
         return false;
     }
     if (m_access == JournalAccess::ReadOnly) {
         QString reason;
         if (schema->empty && !m_engine.mayCreateTables(&reason))
-            *why = {Problem::CannotOpen, reason};
+            *why = {Kind::CannotOpen, reason};
         else if (schema->empty)
-            *why = {Problem::Missing, QString()};
+            *why = {Kind::Missing, QString()};
         else if (schema->version < version)
-            *why = {Problem::Older, QString()};
-        return why->kind == Problem::None;
+            *why = {Kind::Older, QString()};
+        return why->kind == Kind::None;
     }
     if (!m_engine.prepareForWriting()) {
-        *why = {m_engine.wasBusy() ? Problem::Busy : Problem::CannotOpen, m_engine.busyDetail()};
+        *why = {m_engine.wasBusy() ? Kind::Busy : Kind::CannotOpen, m_engine.busyDetail()};
         return false;
     }
     // A journal of this version, as read above, is not read again.
     if (schema->version < version && !createOrMigrate(why)) {
-        if (why->kind == Problem::None)
-            why->kind = Problem::CannotOpen;
+        if (why->kind == Kind::None)
+            why->kind = Kind::CannotOpen;
         if (why->detail.isEmpty())
             why->detail = m_engine.database().lastError().text().trimmed();
         return false;

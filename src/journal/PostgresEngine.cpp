@@ -115,7 +115,7 @@ QString PostgresEngine::connectOptions()
 bool PostgresEngine::connect(Access, JournalProblem *why)
 {
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
-        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NoPostgresDriver)};
+        *why = {Kind::CannotOpen, JournalProblem::said(JournalProblem::Said::NoPostgresDriver)};
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -130,7 +130,7 @@ bool PostgresEngine::connect(Access, JournalProblem *why)
     if (!db.open()) {
         // libpq's reason, without its hints on the lines after it.
         const QString detail = db.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
-        *why = {Problem::Unreachable, detail};
+        *why = {Kind::Unreachable, detail};
         return false;
     }
     endLostSession();
@@ -433,18 +433,18 @@ QStringList PostgresEngine::markSchema(int from, int version) const
                 .arg(version)};
 }
 
-JournalEngine::Problem PostgresEngine::writeProblem(const QSqlError &error) const
+JournalEngine::Kind PostgresEngine::writeProblem(const QSqlError &error) const
 {
     const QString state = error.nativeErrorCode();
     if (isBusy(error))
-        return Problem::HeldElsewhere;
+        return Kind::HeldElsewhere;
     if (state == QLatin1String("53100"))
-        return Problem::Full;
+        return Kind::Full;
     if (state == QLatin1String("25006"))
-        return Problem::ReadOnly;
+        return Kind::ReadOnly;
     if (state == QLatin1String("42501"))
-        return Problem::NoPermission;
-    return Problem::WriteFailed;
+        return Kind::NoPermission;
+    return Kind::WriteFailed;
 }
 
 bool PostgresEngine::isBusy(const QSqlError &error) const

@@ -44,7 +44,7 @@ public:
     QStringList markSchema(int from, int version) const override;
     bool stillOurs(QString *) const override { return true; }
     QString versionGuard(int version) const override;
-    Problem writeProblem(const QSqlError &error) const override;
+    Kind writeProblem(const QSqlError &error) const override;
     bool isBusy(const QSqlError &error) const override;
     Lock lockTable(int table, QString *holder, QString *error) override;
     void unlockTable(int table) override;

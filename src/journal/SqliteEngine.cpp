@@ -83,11 +83,11 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
 {
     const QFileInfo info(m_location.path);
     if (access == Access::ReadOnly && !info.exists()) {
-        *why = {Problem::Missing, QString()};
+        *why = {Kind::Missing, QString()};
         return false;
     }
     if (info.exists() && !info.isFile()) {
-        *why = {Problem::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
+        *why = {Kind::CannotOpen, JournalProblem::said(JournalProblem::Said::NotAFile)};
         return false;
     }
     if (!info.exists() && !createFile(why))
@@ -95,7 +95,7 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
     if (access == Access::ReadWrite
         && (::access(QFile::encodeName(m_location.path).constData(), W_OK) != 0
             || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)) {
-        *why = {Problem::ReadOnly, systemError()};
+        *why = {Kind::ReadOnly, systemError()};
         return false;
     }
 
@@ -120,7 +120,7 @@ bool SqliteEngine::connect(Access access, JournalProblem *why)
     }
     db.setConnectOptions(options);
     if (!db.open()) {
-        *why = {Problem::CannotOpen, db.lastError().text()};
+        *why = {Kind::CannotOpen, db.lastError().text()};
         return false;
     }
     struct stat opened {};
@@ -149,7 +149,7 @@ bool SqliteEngine::createFile(JournalProblem *why)
         ? ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
         : -1;
     if (fd < 0 && errno != EEXIST) {
-        *why = {Problem::CannotOpen, systemError()};
+        *why = {Kind::CannotOpen, systemError()};
         return false;
     }
     if (fd >= 0)
@@ -369,18 +369,18 @@ QString SqliteEngine::versionGuard(int version) const
     return QStringLiteral("(SELECT user_version FROM pragma_user_version) = %1").arg(version);
 }
 
-JournalEngine::Problem SqliteEngine::writeProblem(const QSqlError &error) const
+JournalEngine::Kind SqliteEngine::writeProblem(const QSqlError &error) const
 {
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 13: // SQLITE_FULL
-        return Problem::Full;
+        return Kind::Full;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return Problem::HeldElsewhere;
+        return Kind::HeldElsewhere;
     case 8: // SQLITE_READONLY
-        return Problem::ReadOnly;
+        return Kind::ReadOnly;
     default:
-        return Problem::WriteFailed;
+        return Kind::WriteFailed;
     }
 }
 

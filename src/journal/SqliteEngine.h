@@ -33,7 +33,7 @@ public:
     bool stillOurs(QString *detail) const override;
     void checkpoint() override;
     QString versionGuard(int version) const override;
-    Problem writeProblem(const QSqlError &error) const override;
+    Kind writeProblem(const QSqlError &error) const override;
     bool isBusy(const QSqlError &error) const override;
     Lock lockTable(int table, QString *holder, QString *error) override;
     void unlockTable(int table) override;

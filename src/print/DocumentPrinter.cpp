@@ -1,8 +1,8 @@
 #include "print/DocumentPrinter.h"
 #include "print/PrintProblem.h"
 
+#include "core/WholeFile.h"
 #include "print/PaperDocument.h"
-#include "print/WholeFile.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -34,7 +34,16 @@ bool DocumentPrinter::printToFile(const PrintRequest &request)
 {
     QByteArray pdf;
     QPageLayout used;
-    return render(request, 0, &pdf, &used) && WholeFile::write(request.file, pdf, &m_error);
+    if (!render(request, 0, &pdf, &used))
+        return false;
+    QString detail;
+    const WholeFile::Written written = WholeFile::write(request.file, pdf, &detail);
+    if (written == WholeFile::Written::Whole)
+        return true;
+    m_error = PrintProblem::of(written == WholeFile::Written::NotOpened ? PrintProblem::What::FileNotWritten
+                                                                       : PrintProblem::What::FileNotWhole,
+                               detail);
+    return false;
 }
 
 // The PDF goes to CUPS over a connection that gives up within seconds, and

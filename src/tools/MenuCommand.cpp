@@ -1,8 +1,8 @@
 #include "tools/MenuCommand.h"
 
+#include "core/WholeFile.h"
 #include "journal/OrderJournal.h"
 #include "order/Menu.h"
-#include "print/WholeFile.h"
 #include "tools/Tool.h"
 
 #include <QFile>
@@ -464,9 +464,5 @@ bool MenuCommand::writeMenuFile(const QString &name, const QByteArray &bytes, QS
         *error = tr("cannot write the menu to standard output");
         return false;
     }
-    Problem problem;
-    if (WholeFile::write(name, bytes, &problem))
-        return true;
-    *error = problem.detail;
-    return false;
+    return WholeFile::write(name, bytes, error) == WholeFile::Written::Whole;
 }

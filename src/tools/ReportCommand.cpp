@@ -4,7 +4,8 @@
 #include "journal/OrderJournal.h"
 #include "report/Takings.h"
 #include "report/TakingsReport.h"
-#include "tools/ReportPrintouts.h"
+#include "tools/ReportPrintoutOptions.h"
+#include "tools/ReportPrinting.h"
 #include "tools/ServerWatch.h"
 #include "tools/Tool.h"
 
@@ -100,7 +101,7 @@ QString ReportCommand::description()
         "Exit status: 0 when the report was written; 1 when the journal is missing,\n"
         "damaged, not a Quorin journal or from a newer Quorin, its server stopped\n"
         "answering, or the report could not be written; 2 for wrong arguments.")
-        .arg(JournalLocation::terminal().describe(), ReportPrintouts::help());
+        .arg(JournalLocation::terminal().describe(), ReportPrintoutOptions::help());
 }
 
 int ReportCommand::run(const QStringList &arguments)
@@ -112,10 +113,10 @@ int ReportCommand::run(const QStringList &arguments)
               description());
     QCommandLineParser &parser = tool.parser();
     addOptions(parser);
-    ReportPrintouts::addOptions(parser);
+    ReportPrintoutOptions::addOptions(parser);
     if (const std::optional<int> ended = tool.parse(arguments))
         return *ended;
-    const ReportPrintouts printouts(tool, parser);
+    const ReportPrintoutOptions printouts(tool, parser);
     if (const QString problem = printouts.usageProblem(); !problem.isEmpty())
         return tool.usageError(problem);
     if (!parser.positionalArguments().isEmpty() && !printouts.takesArguments())
@@ -143,6 +144,12 @@ int ReportCommand::run(const QStringList &arguments)
         location = journalFrom(parser.value(journalOption), &error);
     if (!location)
         return tool.usageError(error);
+    // quorin-report hands every run that prints to its printout program
+    // (PrintoutProgram) before it gets here.
+    const ReportPrinting *printing = ReportPrinting::linked();
+    if (!printing && (printouts.isAsked() || printouts.isReprintAsked()))
+        return tool.fail(tr("this program does not print; quorin-report hands --print, --pdf and "
+                            "--reprint to its printout program"));
     // From the connection on: a server stopped while it is being made
     // would keep the report waiting as long as one stopped during a read.
     std::optional<ServerWatch> watch;
@@ -159,7 +166,7 @@ int ReportCommand::run(const QStringList &arguments)
         });
     }
     if (printouts.isReprintAsked())
-        return printouts.reprint(*location);
+        return printing->reprint(printouts, *location);
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
@@ -173,7 +180,7 @@ int ReportCommand::run(const QStringList &arguments)
                              .arg(location->describe(), why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     if (printouts.isAsked())
-        return printouts.printTakings(*takings, *period, ReportPrintouts::siteShown(journal, *sites));
+        return printing->printTakings(printouts, journal, *sites, *takings, *period);
     if (printouts.isUnprintedAsked())
         return printouts.listUnprinted(*takings);
     TakingsReport report(*takings, *period);
@@ -262,7 +269,7 @@ std::optional<JournalLocation> ReportCommand::journalFrom(const QString &text, Q
     return JournalLocation::server(host, port, database, url.userName());
 }
 
-ReportCommand::Reading ReportCommand::reading(const ReportPrintouts &printouts)
+ReportCommand::Reading ReportCommand::reading(const ReportPrintoutOptions &printouts)
 {
     if (printouts.isAsked() || printouts.isUnprintedAsked())
         return Reading::WholeOrders;

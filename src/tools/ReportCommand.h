@@ -12,7 +12,7 @@ class OrderJournal;
 struct JournalLocation;
 class QCommandLineParser;
 class QUrl;
-class ReportPrintouts;
+class ReportPrintoutOptions;
 class TakingsReport;
 
 // quorin-report: the takings of a day or a range of days, read from the
@@ -32,7 +32,7 @@ private:
     // How much of the orders the output needs: each as a report lists it,
     // or each whole, with when it ended and its bill.
     enum class Reading { Listing, WholeOrders };
-    static Reading reading(const ReportPrintouts &printouts);
+    static Reading reading(const ReportPrintoutOptions &printouts);
     static std::optional<Takings> read(OrderJournal &journal, const ReportPeriod &period,
                                        Reading reading);
     static QString output(const QCommandLineParser &parser, const TakingsReport &report,
