@@ -73,9 +73,9 @@ KitchenPrinter networkPrinter(quint16 port)
 ReceiptPrinter::Waits quickWaits()
 {
     ReceiptPrinter::Waits waits;
-    waits.connect = 1000;
-    waits.status = 400;
-    waits.proof = 2000;
+    waits.connect = 2000;
+    waits.status = 1000;
+    waits.proof = 4000;
     waits.poll = 100;
     return waits;
 }

@@ -142,6 +142,7 @@ int Startup::run(QApplication &app, Journal journal)
         if (orders.isUsable())
             kitchen.wake();
     });
+    QObject::connect(&orders, &JournalService::orderConfirmed, &kitchen, &KitchenService::wake);
     if (journal == Journal::OpenAtStart)
         screen.installEventFilter(&opener);
     screen.show();
