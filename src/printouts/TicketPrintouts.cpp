@@ -235,10 +235,10 @@ QList<TicketPrintouts::Tried> TicketPrintouts::stationPrinters(const Tool &tool,
                                 .arg(station.name));
         return {};
     }
-    QList<Tried> printers {{tr("The printer of %1 (%2)").arg(station.name, StationPrinter::name(station.printer)),
+    QList<Tried> printers {{tr("%1, printer %2").arg(station.name, StationPrinter::name(station.printer)),
                             station.printer, false}};
     if (station.backup.isSet())
-        printers.append({tr("The backup printer of %1 (%2)").arg(station.name, StationPrinter::name(station.backup)),
+        printers.append({tr("%1, backup printer %2").arg(station.name, StationPrinter::name(station.backup)),
                          station.backup, true});
     return printers;
 }
