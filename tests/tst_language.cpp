@@ -154,7 +154,7 @@ void whenOpened(const QString &name, std::function<void(QWidget *)> act)
     {
     public:
         Watch(const QString &name, std::function<void(QWidget *)> act)
-            : m_name(name), m_act(std::move(act))
+            : QObject(qApp), m_name(name), m_act(std::move(act))
         {
             qApp->installEventFilter(this);
         }
