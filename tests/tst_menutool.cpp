@@ -346,6 +346,7 @@ void MenuToolTest::stationsRefuseWhatNamesNoPrinterOrStation_data()
     QTest::newRow("a backup by URL") << QStringList {"stations", "backup", "热菜", "tcp://192.168.1.51"};
     QTest::newRow("an empty station") << QStringList {"stations", "add", ""};
     QTest::newRow("a station with a tab") << QStringList {"stations", "add", "热\t菜"};
+    QTest::newRow("a station of 10 000 characters") << QStringList {"stations", "add", QString(10000, u'热')};
 }
 
 // A mistyped printer or station is refused with a word and changes nothing.
