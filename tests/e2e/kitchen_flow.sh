@@ -85,6 +85,7 @@ order_number() {
 }
 
 start_x
+rm -f "$SHOTS/failure.png"        # from an earlier run that failed
 use_chinese_locale
 start_printer primary
 start_printer backup
@@ -152,7 +153,6 @@ click "$o" 130 $ROW3              # 鱼香肉丝 12
 expect_field "$o" $TOTAL_X $TOTAL_Y 12 "the second order's total"
 click "$o" $CONFIRM_X $CONFIRM_Y  # 确认点菜
 b=$(window "$BILL")
-expect_field "$b" 435 165 12 "the second bill's total"
 
 second=$(ticket_at backup 1)
 cp "$second" "$SHOTS/ticket-2-backup.txt"
@@ -160,22 +160,28 @@ number=$(order_number 5)
 expect_lines "$second" 备用 "本应由热菜的打印机打出" 五号桌 "单号：$number" "点菜：admin" "共1份"
 expect_dish "$second" 鱼香肉丝 1
 [ "$(tickets_of primary)" = 1 ] || fail "the printer without paper printed: $(cat "$work/primary.out")"
+
+# The message over the bill; its words can be selected and copied, as a
+# line edit's are.
 m=$(message_over "$BILL" "$b")
 sleep 0.3
 shot 03-kitchen-notice
 [[ "$(xdotool getwindowname "$m")" == "$BILL" ]] || fail "the message is not titled '$BILL'"
-xdotool windowfocus --sync "$m"
+said=$(copy_field "$m" 120 30) || fail "nothing was copied from the message"
+printf '%s\n' "$said" >"$SHOTS/kitchen-notice.txt"
+for words in 五号桌 热菜 备用 没纸; do
+    [[ "$said" == *"$words"* ]] || fail "the message does not say '$words': $said"
+done
 press Return                      # 知道了
-expect_gone_id() {
-    for _ in $(seq 40); do
-        xdotool search --onlyvisible --name "^$BILL\$" 2>/dev/null | grep -qx "$1" || return 0
-        sleep 0.05
-    done
-    fail "the message stays open"
-}
-expect_gone_id "$m"
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name "^$BILL\$" 2>/dev/null | grep -qx "$m" || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name "^$BILL\$" 2>/dev/null | grep -qx "$m" && fail "the message stays open"
 expect_stays "$BILL"
+expect_field "$b" 435 165 12 "the second bill's total"
 shot 04-bill-after-notice
+sleep 1                           # a ticket printed twice would be out by now
 [ "$(tickets_of backup)" = 1 ] || fail "the backup printed the ticket more than once"
 [ "$(tickets_of primary)" = 1 ] || fail "the ticket went to the station's printer as well"
 
