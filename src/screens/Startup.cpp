@@ -4,12 +4,11 @@
 #include "screens/LostWindows.h"
 #include "screens/Notice.h"
 #include "service/JournalService.h"
+#include "settings/ScreenLanguage.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QSocketNotifier>
-#include <QTranslator>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -114,11 +113,11 @@ int Startup::run(QApplication &app, Journal journal)
     LostWindows lostWindows;
     watchDisplay(app, lostWindows);
 
-    // The screens speak Chinese whatever the locale; so do Qt's own dialogs
-    // (printing, questions) when their translation is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
+    // The screens speak Chinese whatever the locale, and so do Qt's own
+    // dialogs (printing, questions) when their translation is installed,
+    // unless the terminal's setting asks for another language.
+    ScreenLanguage language;
+    language.includeQtTexts();
 
     JournalService orders(JournalLocation::terminal());
     OpenAfterFirstPaint opener(&orders);

@@ -2,7 +2,8 @@
 
 class QApplication;
 
-// The program's start: Qt's own texts in Chinese, the login screen, the
+// The program's start: the screens' language (Chinese unless the terminal's
+// setting asks for another) and Qt's own texts in it, the login screen, the
 // order journal opened behind it, and the event loop until the login screen
 // is rejected or the program is told to end.
 namespace Startup {

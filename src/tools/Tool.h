@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ScreenLanguage.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -9,7 +11,9 @@
 // What the companion tools share: the options --help and --version, the exit
 // statuses (0 done, 1 failed, 2 wrong arguments), and output and messages
 // written in UTF-8 whatever the locale says, so that a Chinese dish or path
-// reads the same in a C locale as in a Chinese one.
+// reads the same in a C locale as in a Chinese one. The messages are
+// English; what a tool prints on paper or exports (a bill, the takings, the
+// delivered menu) speaks the terminal's screens' language.
 class Tool
 {
     Q_DECLARE_TR_FUNCTIONS(Tool)
@@ -50,6 +54,7 @@ private:
     // errno of the last write that failed.
     static inline int s_writeError = 0;
 
+    ScreenLanguage m_language;
     QString m_name;
     QString m_synopsis;
     QCommandLineParser m_parser;
