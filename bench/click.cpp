@@ -28,7 +28,7 @@ namespace {
 std::unique_ptr<orderDishes> screenWithRows(JournalService &journal, int table, int rows)
 {
     auto screen = std::make_unique<orderDishes>();
-    const JournalService::Taking taking = takeTable(&journal, table);
+    const Order::Taking taking = takeTable(&journal, table);
     if (!taking.order)
         qFatal("no order: %s", qPrintable(taking.why.text));
     screen->setMenu(taking.menu);
@@ -47,7 +47,7 @@ double confirmCost(JournalService &journal, int samples)
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
         auto *screen = new orderDishes;
-        const JournalService::Taking taking = takeTable(&journal, 1);
+        const Order::Taking taking = takeTable(&journal, 1);
         screen->setMenu(taking.menu);
         screen->setOrder(taking.order);
         screen->show();

@@ -98,7 +98,7 @@ void clickDishes(orderDishes &screen, const std::function<void(int)> &beforeClic
 // A shown ordering screen with a new order for table 1 of `journal`.
 void openOrder(JournalService &journal, orderDishes &screen)
 {
-    const JournalService::Taking taking = takeTable(&journal, 1);
+    const Order::Taking taking = takeTable(&journal, 1);
     if (!taking.order)
         qFatal("no order: %s", qPrintable(taking.why.text));
     screen.setMenu(taking.menu);
@@ -201,7 +201,7 @@ Stall silentSocket()
     const Stall stall = measure([&journal] {
         journal.open();
         journal.followTables(true);
-        const JournalService::Taking taking = takeTable(&journal, 1);
+        const Order::Taking taking = takeTable(&journal, 1);
         if (taking.order)
             qFatal("a silent socket gave an order");
     });

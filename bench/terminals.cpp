@@ -52,7 +52,7 @@ double clickCost(const JournalLocation &location, int rows, int samples)
 {
     JournalService journal(location);
     journal.open();
-    const JournalService::Taking taking = takeTable(&journal, 1);
+    const Order::Taking taking = takeTable(&journal, 1);
     if (!taking.order)
         qFatal("no order: %s", qPrintable(taking.why.text));
     orderDishes screen;
@@ -99,7 +99,7 @@ protected:
         for (int click = 0; order && !m_stop->load(); ++click) {
             QElapsedTimer timer;
             timer.start();
-            while (!journal.addDish(*order, click, dish, &error))
+            while (!journal.record(*order, OrderStep::dishAt(click, dish), &error))
                 ++refused;
             slowestMs = std::max(slowestMs, timer.nsecsElapsed() / 1e6);
             ++recorded;
@@ -255,7 +255,7 @@ void journalPart(JournalFixture &places)
         for (int click = 0; click < perTurn; ++click) {
             QElapsedTimer timer;
             timer.start();
-            if (!journal.addDish(*order, int(clicks.size()), dish, &error))
+            if (!journal.record(*order, OrderStep::dishAt(int(clicks.size()), dish), &error))
                 qFatal("a click was not recorded: %s", qPrintable(error));
             clicks.push_back(timer.nsecsElapsed() / 1e6);
         }

@@ -143,21 +143,21 @@ private:
 
 // The order for `table` and its menu, as the table screen takes them from
 // `journal`; no order when the journal does not answer within seconds.
-inline JournalService::Taking takeTable(JournalService *journal, int table)
+inline Order::Taking takeTable(JournalService *journal, int table)
 {
     QObject context;
-    std::optional<JournalService::Taking> taken;
-    journal->take(table, QStringLiteral("admin"), &context,
-                  [&taken](const JournalService::Taking &taking) { taken = taking; });
+    std::optional<Order::Taking> taken;
+    Order::take(journal, table, QStringLiteral("admin"), &context,
+                [&taken](const Order::Taking &taking) { taken = taking; });
     waitUntil([&taken] { return taken.has_value(); });
-    return taken.value_or(JournalService::Taking {});
+    return taken.value_or(Order::Taking {});
 }
 
 // An ordering screen with a new order for `table` in the current journal.
 inline std::unique_ptr<orderDishes> newOrderScreen(int table = 1)
 {
     auto screen = std::make_unique<orderDishes>();
-    const JournalService::Taking taking = takeTable(FreshJournal::current()->service(), table);
+    const Order::Taking taking = takeTable(FreshJournal::current()->service(), table);
     if (taking.order) {
         screen->setMenu(taking.menu);
         screen->setOrder(taking.order);

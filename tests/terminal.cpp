@@ -39,14 +39,16 @@ int main(int argc, char **argv)
         JournalOrder::take(journal, parser.value(table).toInt(), QStringLiteral("terminal"), &error);
     for (int i = 0; order && i < parser.value(dishes).toInt(); ++i) {
         const OrderedDish dish {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")};
-        if (order->add(dish, &error) != JournalOrder::Added::Yes)
+        const StepAnswer added = order->record(order->state().next(dish));
+        error = added.why.text;
+        if (!added.recorded)
             order.reset();
     }
     if (!order) {
         std::cout << "failed " << error.toStdString() << std::endl;
         return 1;
     }
-    std::cout << "ready " << order->total() << std::endl;
+    std::cout << "ready " << order->state().total() << std::endl;
     while (std::getchar() != EOF) {
     }
     return 0;

@@ -53,19 +53,19 @@ void takeOrders(OrderJournal &journal, int table)
     QString error;
     const std::optional<qint64> confirmed = journal.openOrder(table, QStringLiteral("张三"), &error);
     QVERIFY2(confirmed, qPrintable(error));
-    QVERIFY2(journal.addDish(*confirmed, 0, soup, &error), qPrintable(error));
-    QVERIFY(journal.reset(*confirmed, &error));
-    QVERIFY(journal.addDish(*confirmed, 0, rice, &error));
-    QVERIFY(journal.addDish(*confirmed, 1, soup, &error));
-    QVERIFY(journal.confirm(*confirmed, 18, &error));
+    QVERIFY2(journal.record(*confirmed, OrderStep::dishAt(0, soup), &error), qPrintable(error));
+    QVERIFY(journal.record(*confirmed, OrderStep::reset(), &error));
+    QVERIFY(journal.record(*confirmed, OrderStep::dishAt(0, rice), &error));
+    QVERIFY(journal.record(*confirmed, OrderStep::dishAt(1, soup), &error));
+    QVERIFY(journal.record(*confirmed, OrderStep::confirm(18), &error));
     const std::optional<qint64> discarded = journal.openOrder(table + 1, QStringLiteral("李四"), &error);
     QVERIFY(discarded);
-    QVERIFY(journal.addDish(*discarded, 0, soup, &error));
-    QVERIFY(journal.addDish(*discarded, 1, separated, &error));
-    QVERIFY(journal.discard(*discarded, &error));
+    QVERIFY(journal.record(*discarded, OrderStep::dishAt(0, soup), &error));
+    QVERIFY(journal.record(*discarded, OrderStep::dishAt(1, separated), &error));
+    QVERIFY(journal.record(*discarded, OrderStep::discard(), &error));
     const std::optional<qint64> unfinished = journal.openOrder(table + 2, QStringLiteral("李四"), &error);
     QVERIFY(unfinished);
-    QVERIFY(journal.addDish(*unfinished, 0, rice, &error));
+    QVERIFY(journal.record(*unfinished, OrderStep::dishAt(0, rice), &error));
 }
 
 // The orders of yesterday, today and tomorrow in the journal at `server`.
@@ -400,10 +400,10 @@ void ChainTest::aSiteUpgradedBeforeHeadOfficeLosesNothing()
     takeOrders(*m_northJournal, 10);
     const std::optional<qint64> order = m_northJournal->openOrder(13, QStringLiteral("张三"), &error);
     QVERIFY2(order, qPrintable(error));
-    QVERIFY(m_northJournal->addDish(*order, 0, rice, &error));
-    QVERIFY(m_northJournal->confirm(*order, 3, &error));
-    QVERIFY(m_northJournal->markSent(*order, QStringLiteral("Receipt"), 5, &error));
-    QVERIFY2(m_northJournal->markPrintFailed(*order, QStringLiteral("Receipt"), QStringLiteral("out of paper"), &error),
+    QVERIFY(m_northJournal->record(*order, OrderStep::dishAt(0, rice), &error));
+    QVERIFY(m_northJournal->record(*order, OrderStep::confirm(3), &error));
+    QVERIFY(m_northJournal->record(*order, OrderStep::sent(QStringLiteral("Receipt"), 5), &error));
+    QVERIFY2(m_northJournal->record(*order, OrderStep::printFailed(QStringLiteral("Receipt"), QStringLiteral("out of paper")), &error),
              qPrintable(error));
 
     QVERIFY2(Replication::superuser(m_head, QStringLiteral("ALTER TABLE quorin_event ADD COLUMN job BIGINT,"
@@ -462,7 +462,7 @@ void ChainTest::aSiteMigratedAfterHeadOfficeSendsItsBillPrintsOver()
 
     // The unfinished order, confirmed now, keeps its dishes at head office
     // too, beside the order that ended before with none.
-    QVERIFY2(east.confirm(2, 6, &error), qPrintable(error));
+    QVERIFY2(east.record(2, OrderStep::confirm(6), &error), qPrintable(error));
     const QString keptAtHead = QStringLiteral("SELECT dishes FROM quorin_event WHERE site = '' AND kind = 'confirmed'"
                                               " AND order_id = 2");
     QVERIFY2(Replication::waitUntilSame(m_east, rows, m_head, rows + QStringLiteral(" WHERE site = ''"), 60000, &error),

@@ -6,13 +6,17 @@
 #include "journal/JournalOrder.h"
 #include "journal/JournalSchema.h"
 #include "journal/JournalValues.h"
+#include "journal/EventLog.h"
+#include "journal/JournalConnection.h"
 #include "journal/OrderJournal.h"
+#include "journal/OrderReader.h"
 #include "journal/PostgresEngine.h"
 #include "journal/SqliteEngine.h"
 #include "journal/TableClaims.h"
 #include "JournalFixture.h"
 #include "Mounts.h"
 #include "order/Tables.h"
+#include "OrderSteps.h"
 #include "report/Takings.h"
 #include "report/TakingsReport.h"
 #include "Sockets.h"
@@ -54,31 +58,31 @@ void apply(JournalOrder &order, Step step)
     QString error;
     switch (step) {
     case Step::Rice:
-        QCOMPARE(order.add(rice, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, rice, &error), qPrintable(error));
         break;
     case Step::KungPao:
-        QCOMPARE(order.add(kungPao, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, kungPao, &error), qPrintable(error));
         break;
     case Step::Soup:
-        QCOMPARE(order.add(soup, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, soup, &error), qPrintable(error));
         break;
     case Step::DearerRice:
-        QCOMPARE(order.add(dearerRice, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, dearerRice, &error), qPrintable(error));
         break;
     case Step::Separated:
-        QCOMPARE(order.add(separated, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(order, separated, &error), qPrintable(error));
         break;
     case Step::Reset:
-        QVERIFY(order.reset(&error));
+        QVERIFY(recorded(order, OrderStep::reset(), &error));
         break;
     case Step::Discard:
-        QVERIFY(order.discard(&error));
+        QVERIFY(recorded(order, OrderStep::discard(), &error));
         break;
     case Step::Confirm:
-        QVERIFY(order.confirm(&error));
+        QVERIFY(confirmed(order, &error));
         break;
     case Step::Print:
-        QVERIFY(order.markPrint(JournalOrder::PrintEvent::Printed, QStringLiteral("PDF"), 0, QString(), &error));
+        QVERIFY(recorded(order, OrderStep::printed(QStringLiteral("PDF")), &error));
         break;
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -161,9 +165,19 @@ private:
     QString m_error;
 };
 
+// Each dish's name and price, as a bill shows it.
+QStringList asBilled(const QList<OrderedDish> &dishes)
+{
+    QStringList billed;
+    for (const OrderedDish &dish : dishes)
+        billed << dish.name + QLatin1Char(' ') + dish.price;
+    return billed;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(StoredOrder)
 Q_DECLARE_METATYPE(StoredOrder::State)
 Q_DECLARE_METATYPE(OrderJournal::Problem)
 
@@ -185,6 +199,8 @@ private slots:
 
     void events_data();
     void events();
+    void eachStepIsReadBackAsWritten_data();
+    void eachStepIsReadBackAsWritten();
     void restartRestoresTheUnfinishedOrder_data() { engineRows(); }
     void restartRestoresTheUnfinishedOrder();
     void emptyUnfinishedOrderIsTakenUpQuietly();
@@ -342,6 +358,111 @@ void JournalTest::events()
     // An unfinished order marks its table only when something is on it.
     QCOMPARE(journal->tablesWithUnfinishedOrders({1, 2, 3, 4, 5, 6}, &error).contains(4),
              state == StoredOrder::State::Unfinished && !dishes.isEmpty());
+}
+
+// Each kind of step as the event log writes it on its own, without the
+// classes above it, and the order that the reader rebuilds from the events;
+// an ended order also as a report lists it, from the dishes its ending kept.
+void JournalTest::eachStepIsReadBackAsWritten_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QList<OrderStep>>("steps");
+    QTest::addColumn<StoredOrder>("expected");
+
+    const auto order = [](StoredOrder::State state, const QList<OrderedDish> &dishes, qint64 total) {
+        StoredOrder expected;
+        expected.state = state;
+        expected.dishes = dishes;
+        expected.total = total;
+        return expected;
+    };
+    const OrderStep confirmed = OrderStep::confirm(3);
+    StoredOrder sent = order(StoredOrder::State::Confirmed, {rice}, 3);
+    sent.sentTo = QStringLiteral("Receipt");
+    sent.printJob = 7;
+    StoredOrder printed = sent;
+    printed.printedOn = QStringLiteral("Receipt");
+    StoredOrder failed = sent;
+    failed.printFailure = QStringLiteral("Receipt: out of paper");
+
+    using St = StoredOrder::State;
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        const char *on = engineName(engine);
+        QTest::addRow("%s: dishes in their places", on)
+            << engine << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::dishAt(1, rice)}
+            << order(St::Unfinished, {soup, rice}, 18);
+        QTest::addRow("%s: a reset", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::reset(), OrderStep::dishAt(0, kungPao)}
+            << order(St::Unfinished, {kungPao}, 12);
+        QTest::addRow("%s: a discard", on)
+            << engine << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::discard()}
+            << order(St::Discarded, {soup}, 15);
+        QTest::addRow("%s: a confirmation with its total", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, soup), OrderStep::dishAt(1, rice), OrderStep::confirm(18)}
+            << order(St::Confirmed, {soup, rice}, 18);
+        QTest::addRow("%s: the bill handed to the print system", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, rice), confirmed, OrderStep::sent(QStringLiteral("Receipt"), 7)}
+            << sent;
+        QTest::addRow("%s: the bill printed", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, rice), confirmed, OrderStep::sent(QStringLiteral("Receipt"), 7),
+                                 OrderStep::printed(QStringLiteral("Receipt"))}
+            << printed;
+        QTest::addRow("%s: the bill not printed", on)
+            << engine
+            << QList<OrderStep> {OrderStep::dishAt(0, rice), confirmed, OrderStep::sent(QStringLiteral("Receipt"), 7),
+                                 OrderStep::printFailed(QStringLiteral("Receipt"), QStringLiteral("out of paper"))}
+            << failed;
+    }
+}
+
+void JournalTest::eachStepIsReadBackAsWritten()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QList<OrderStep>, steps);
+    QFETCH(StoredOrder, expected);
+
+    useFreshJournal(engine);
+    JournalConnection connection(m_location, JournalAccess::ReadWrite);
+    QVERIFY2(connection.isUsable(), qPrintable(connection.detailText()));
+    EventLog log(connection);
+    OrderReader reader(connection);
+    QString error;
+    const QDateTime opened = QDateTime::currentDateTime();
+    const std::optional<qint64> id = log.openOrder(4, QStringLiteral("admin"), &error);
+    QVERIFY2(id, qPrintable(error));
+    for (const OrderStep &step : std::as_const(steps))
+        QVERIFY2(log.record(*id, step, &error), qPrintable(error));
+
+    const std::optional<StoredOrder> stored = reader.order(*id, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->table, 4);
+    QCOMPARE(stored->state, expected.state);
+    QCOMPARE(stored->dishes, expected.dishes);
+    QCOMPARE(stored->total, expected.total);
+    QCOMPARE(stored->finishedAt.isValid(), expected.state != StoredOrder::State::Unfinished);
+    QCOMPARE(stored->sentTo, expected.sentTo);
+    QCOMPARE(stored->printJob, expected.printJob);
+    QCOMPARE(stored->printedOn, expected.printedOn);
+    QCOMPARE(stored->printFailure, expected.printFailure);
+
+    if (expected.state == StoredOrder::State::Unfinished)
+        return;
+    QStringList kept;
+    for (const OrderedDish &dish : std::as_const(expected.dishes))
+        kept << dish.name + JournalValues::dishField + dish.price;
+    QCOMPARE(m_fixture.value(m_location, QStringLiteral("SELECT dishes FROM quorin_event"
+                                                        " WHERE kind IN ('confirmed', 'discarded')")).toString(),
+             kept.join(JournalValues::dishRecord));
+    const std::optional<QList<StoredOrder>> listed =
+        reader.listed(opened.addSecs(-60), opened.addSecs(60), &error);
+    QVERIFY2(listed && listed->size() == 1, qPrintable(error));
+    QCOMPARE(listed->first().state, expected.state);
+    QCOMPARE(listed->first().total, expected.total);
+    QCOMPARE(asBilled(listed->first().dishes), asBilled(expected.dishes));
 }
 
 void JournalTest::restartRestoresTheUnfinishedOrder()
@@ -532,11 +653,11 @@ void JournalTest::writeFailuresLoseNothing()
         break;
     }
 
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*order, kungPao, &error));
     QVERIFY2(error.contains(says), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {soup, rice}));
     QCOMPARE(order->total(), 18);
-    QVERIFY(!order->confirm(&error));
+    QVERIFY(!confirmed(*order, &error));
     QVERIFY(!order->isFinished());
 
     // Once the trouble is gone, what was recorded before it is all there.
@@ -666,13 +787,13 @@ void JournalTest::sumsAgreeWithTheOrders()
     QString error;
     // A terminal that had lost the discarded order resets it and adds a
     // dish after it was discarded: it stays as it was discarded.
-    QVERIFY2(journal->reset(2, &error), qPrintable(error));
-    QVERIFY2(journal->addDish(2, 0, kungPao, &error), qPrintable(error));
+    QVERIFY2(journal->record(2, OrderStep::reset(), &error), qPrintable(error));
+    QVERIFY2(journal->record(2, OrderStep::dishAt(0, kungPao), &error), qPrintable(error));
     // A confirmation that was written but not known to be (its answer
     // lost) is followed by a smaller order confirmed again: the later counts.
-    QVERIFY2(journal->reset(9, &error), qPrintable(error));
-    QVERIFY2(journal->addDish(9, 0, rice, &error), qPrintable(error));
-    QVERIFY2(journal->confirm(9, 3, &error), qPrintable(error));
+    QVERIFY2(journal->record(9, OrderStep::reset(), &error), qPrintable(error));
+    QVERIFY2(journal->record(9, OrderStep::dishAt(0, rice), &error), qPrintable(error));
+    QVERIFY2(journal->record(9, OrderStep::confirm(3), &error), qPrintable(error));
 
     const QDateTime now = QDateTime::currentDateTime();
     const auto listed = journal->listed(now.addSecs(-600), now.addSecs(600), &error);
@@ -777,9 +898,9 @@ void JournalTest::listingAgreesWithTheOrders()
     // terminal confirmed it: the order stays as it was confirmed.
     const std::optional<qint64> reopened = journal->openOrder(3, QStringLiteral("admin"), &error);
     QVERIFY2(reopened, qPrintable(error));
-    QVERIFY(journal->addDish(*reopened, 0, rice, &error));
-    QVERIFY(journal->confirm(*reopened, 3, &error));
-    QVERIFY2(journal->addDish(*reopened, 1, soup, &error), qPrintable(error));
+    QVERIFY(journal->record(*reopened, OrderStep::dishAt(0, rice), &error));
+    QVERIFY(journal->record(*reopened, OrderStep::confirm(3), &error));
+    QVERIFY2(journal->record(*reopened, OrderStep::dishAt(1, soup), &error), qPrintable(error));
 
     // Each ending keeps the dishes recorded since the last reset, but where
     // a name or price holds a separator (the fifth order).
@@ -924,7 +1045,7 @@ void JournalTest::migratesFromOlderSchemas()
 
     // Once migrated, the new parts are written and read like the old: the
     // unfinished order, confirmed now, keeps its dishes.
-    QVERIFY2(journal->confirm(stored->at(1).id, 6, &error), qPrintable(error));
+    QVERIFY2(journal->record(stored->at(1).id, OrderStep::confirm(6), &error), qPrintable(error));
     QCOMPARE(m_fixture.value(m_location, QStringLiteral("SELECT dishes FROM quorin_event"
                                                         " WHERE kind = 'confirmed' AND order_id = 2")),
              QVariant(QStringLiteral("紫菜汤\u001f6")));
@@ -1651,13 +1772,13 @@ void JournalTest::filesChangedWhileOpen()
     const QString suffix = removed == Removed::Log ? QStringLiteral("-wal") : QStringLiteral("-shm");
     QVERIFY(QFile::remove(journalPath() + suffix));
 
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*order, kungPao, &error));
     QCOMPARE(error, journal->problemText());
     QCOMPARE(journal->problem(), OrderJournal::Problem::Replaced);
     QVERIFY2(journal->detailText().contains(suffix), qPrintable(journal->detailText()));
     if (shared)
-        QCOMPARE(shared->add(rice, &error), JournalOrder::Added::NotRecorded);
-    QCOMPARE(order->add(rice, &error), JournalOrder::Added::NotRecorded);
+        QVERIFY(!added(*shared, rice, &error));
+    QVERIFY(!added(*order, rice, &error));
     shared.reset();
     order.reset();
     other.reset();

@@ -9,6 +9,7 @@
 #include "journal/OrderJournal.h"
 #include "order/Menu.h"
 #include "order/Tables.h"
+#include "OrderSteps.h"
 #include "print/BillPrinter.h"
 #include "print/PrintRequest.h"
 #include "PrivateCups.h"
@@ -495,8 +496,8 @@ void LanguageTest::tablesAndOrderingInEnglish()
         QString error;
         auto unfinished = JournalOrder::take(orders, 2, QStringLiteral("admin"), &error);
         QVERIFY2(unfinished, qPrintable(error));
-        QCOMPARE(unfinished->add({QStringLiteral("Rice"), QStringLiteral("Staples"), QStringLiteral("3")}, &error),
-                 JournalOrder::Added::Yes);
+        QVERIFY2(added(*unfinished, {QStringLiteral("Rice"), QStringLiteral("Staples"), QStringLiteral("3")}, &error),
+                 qPrintable(error));
     }
     const std::unique_ptr<selectTable> tables = newTableScreen();
     tables->show();

@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "journal/JournalOrder.h"
 #include "journal/OrderJournal.h"
+#include "OrderSteps.h"
 #include "print/BillPrinter.h"
 #include "print/PrintSystemRelay.h"
 #include "print/PrintWatch.h"
@@ -329,8 +330,8 @@ qint64 confirmedOrder(OrderJournal &journal, int table, const QList<OrderedDish>
     if (!order)
         return 0;
     for (const OrderedDish &dish : dishes)
-        order->add(dish, &error);
-    return order->confirm(&error) ? order->id() : 0;
+        added(*order, dish, &error);
+    return confirmed(*order, &error) ? order->id() : 0;
 }
 
 const OrderedDish kungPao{QString::fromUtf8("宫保鸡丁"), QString::fromUtf8("小吃类"), "12"};
@@ -1124,7 +1125,7 @@ void PrintTest::closingReport()
         QVERIFY(confirmedOrder(journal, 1, {kungPao, tofu}) > 0);
         QVERIFY(confirmedOrder(journal, 2, {kungPao}) > 0);
         std::unique_ptr<JournalOrder> left = JournalOrder::take(journal, 4, "admin", &error);
-        QVERIFY(left && left->add(tofu, &error) == JournalOrder::Added::Yes && left->discard(&error));
+        QVERIFY(left && added(*left, tofu, &error) && recorded(*left, OrderStep::discard(), &error));
     }
     const QString pdf = m_dir.filePath("report-" + name + ".pdf");
     QCOMPARE(ReportCommand::run({"quorin-report", "--journal", file, "--pdf", pdf, "--paper", paper}), 0);

@@ -6,6 +6,7 @@
 #include "journal/JournalOrder.h"
 #include "journal/OrderJournal.h"
 #include "Mounts.h"
+#include "OrderSteps.h"
 #include "report/LineFormat.h"
 #include "Spreadsheet.h"
 
@@ -119,15 +120,15 @@ void place(OrderJournal &journal, QSqlDatabase &db, const Placing &placing)
     QVERIFY2(order, qPrintable(error));
     QVERIFY(!order->wasRestored());
     for (const OrderedDish &dish : placing.thenReset)
-        QCOMPARE(order->add(dish, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(*order, dish, &error), qPrintable(error));
     if (!placing.thenReset.isEmpty())
-        QVERIFY(order->reset(&error));
+        QVERIFY(recorded(*order, OrderStep::reset(), &error));
     for (const OrderedDish &dish : placing.dishes)
-        QCOMPARE(order->add(dish, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(*order, dish, &error), qPrintable(error));
     if (placing.ending == Ending::Confirm)
-        QVERIFY(order->confirm(&error));
+        QVERIFY(confirmed(*order, &error));
     else if (placing.ending == Ending::Discard)
-        QVERIFY(order->discard(&error));
+        QVERIFY(recorded(*order, OrderStep::discard(), &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     if (placing.opened) {
         const QDateTime opened =
@@ -504,22 +505,22 @@ void ReportTest::listsUnprintedBills()
         const QString receipt = QStringLiteral("Receipt");
         const QList<std::function<bool(qint64)>> bills {
             [&](qint64 order) {
-                return journal.markSent(order, receipt, 7, &error) && journal.markPrinted(order, receipt, &error);
+                return journal.record(order, OrderStep::sent(receipt, 7), &error) && journal.record(order, OrderStep::printed(receipt), &error);
             },
             [&](qint64 order) {
-                return journal.markSent(order, receipt, 8, &error)
-                    && journal.markPrintFailed(order, receipt, QStringLiteral("out of paper"), &error);
+                return journal.record(order, OrderStep::sent(receipt, 8), &error)
+                    && journal.record(order, OrderStep::printFailed(receipt, QStringLiteral("out of paper")), &error);
             },
-            [&](qint64 order) { return journal.markSent(order, receipt, 9, &error); },
+            [&](qint64 order) { return journal.record(order, OrderStep::sent(receipt, 9), &error); },
             [&](qint64) { return true; },
             [&](qint64 order) {
-                return journal.markPrintFailed(order, receipt, QStringLiteral("refused"), &error)
-                    && journal.markSent(order, receipt, 11, &error) && journal.markPrinted(order, receipt, &error);
+                return journal.record(order, OrderStep::printFailed(receipt, QStringLiteral("refused")), &error)
+                    && journal.record(order, OrderStep::sent(receipt, 11), &error) && journal.record(order, OrderStep::printed(receipt), &error);
             },
         };
         for (int table = 1; table <= bills.size(); ++table) {
             const std::optional<qint64> order = journal.openOrder(table, QStringLiteral("admin"), &error);
-            QVERIFY2(order && journal.addDish(*order, 0, rice, &error) && journal.confirm(*order, 3, &error),
+            QVERIFY2(order && journal.record(*order, OrderStep::dishAt(0, rice), &error) && journal.record(*order, OrderStep::confirm(3), &error),
                      qPrintable(error));
             QVERIFY2(bills.at(table - 1)(*order), qPrintable(error));
         }
@@ -779,10 +780,10 @@ void ReportTest::readsWhileQuorinWrites()
     QVERIFY2(quorin.isUsable(), qPrintable(quorin.problemText()));
     QString error;
     auto first = JournalOrder::take(quorin, 1, QStringLiteral("admin"), &error);
-    QCOMPARE(first->add(rice, &error), JournalOrder::Added::Yes);
-    QVERIFY(first->confirm(&error));
+    QVERIFY2(added(*first, rice, &error), qPrintable(error));
+    QVERIFY(confirmed(*first, &error));
     auto second = JournalOrder::take(quorin, 2, QStringLiteral("admin"), &error);
-    QCOMPARE(second->add(soup, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*second, soup, &error), qPrintable(error));
     // What was written is still in the write-ahead log, not in the file.
     QVERIFY(QFileInfo(path + "-wal").size() > 0);
 
@@ -808,8 +809,8 @@ void ReportTest::readsWhileQuorinWrites()
     QSqlQuery(QStringLiteral("ROLLBACK"), other.db);
 
     // Quorin goes on recording in the same file, and the next report sees it.
-    QCOMPARE(second->add(rice, &error), JournalOrder::Added::Yes);
-    QVERIFY2(second->confirm(&error), qPrintable(error));
+    QVERIFY2(added(*second, rice, &error), qPrintable(error));
+    QVERIFY2(confirmed(*second, &error), qPrintable(error));
     checkTakings({}, home.path(), 2, 21, 0, 0, 0, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "journal/OrderJournal.h"
 #include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
+#include "OrderSteps.h"
 #include "Screens.h"
 #include "service/JournalService.h"
 
@@ -67,6 +68,7 @@ private slots:
     void clicksAreRecordedOnceInOrder();
     void failingJournalRefusesTheWaitingClicks_data();
     void failingJournalRefusesTheWaitingClicks();
+    void orderChangedElsewhereShowsWhatTheJournalHolds();
     void stoppedServerKeepsTheMarksAndSaysSo();
     void tableTakenWhileOpeningSaysSoOnce();
     void tableTakenAsTheServerEndedTheSession();
@@ -104,7 +106,7 @@ void ServiceTest::engines()
 std::unique_ptr<orderDishes> ServiceTest::orderScreen(JournalService *journal, int table)
 {
     auto screen = std::make_unique<orderDishes>();
-    const JournalService::Taking taking = takeTable(journal, table);
+    const Order::Taking taking = takeTable(journal, table);
     if (taking.order) {
         screen->setMenu(taking.menu);
         screen->setOrder(taking.order);
@@ -224,6 +226,47 @@ void ServiceTest::failingJournalRefusesTheWaitingClicks()
     QCOMPARE(screen->total->text(), QStringLiteral("12"));
 }
 
+// Another terminal went on with the order while this one's connection was
+// lost, reset it and ordered more dishes than this one shows: the next
+// click is refused, and the ordering screen shows the dishes the journal
+// holds in place of its own, with their total.
+void ServiceTest::orderChangedElsewhereShowsWhatTheJournalHolds()
+{
+    const JournalLocation location = m_fixture.fresh(Engine::PostgreSQL);
+    JournalService journal(location);
+    journal.open();
+    std::unique_ptr<orderDishes> screen = orderScreen(&journal, 3);
+    QVERIFY(screen->order());
+    orderByMouse(screen.get(), QString::fromUtf8("米饭"));
+    QCOMPARE(screen->order()->dishes().size(), 1);
+
+    QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
+    {
+        OrderJournal other(location);
+        QString error;
+        std::unique_ptr<JournalOrder> meanwhile = JournalOrder::take(other, 3, QStringLiteral("chef"), &error);
+        QVERIFY2(meanwhile, qPrintable(error));
+        QVERIFY2(recorded(*meanwhile, OrderStep::reset(), &error), qPrintable(error));
+        for (const OrderedDish &dish : {OrderedDish {QStringLiteral("蒸饺"), QStringLiteral("炒菜类"), QStringLiteral("3")},
+                                        OrderedDish {QStringLiteral("馒头"), QStringLiteral("主食类"), QStringLiteral("1")}})
+            QVERIFY2(added(*meanwhile, dish, &error), qPrintable(error));
+    }
+    clickDish(screen.get(), QString::fromUtf8("宫保鸡丁"));
+    waitRecorded(screen.get());
+
+    const QList<QMessageBox *> notices = screen->findChildren<QMessageBox *>("journalNotice");
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first()->text().contains(QString::fromUtf8("屏幕已按点菜记录更新")),
+             qPrintable(notices.first()->text()));
+    QStringList held = stored(location, 3);
+    QCOMPARE(held, (QStringList {QString::fromUtf8("蒸饺"), QString::fromUtf8("馒头")}));
+    QCOMPARE(names(screen->order()->dishes()), held);
+    held.sort();
+    QCOMPARE(shownNames(screen->myMenu), held);
+    QCOMPARE(screen->order()->total(), 3 + 1);
+    QCOMPARE(screen->total->text(), QStringLiteral("4"));
+}
+
 // A server that went away says nothing about the tables: the table screen's
 // marks stay, and taking a table names the lost connection, not the menu.
 void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
@@ -234,8 +277,8 @@ void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
         QString error;
         std::unique_ptr<JournalOrder> unfinished = JournalOrder::take(other, 1, QStringLiteral("admin"), &error);
         QVERIFY2(unfinished, qPrintable(error));
-        QCOMPARE(unfinished->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
-                 JournalOrder::Added::Yes);
+        QVERIFY2(added(*unfinished, {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
+                 qPrintable(error));
     }
     JournalService journal(location);
     journal.open();
@@ -249,7 +292,7 @@ void ServiceTest::stoppedServerKeepsTheMarksAndSaysSo()
     // Long enough for the table screen to have read the tables again.
     QTest::qWait(3000);
     QCOMPARE(journal.board()->state(1).kind, Kind::Unfinished);
-    const JournalService::Taking taking = takeTable(&journal, 2);
+    const Order::Taking taking = takeTable(&journal, 2);
     QVERIFY(!taking.order);
     QCOMPARE(taking.why.text, JournalProblem::text(JournalProblem::Kind::Unreachable));
     journal.followTables(false);
@@ -304,10 +347,10 @@ void ServiceTest::tableTakenAsTheServerEndedTheSession()
     QTRY_VERIFY(journal.isOpened());
     QVERIFY(m_fixture.server().terminate(PostgresEngine::applicationName()) > 0);
 
-    const JournalService::Taking lost = takeTable(&journal, 2);
+    const Order::Taking lost = takeTable(&journal, 2);
     QVERIFY(!lost.order);
     QCOMPARE(lost.why.text, JournalProblem::text(JournalProblem::Kind::Reconnected));
-    const JournalService::Taking taking = takeTable(&journal, 2);
+    const Order::Taking taking = takeTable(&journal, 2);
     QVERIFY2(taking.order, qPrintable(taking.why.text));
     QCOMPARE(taking.order->table(), 2);
 }

@@ -7,6 +7,7 @@
 #include "journal/OrderJournal.h"
 #include "journal/PostgresEngine.h"
 #include "JournalFixture.h"
+#include "OrderSteps.h"
 #include "Screens.h"
 #include "screens/selectTable.h"
 #include "service/JournalService.h"
@@ -59,7 +60,7 @@ std::unique_ptr<JournalOrder> takenWith(OrderJournal &journal, int table,
 {
     auto order = JournalOrder::take(journal, table, QStringLiteral("admin"), error);
     for (const OrderedDish &dish : dishes) {
-        if (order && order->add(dish, error) != JournalOrder::Added::Yes)
+        if (order && !added(*order, dish, error))
             order.reset();
     }
     return order;
@@ -104,10 +105,10 @@ protected:
         for (int click = 0; done && click < m_clicks; ++click) {
             const OrderedDish dish {QStringLiteral("dish %1").arg(click), QStringLiteral("test"),
                                     QString::number(m_table)};
-            done = again([&](QString *error) { return journal.addDish(*order, click, dish, error); });
+            done = again([&](QString *error) { return journal.record(*order, OrderStep::dishAt(click, dish), error); });
         }
         done = done && again([&](QString *error) {
-                   return journal.confirm(*order, qint64(m_table) * m_clicks, error);
+                   return journal.record(*order, OrderStep::confirm(qint64(m_table) * m_clicks), error);
                });
     }
 
@@ -381,8 +382,8 @@ void TerminalsTest::tableScreenMarksAndRefusesATableInUse()
     QString error;
     auto unfinished = JournalOrder::take(here, 5, QStringLiteral("admin"), &error);
     QVERIFY2(unfinished, qPrintable(error));
-    QCOMPARE(unfinished->add({QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
-             JournalOrder::Added::Yes);
+    QVERIFY2(added(*unfinished, {QStringLiteral("米饭"), QStringLiteral("主食类"), QStringLiteral("3")}, &error),
+             qPrintable(error));
     unfinished.reset();
 
     selectTable tables;
@@ -435,22 +436,22 @@ void TerminalsTest::serverStoppedInTheMiddleOfAnOrder()
 
     QVERIFY2(m_fixture.server().pause(), qPrintable(m_fixture.server().error()));
     auto resume = qScopeGuard([this] { m_fixture.server().resume(); });
-    QCOMPARE(order->add(soup, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*order, soup, &error));
     QVERIFY2(error.contains("连接") && error.contains("自动"), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
     QCOMPARE(order->total(), 15);
-    QVERIFY(!order->confirm(&error));
+    QVERIFY(!confirmed(*order, &error));
     QVERIFY(!order->isFinished());
     QVERIFY(!journal.isUsable());
 
     resume.dismiss();
     QVERIFY2(m_fixture.server().resume(), qPrintable(m_fixture.server().error()));
-    QCOMPARE(order->add(soup, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*order, soup, &error), qPrintable(error));
     QCOMPARE(order->total(), 30);
     // The table is this terminal's again.
     OrderJournal other(location);
     QVERIFY(!other.claimTable(3, &error));
-    QVERIFY2(order->confirm(&error), qPrintable(error));
+    QVERIFY2(confirmed(*order, &error), qPrintable(error));
 
     const auto stored = ordersOfToday(other, &error);
     QVERIFY2(stored, qPrintable(error));
@@ -470,7 +471,7 @@ void TerminalsTest::tableTakenElsewhereWhileTheConnectionWasLost()
     QString error;
     auto old = JournalOrder::take(first, 3, QStringLiteral("admin"), &error);
     QVERIFY2(old, qPrintable(error));
-    QCOMPARE(old->add(rice, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*old, rice, &error), qPrintable(error));
 
     dropConnections();
     // The second terminal finds its own connection gone and makes it again.
@@ -480,15 +481,15 @@ void TerminalsTest::tableTakenElsewhereWhileTheConnectionWasLost()
     QVERIFY2(taken, qPrintable(error));
     QCOMPARE(taken->dishes(), QList<OrderedDish> {rice});
 
-    QCOMPARE(old->add(kungPao, &error), JournalOrder::Added::NotRecorded);
-    QCOMPARE(old->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*old, kungPao, &error));
+    QVERIFY(!added(*old, kungPao, &error));
     QVERIFY2(error.contains("已在") && error.contains("选桌"), qPrintable(error));
-    QVERIFY(!old->confirm(&error));
-    QVERIFY(old->discard(&error));
+    QVERIFY(!confirmed(*old, &error));
+    QVERIFY(recorded(*old, OrderStep::discard(), &error));
     old.reset();
 
-    QCOMPARE(taken->add(soup, &error), JournalOrder::Added::Yes);
-    QVERIFY2(taken->confirm(&error), qPrintable(error));
+    QVERIFY2(added(*taken, soup, &error), qPrintable(error));
+    QVERIFY2(confirmed(*taken, &error), qPrintable(error));
     const auto stored = ordersOfToday(first, &error);
     QVERIFY2(stored, qPrintable(error));
     QCOMPARE(stored->size(), 1);
@@ -507,27 +508,27 @@ void TerminalsTest::orderChangedElsewhereWhileTheConnectionWasLost()
     QString error;
     auto order = JournalOrder::take(first, 3, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*order, rice, &error), qPrintable(error));
 
     dropConnections();
     QVERIFY(!second.claimTable(6, &error));
     {
         auto meanwhile = JournalOrder::take(second, 3, QStringLiteral("chef"), &error);
         QVERIFY2(meanwhile, qPrintable(error));
-        QCOMPARE(meanwhile->add(soup, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(*meanwhile, soup, &error), qPrintable(error));
     }
 
-    QSignalSpy emptied(order.get(), &JournalOrder::emptied);
-    QSignalSpy added(order.get(), &JournalOrder::dishAdded);
-    // The click that finds the connection gone shows what the journal holds.
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
-    QVERIFY2(error.contains("屏幕已按点菜记录更新"), qPrintable(error));
+    // The click that finds the connection gone tells what the journal holds.
+    const StepAnswer refused = order->record(order->state().next(kungPao));
+    QVERIFY(!refused.recorded);
+    QVERIFY2(refused.why.text.contains("屏幕已按点菜记录更新"), qPrintable(refused.why.text));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, soup}));
     QCOMPARE(order->total(), 18);
-    QCOMPARE(emptied.count(), 1);
-    QCOMPARE(added.count(), 2);
+    QVERIFY(refused.tookUp);
+    QVERIFY(refused.order);
+    QCOMPARE(*refused.order, order->state());
 
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*order, kungPao, &error), qPrintable(error));
     QCOMPARE(order->total(), 30);
     const auto unfinished = second.unfinishedOrder(3, &error);
     QVERIFY2(unfinished, qPrintable(error));
@@ -562,23 +563,23 @@ void TerminalsTest::firstStepAfterTheTableWentElsewhere()
     auto meanwhile = takenMeanwhile(second, 3, &error);
     QVERIFY2(meanwhile, qPrintable(error));
     if (confirmedThere)
-        QVERIFY2(meanwhile->confirm(&error), qPrintable(error));
+        QVERIFY2(confirmed(*meanwhile, &error), qPrintable(error));
 
     if (step != "leave") {
         if (step == "confirm")
-            QVERIFY(!order->confirm(&error));
+            QVERIFY(!confirmed(*order, &error));
         else
-            QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+            QVERIFY(!added(*order, kungPao, &error));
         QVERIFY2(error.contains(confirmedThere ? "已在别处结束" : "已在另一台终端打开"),
                  qPrintable(error));
         QVERIFY(!order->isFinished());
     }
-    QVERIFY2(order->discard(&error), qPrintable(error));
+    QVERIFY2(recorded(*order, OrderStep::discard(), &error), qPrintable(error));
     QVERIFY(order->isFinished());
     order.reset();
 
     if (!confirmedThere)
-        QCOMPARE(meanwhile->add(soup, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(*meanwhile, soup, &error), qPrintable(error));
     const auto stored = first.order(meanwhile->id(), &error);
     QVERIFY2(stored, qPrintable(error));
     QCOMPARE(stored->state, confirmedThere ? StoredOrder::State::Confirmed : StoredOrder::State::Unfinished);
@@ -617,7 +618,7 @@ void TerminalsTest::journalUnreachableAtStartConnectsLater()
     auto order = JournalOrder::take(clicked, 2, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
     QVERIFY(clicked.isUsable());
-    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*order, rice, &error), qPrintable(error));
 }
 
 // The terminal's end of its connection breaks while the server keeps the
@@ -634,7 +635,7 @@ void TerminalsTest::sessionTheServerStillKeepsIsEnded()
     QString error;
     auto order = JournalOrder::take(journal, 4, QStringLiteral("admin"), &error);
     QVERIFY2(order, qPrintable(error));
-    QCOMPARE(order->add(rice, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*order, rice, &error), qPrintable(error));
 
     const JournalLocation own = JournalLocation::server(server.socketFolder(), server.port(),
                                                         server.database(), server.user());
@@ -655,9 +656,9 @@ void TerminalsTest::sessionTheServerStillKeepsIsEnded()
     QVERIFY(::dup2(nowhere[0], fd) == fd);
     ::close(nowhere[0]);
 
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::NotRecorded);
+    QVERIFY(!added(*order, kungPao, &error));
     QVERIFY2(error.contains("重新连上"), qPrintable(error));
-    QCOMPARE(order->add(kungPao, &error), JournalOrder::Added::Yes);
+    QVERIFY2(added(*order, kungPao, &error), qPrintable(error));
     QCOMPARE(order->dishes(), (QList<OrderedDish> {rice, kungPao}));
     OrderJournal other(own);
     QVERIFY(!other.claimTable(4, &error));
@@ -713,25 +714,25 @@ void TerminalsTest::stepRecordedAsTheSessionEnded()
         QSqlDatabase::removeDatabase(QStringLiteral("ender"));
     }));
     ender->start();
-    bool recorded = false;
+    bool written = false;
     switch (step) {
     case EndedStep::Dish:
-        recorded = order->add(kungPao, &error) == JournalOrder::Added::Yes;
+        written = added(*order, kungPao, &error);
         break;
     case EndedStep::Reset:
-        recorded = order->reset(&error);
+        written = recorded(*order, OrderStep::reset(), &error);
         break;
     case EndedStep::Confirm:
-        recorded = order->confirm(&error);
+        written = confirmed(*order, &error);
         break;
     case EndedStep::Discard:
-        recorded = order->discard(&error);
+        written = recorded(*order, OrderStep::discard(), &error);
         break;
     }
     ender->wait();
     release.dismiss();
     QVERIFY(holdCommits(false));
-    QVERIFY2(recorded, qPrintable(error));
+    QVERIFY2(written, qPrintable(error));
     QCOMPARE(journal.reconnections(), 1);
     QCOMPARE(order->dishes(), held);
     QCOMPARE(order->isFinished(), state != StoredOrder::State::Unfinished);
@@ -743,7 +744,7 @@ void TerminalsTest::stepRecordedAsTheSessionEnded()
     QCOMPARE(stored->state, state);
     QCOMPARE(stored->dishes, held);
     if (state == StoredOrder::State::Unfinished) {
-        QCOMPARE(order->add(soup, &error), JournalOrder::Added::Yes);
+        QVERIFY2(added(*order, soup, &error), qPrintable(error));
         QCOMPARE(journal.order(order->id(), &error)->dishes, held + QList<OrderedDish> {soup});
     }
 }

@@ -6,6 +6,7 @@
 #include "HeldLock.h"
 #include "journal/JournalOrder.h"
 #include "journal/OrderJournal.h"
+#include "OrderSteps.h"
 
 #include <QDir>
 #include <QMap>
@@ -304,9 +305,9 @@ void ToolsTest::unrecordedReprintIsSaidInEnglish()
         QString error;
         std::unique_ptr<JournalOrder> order = JournalOrder::take(journal, 3, QStringLiteral("admin"), &error);
         QVERIFY2(order, qPrintable(error));
-        QCOMPARE(order->add({QStringLiteral("宫保鸡丁"), QStringLiteral("小吃类"), QStringLiteral("12")}, &error),
-                 JournalOrder::Added::Yes);
-        QVERIFY2(order->confirm(&error), qPrintable(error));
+        QVERIFY2(added(*order, {QStringLiteral("宫保鸡丁"), QStringLiteral("小吃类"), QStringLiteral("12")}, &error),
+                 qPrintable(error));
+        QVERIFY2(confirmed(*order, &error), qPrintable(error));
         id = order->id();
     }
     HeldLock lock(file);

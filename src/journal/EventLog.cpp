@@ -50,7 +50,28 @@ std::optional<qint64> EventLog::openOrder(int table, const QString &operatorName
     return id;
 }
 
-bool EventLog::record(qint64 order, const char *kind, QString *error,
+bool EventLog::record(qint64 order, const OrderStep &step, QString *error)
+{
+    switch (step.kind) {
+    case OrderStep::Kind::Dish:
+        return addDish(order, step, error);
+    case OrderStep::Kind::Reset:
+        return insert(order, "reset", error);
+    case OrderStep::Kind::Discard:
+        return end(order, "discarded", error);
+    case OrderStep::Kind::Confirm:
+        return confirm(order, step, error);
+    case OrderStep::Kind::Sent:
+        return markSent(order, step, error);
+    case OrderStep::Kind::Printed:
+        return markPrinted(order, step, error);
+    case OrderStep::Kind::PrintFailed:
+        return markPrintFailed(order, step, error);
+    }
+    return false;
+}
+
+bool EventLog::insert(qint64 order, const char *kind, QString *error,
                       const std::function<void(QSqlQuery &)> &bindMore, const char *columns,
                       const QString &values)
 {
@@ -70,34 +91,26 @@ bool EventLog::record(qint64 order, const char *kind, QString *error,
     return query.exec() || m_connection.writeFailed(query.lastError(), error);
 }
 
-bool EventLog::addDish(qint64 order, int position, const OrderedDish &dish, QString *error)
+bool EventLog::addDish(qint64 order, const OrderStep &step, QString *error)
 {
-    return record(
+    return insert(
         order, "dish", error,
         [&](QSqlQuery &query) {
-            query.addBindValue(position);
-            query.addBindValue(text(dish.name));
-            query.addBindValue(text(dish.category));
-            query.addBindValue(text(dish.price));
+            query.addBindValue(step.position);
+            query.addBindValue(text(step.dish.name));
+            query.addBindValue(text(step.dish.category));
+            query.addBindValue(text(step.dish.price));
         },
         ", position, dish_name, dish_category, dish_price", QStringLiteral(", ?, ?, ?, ?"));
 }
 
-bool EventLog::reset(qint64 order, QString *error)
+// Everything that confirming an order writes is written here, in one
+// statement: the confirmation with its total and its dishes. A finished
+// order goes into the journal's main file at once: the main file alone then
+// holds every finished order.
+bool EventLog::confirm(qint64 order, const OrderStep &step, QString *error)
 {
-    return record(order, "reset", error);
-}
-
-bool EventLog::discard(qint64 order, QString *error)
-{
-    return end(order, "discarded", error);
-}
-
-// A finished order goes into the journal's main file at once: the main
-// file alone then holds every finished order.
-bool EventLog::confirm(qint64 order, qint64 total, QString *error)
-{
-    const bool recorded = end(order, "confirmed", error, total);
+    const bool recorded = end(order, "confirmed", error, step.total);
     if (recorded)
         m_connection.engine().checkpoint();
     return recorded;
@@ -113,7 +126,7 @@ bool EventLog::end(qint64 order, const char *kind, QString *error,
             query.addBindValue(*total);
         query.addBindValue(order);
     };
-    return record(order, kind, error, bind, total ? ", total, dishes" : ", dishes",
+    return insert(order, kind, error, bind, total ? ", total, dishes" : ", dishes",
                   QStringLiteral("%1, %2").arg(total ? QStringLiteral(", ?") : QString(),
                                                m_dishesAsTheyStand));
 }
@@ -141,32 +154,31 @@ QString EventLog::dishesAsTheyStand(const JournalEngine &engine)
              literal(dishField), literal(dishRecord), ownSite);
 }
 
-bool EventLog::markSent(qint64 order, const QString &printer, int job, QString *error)
+bool EventLog::markSent(qint64 order, const OrderStep &step, QString *error)
 {
-    return record(
+    return insert(
         order, "sent", error,
         [&](QSqlQuery &query) {
-            query.addBindValue(text(printer));
-            query.addBindValue(job);
+            query.addBindValue(text(step.printer));
+            query.addBindValue(step.job);
         },
         ", printer, job", QStringLiteral(", ?, ?"));
 }
 
-bool EventLog::markPrinted(qint64 order, const QString &printer, QString *error)
+bool EventLog::markPrinted(qint64 order, const OrderStep &step, QString *error)
 {
-    return record(
-        order, "printed", error, [&](QSqlQuery &query) { query.addBindValue(text(printer)); },
+    return insert(
+        order, "printed", error, [&](QSqlQuery &query) { query.addBindValue(text(step.printer)); },
         ", printer", QStringLiteral(", ?"));
 }
 
-bool EventLog::markPrintFailed(qint64 order, const QString &printer, const QString &why,
-                               QString *error)
+bool EventLog::markPrintFailed(qint64 order, const OrderStep &step, QString *error)
 {
-    return record(
+    return insert(
         order, "print_failed", error,
         [&](QSqlQuery &query) {
-            query.addBindValue(text(printer));
-            query.addBindValue(text(why));
+            query.addBindValue(text(step.printer));
+            query.addBindValue(text(step.why));
         },
         ", printer, reason", QStringLiteral(", ?, ?"));
 }

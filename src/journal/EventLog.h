@@ -1,6 +1,6 @@
 #pragma once
 
-#include "order/StoredOrder.h"
+#include "order/OrderStep.h"
 
 #include <QString>
 
@@ -12,27 +12,27 @@ class JournalEngine;
 class QSqlQuery;
 
 // What happens to orders, written as it happens: an order opens for a
-// table, dishes are added, the order is reset, discarded or confirmed, its
-// bill printed. Rows are only ever added; later events correct earlier
-// ones. Each call is on disk (or at the server) when it returns true, and
-// changes nothing when it returns false, with the reason in `error`.
+// table, then each of its steps (OrderStep: a dish added, the order reset,
+// discarded or confirmed, its bill printed) is one event. Rows are only ever
+// added; later events correct earlier ones. Each call is on disk (or at the
+// server) when it returns true, and changes nothing when it returns false,
+// with the reason in `error`.
 class EventLog
 {
 public:
     explicit EventLog(JournalConnection &connection);
 
     std::optional<qint64> openOrder(int table, const QString &operatorName, QString *error);
-    bool addDish(qint64 order, int position, const OrderedDish &dish, QString *error);
-    bool reset(qint64 order, QString *error);
-    bool discard(qint64 order, QString *error);
-    bool confirm(qint64 order, qint64 total, QString *error);
-    bool markSent(qint64 order, const QString &printer, int job, QString *error);
-    bool markPrinted(qint64 order, const QString &printer, QString *error);
-    bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
+    bool record(qint64 order, const OrderStep &step, QString *error);
 
 private:
+    bool addDish(qint64 order, const OrderStep &step, QString *error);
+    bool confirm(qint64 order, const OrderStep &step, QString *error);
+    bool markSent(qint64 order, const OrderStep &step, QString *error);
+    bool markPrinted(qint64 order, const OrderStep &step, QString *error);
+    bool markPrintFailed(qint64 order, const OrderStep &step, QString *error);
     static QString dishesAsTheyStand(const JournalEngine &engine);
-    bool record(qint64 order, const char *kind, QString *error,
+    bool insert(qint64 order, const char *kind, QString *error,
                 const std::function<void(QSqlQuery &)> &bindMore = {}, const char *columns = "",
                 const QString &values = QString());
     bool end(qint64 order, const char *kind, QString *error,

@@ -1,12 +1,8 @@
 #include "journal/JournalOrder.h"
 
 #include "journal/JournalProblem.h"
-#include "order/Price.h"
 
-#include <QCollator>
 #include <QScopeGuard>
-
-#include <algorithm>
 
 JournalOrder::JournalOrder(OrderJournal &journal, int table, qint64 id)
     : m_journal(&journal)
@@ -34,7 +30,7 @@ std::unique_ptr<JournalOrder> JournalOrder::take(OrderJournal &journal, int tabl
     if (unfinished) {
         order.reset(new JournalOrder(journal, table, unfinished->id));
         order->m_restored = !unfinished->dishes.isEmpty();
-        order->takeUp(unfinished->dishes);
+        order->m_state = OrderState::of(unfinished->dishes);
     } else {
         const std::optional<qint64> id = journal.openOrder(table, operatorName, error);
         if (!id)
@@ -47,97 +43,62 @@ std::unique_ptr<JournalOrder> JournalOrder::take(OrderJournal &journal, int tabl
     return order;
 }
 
-// Shows the dishes that the journal holds for this order, in place of any
-// shown before.
-void JournalOrder::takeUp(const QList<OrderedDish> &dishes)
+StepAnswer JournalOrder::record(const OrderStep &step)
 {
-    ++m_takeUps;
-    m_dishes.clear();
-    m_total = 0;
-    emit emptied();
-    for (const OrderedDish &dish : dishes) {
-        if (Price::addTo(m_total, Price::fromText(dish.price))) {
-            m_dishes.append(dish);
-            emit dishAdded(dish);
-        }
+    StepAnswer answer;
+    m_tookUp = false;
+    answer.recorded = write(step, &answer.why.text);
+    answer.order = m_state;
+    answer.tookUp = m_tookUp;
+    if (!answer.recorded)
+        answer.why.detail = m_journal ? m_journal->detailText() : QString();
+    else if (step.kind == OrderStep::Kind::Confirm)
+        answer.bill = m_bill;
+    return answer;
+}
+
+// A step that changes the order is recorded only while this terminal holds
+// its table and the order here is the journal's; the bill's steps come
+// after the order has let its table go.
+bool JournalOrder::write(const OrderStep &step, QString *error)
+{
+    if (!m_journal) {
+        *error = closedText();
+        return false;
     }
-}
-
-JournalOrder::Added JournalOrder::add(const OrderedDish &dish, QString *error)
-{
-    int total = m_total;
-    if (!Price::addTo(total, Price::fromText(dish.price)))
-        return Added::TooLarge;
-    const QList<OrderedDish> withDish = m_dishes + QList<OrderedDish> {dish};
-    const auto holdsDish = [&](const StoredOrder &stored) {
-        return stored.state == StoredOrder::State::Unfinished && stored.dishes == withDish;
-    };
-    if (!stillOurs(error)
-        || (!m_journal->addDish(m_id, int(m_dishes.size()), dish, error)
-            && !recordedAfterAll(holdsDish, error)))
-        return Added::NotRecorded;
-    m_dishes.append(dish);
-    m_total = total;
-    emit dishAdded(dish);
-    return Added::Yes;
-}
-
-bool JournalOrder::reset(QString *error)
-{
+    if (!step.changesOrder())
+        return m_journal->record(m_id, step, error);
+    if (!m_state.fits(step)) {
+        *error = tooLargeText();
+        return false;
+    }
+    if (!m_state.follows(step)) {
+        *error = closedText();
+        return false;
+    }
     // An empty order has nothing to reset in the journal.
-    const auto isEmpty = [](const StoredOrder &stored) {
-        return stored.state == StoredOrder::State::Unfinished && stored.dishes.isEmpty();
-    };
-    if (!m_dishes.isEmpty()
-        && (!stillOurs(error)
-            || (!m_journal->reset(m_id, error) && !recordedAfterAll(isEmpty, error))))
-        return false;
-    m_dishes.clear();
-    m_total = 0;
-    emit emptied();
-    return true;
-}
-
-bool JournalOrder::discard(QString *error)
-{
-    const auto isDiscarded = [](const StoredOrder &stored) {
-        return stored.state == StoredOrder::State::Discarded;
-    };
-    const bool recorded = stillOurs(error)
-        && (m_journal->discard(m_id, error) || recordedAfterAll(isDiscarded, error));
-    // The order is another terminal's now: leaving it here changes nothing
-    // there.
-    if (!recorded && !m_takenElsewhere)
-        return false;
-    finish();
-    return true;
-}
-
-bool JournalOrder::confirm(QString *error)
-{
+    if (step.kind == OrderStep::Kind::Reset && m_state.dishes().isEmpty())
+        return true;
     // Not a confirmation that another terminal made before this one was sent.
     const QDateTime sent = QDateTime::currentDateTime();
-    const auto isConfirmed = [this, sent](const StoredOrder &stored) {
-        return stored.state == StoredOrder::State::Confirmed && stored.total == m_total
-            && stored.finishedAt >= sent;
+    const auto holdsStep = [&](const StoredOrder &stored) {
+        OrderState after = m_state;
+        after.apply(step);
+        return after.isHeldAs(stored) && (!step.endsOrder() || stored.finishedAt >= sent);
     };
-    if (!stillOurs(error)
-        || (!m_journal->confirm(m_id, m_total, error) && !recordedAfterAll(isConfirmed, error)))
+    const bool recorded = stillOurs(error)
+        && (m_journal->record(m_id, step, error) || recordedAfterAll(holdsStep, error));
+    // A discarded order that is another terminal's now: leaving it here
+    // changes nothing there.
+    if (!recorded && !(step.kind == OrderStep::Kind::Discard && m_takenElsewhere))
         return false;
-    finish();
-    m_bill.table = m_table;
-    m_bill.orderId = m_id;
-    m_bill.total = m_total;
-    m_bill.confirmedAt = QDateTime::currentDateTime();
-    m_bill.rows.clear();
-    for (const OrderedDish &dish : std::as_const(m_dishes))
-        m_bill.rows.append({dish.name, dish.price});
-    // On the bill as in the order list: by name, equal names in click order.
-    QCollator collator;
-    std::stable_sort(m_bill.rows.begin(), m_bill.rows.end(),
-                     [&](const Bill::Row &a, const Bill::Row &b) {
-                         return collator.compare(a.name, b.name) < 0;
-                     });
+    error->clear();
+    m_state.apply(step);
+    if (step.endsOrder())
+        releaseClaim();
+    if (step.kind == OrderStep::Kind::Confirm)
+        m_bill = Bill::of(m_table, m_id, m_state.total(), QDateTime::currentDateTime(),
+                          m_state.dishes());
     return true;
 }
 
@@ -149,24 +110,6 @@ QString JournalOrder::closedText()
 QString JournalOrder::tooLargeText()
 {
     return JournalProblem::text(JournalProblem::Kind::TooLarge);
-}
-
-bool JournalOrder::markPrint(PrintEvent event, const QString &printer, int job, const QString &why,
-                             QString *error)
-{
-    if (!m_journal) {
-        *error = closedText();
-        return false;
-    }
-    switch (event) {
-    case PrintEvent::Sent:
-        return m_journal->markSent(m_id, printer, job, error);
-    case PrintEvent::Printed:
-        return m_journal->markPrinted(m_id, printer, error);
-    case PrintEvent::Failed:
-        return m_journal->markPrintFailed(m_id, printer, why, error);
-    }
-    return false;
 }
 
 // Whether the next step may be recorded: the journal is there, this
@@ -202,9 +145,10 @@ bool JournalOrder::catchUp(QString *error)
         return false;
     }
     m_reconnections = m_journal->reconnections();
-    if (stored->dishes == m_dishes)
+    if (stored->dishes == m_state.dishes())
         return true;
-    takeUp(stored->dishes);
+    m_state = OrderState::of(stored->dishes);
+    m_tookUp = true;
     *error = JournalProblem::text(JournalProblem::Kind::ChangedMeanwhile);
     return false;
 }
@@ -240,12 +184,6 @@ void JournalOrder::takenElsewhere(const QString &why)
 {
     m_takenElsewhere = true;
     m_takenElsewhereText = why;
-}
-
-void JournalOrder::finish()
-{
-    m_finished = true;
-    releaseClaim();
 }
 
 void JournalOrder::releaseClaim()

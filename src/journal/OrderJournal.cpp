@@ -105,40 +105,9 @@ bool OrderJournal::eventFailed(qint64 order, QString *error)
     return false;
 }
 
-bool OrderJournal::addDish(qint64 order, int position, const OrderedDish &dish, QString *error)
+bool OrderJournal::record(qint64 order, const OrderStep &step, QString *error)
 {
-    return m_events->addDish(order, position, dish, error) || eventFailed(order, error);
-}
-
-bool OrderJournal::reset(qint64 order, QString *error)
-{
-    return m_events->reset(order, error) || eventFailed(order, error);
-}
-
-bool OrderJournal::discard(qint64 order, QString *error)
-{
-    return m_events->discard(order, error) || eventFailed(order, error);
-}
-
-bool OrderJournal::confirm(qint64 order, qint64 total, QString *error)
-{
-    return m_events->confirm(order, total, error) || eventFailed(order, error);
-}
-
-bool OrderJournal::markSent(qint64 order, const QString &printer, int job, QString *error)
-{
-    return m_events->markSent(order, printer, job, error);
-}
-
-bool OrderJournal::markPrinted(qint64 order, const QString &printer, QString *error)
-{
-    return m_events->markPrinted(order, printer, error) || eventFailed(order, error);
-}
-
-bool OrderJournal::markPrintFailed(qint64 order, const QString &printer, const QString &why,
-                                   QString *error)
-{
-    return m_events->markPrintFailed(order, printer, why, error);
+    return m_events->record(order, step, error) || eventFailed(order, error);
 }
 
 bool OrderJournal::claimTable(int table, QString *error)

@@ -6,6 +6,7 @@
 #include "journal/JournalSchema.h"
 #include "order/KitchenStation.h"
 #include "order/Menu.h"
+#include "order/OrderStep.h"
 #include "order/StoredOrder.h"
 
 #include <QDateTime>
@@ -79,15 +80,8 @@ public:
     // Each returns false, with the reason in `error`, when the event could
     // not be recorded.
     std::optional<qint64> openOrder(int table, const QString &operatorName, QString *error);
-    bool addDish(qint64 order, int position, const OrderedDish &dish, QString *error);
-    bool reset(qint64 order, QString *error);
-    bool discard(qint64 order, QString *error);
-    bool confirm(qint64 order, qint64 total, QString *error);
-    // A bill's way to paper: handed to the print system as `job`, printed
-    // (or written into a file), or not printed and why.
-    bool markSent(qint64 order, const QString &printer, int job, QString *error);
-    bool markPrinted(qint64 order, const QString &printer, QString *error);
-    bool markPrintFailed(qint64 order, const QString &printer, const QString &why, QString *error);
+    // Writes one step of the order numbered `order` (EventLog).
+    bool record(qint64 order, const OrderStep &step, QString *error);
 
     // Claims `table` for this terminal, in one step at the server (or the
     // file's folder); false, saying why (another terminal holds it, and

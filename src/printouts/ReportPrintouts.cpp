@@ -180,21 +180,21 @@ int ReportPrintouts::send(const ReportPrintoutOptions &options, DocumentPrinter 
 {
     const Tool &tool = options.tool();
     const QString where = request.file.isEmpty() ? request.queue : request.file;
-    QString unrecorded;
-    const auto record = [&](const std::function<bool(QString *)> &write) {
-        if (journal && !write(&unrecorded))
+    const auto record = [&](const OrderStep &step) {
+        QString unrecorded;
+        if (journal && !journal->record(order, step, &unrecorded))
             tool.fail(tr("the print was not recorded in the journal: %1").arg(journal->englishProblemText()));
     };
     if (!printer.print(request)) {
         const QString why = printer.error().detail;
-        record([&](QString *error) { return journal->markPrintFailed(order, where, why, error); });
+        record(OrderStep::printFailed(where, why));
         return tool.fail(tr("%1 was not printed: %2").arg(what, why));
     }
     if (printer.job() == 0) {
-        record([&](QString *error) { return journal->markPrinted(order, where, error); });
+        record(OrderStep::printed(where));
         return Tool::say(tr("Wrote %1 to %2.").arg(what, request.file)) ? Tool::Done : Tool::Failed;
     }
-    record([&](QString *error) { return journal->markSent(order, where, printer.job(), error); });
+    record(OrderStep::sent(where, printer.job()));
 
     const QString queue = request.queue.section(QLatin1Char('/'), 0, 0);
     QEventLoop loop;
@@ -202,13 +202,13 @@ int ReportPrintouts::send(const ReportPrintoutOptions &options, DocumentPrinter 
                                  &loop, request.server);
     int status = Tool::Failed;
     QObject::connect(watch, &PrintWatch::printed, &loop, [&] {
-        record([&](QString *error) { return journal->markPrinted(order, where, error); });
+        record(OrderStep::printed(where));
         status = Tool::say(tr("Printed %1 on %2 (job %3).").arg(what, queue).arg(printer.job()))
             ? Tool::Done : Tool::Failed;
         loop.quit();
     });
     QObject::connect(watch, &PrintWatch::trouble, &loop, [&](const Problem &why) {
-        record([&](QString *error) { return journal->markPrintFailed(order, where, why.detail, error); });
+        record(OrderStep::printFailed(where, why.detail));
         tool.fail(tr("%1 went to %2 as job %3 but has not printed: %4")
                         .arg(what, queue).arg(printer.job()).arg(why.detail));
         loop.quit();

@@ -83,17 +83,17 @@ BillPrintFlow::Record endOrder::printRecord()
     return {
         [order](const QString &where, int job) {
             if (order && job == 0)
-                order->markPrinted(where);
+                order->recordBill(OrderStep::printed(where));
             else if (order)
-                order->markSent(where, job);
+                order->recordBill(OrderStep::sent(where, job));
         },
         [order](const QString &queue, int) {
             if (order)
-                order->markPrinted(queue);
+                order->recordBill(OrderStep::printed(queue));
         },
         [order](const QString &where, const QString &why) {
             if (order)
-                order->markPrintFailed(where, why);
+                order->recordBill(OrderStep::printFailed(where, why));
         },
     };
 }

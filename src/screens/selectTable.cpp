@@ -140,7 +140,7 @@ void selectTable::takeOrder(int table)
         if (m_taking)
             setCursor(Qt::BusyCursor);
     });
-    m_journal->take(table, m_operatorName, this, [this](const JournalService::Taking &taking) {
+    Order::take(m_journal, table, m_operatorName, this, [this](const Order::Taking &taking) {
         m_taking = false;
         unsetCursor();
         if (!taking.order) {

@@ -1,6 +1,6 @@
 #include "service/JournalService.h"
 
-#include "service/Order.h"
+#include "service/JournalWorker.h"
 
 #include <QThread>
 
@@ -83,26 +83,4 @@ void JournalService::followTables(bool on)
                 Qt::QueuedConnection);
         });
     });
-}
-
-void JournalService::take(int table, const QString &operatorName, QObject *context,
-                          std::function<void(Taking)> answer)
-{
-    ask<JournalWorker::Taken>(
-        this,
-        [table, operatorName](JournalWorker &worker) { return worker.take(table, operatorName); },
-        [this, table, context = QPointer<QObject>(context), answer](const JournalWorker::Taken &taken) {
-            if (!context) {
-                if (taken.handle)
-                    tell([handle = taken.handle](JournalWorker &worker) { worker.drop(handle); });
-                return;
-            }
-            Taking taking;
-            taking.why = taken.why;
-            taking.menu = taken.menu;
-            if (taken.handle)
-                taking.order = std::make_shared<Order>(this, taken.handle, table, taken.dishes,
-                                                       taken.restored);
-            answer(std::move(taking));
-        });
 }

@@ -2,18 +2,15 @@
 
 #include "core/Problem.h"
 #include "journal/JournalLocation.h"
-#include "order/Menu.h"
 #include "order/TableBoard.h"
-#include "service/JournalWorker.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
-class Order;
+class JournalWorker;
 class QThread;
 
 // The terminal's journal as the screens use it: all of the journal's work
@@ -48,19 +45,6 @@ public:
     TableBoard *board() { return &m_board; }
     void followTables(bool on);
 
-    // What a take brings back: the order, or none and why; and the menu the
-    // order is taken from.
-    struct Taking {
-        std::shared_ptr<Order> order;
-        Menu menu;
-        Problem why;
-    };
-    // Claims `table` and takes up its unfinished order or opens a new one;
-    // `answer` runs on this thread, unless `context` is gone by then (the
-    // table is let go again).
-    void take(int table, const QString &operatorName, QObject *context,
-              std::function<void(Taking)> answer);
-
     // Runs `work` on the journal's thread, then `answer` with its result on
     // this one, unless `context` is gone by then. Requests run in the order
     // they are made.
@@ -91,19 +75,14 @@ template <typename Result>
 void JournalService::ask(QObject *context, std::function<Result(JournalWorker &)> work,
                          std::function<void(Result)> answer)
 {
-    if (!start())
-        return;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, service = this, context = QPointer<QObject>(context), work, answer] {
-            Result result = work(*worker);
-            QMetaObject::invokeMethod(
-                service,
-                [context, answer, result] {
-                    if (context)
-                        answer(result);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    tell([service = this, context = QPointer<QObject>(context), work, answer](JournalWorker &worker) {
+        Result result = work(worker);
+        QMetaObject::invokeMethod(
+            service,
+            [context, answer, result] {
+                if (context)
+                    answer(result);
+            },
+            Qt::QueuedConnection);
+    });
 }

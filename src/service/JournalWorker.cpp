@@ -1,5 +1,6 @@
 #include "service/JournalWorker.h"
 
+#include "journal/JournalOrder.h"
 #include "journal/JournalProblem.h"
 #include "journal/OrderJournal.h"
 #include "order/Tables.h"
@@ -74,50 +75,15 @@ JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
     return taken;
 }
 
-JournalWorker::StepDone JournalWorker::step(int handle, const Step &step)
+StepAnswer JournalWorker::step(int handle, const OrderStep &step)
 {
-    StepDone done;
     const auto found = m_orders.find(handle);
     if (found == m_orders.end()) {
-        done.why.text = JournalOrder::closedText();
-        return done;
+        StepAnswer refused;
+        refused.why.text = JournalOrder::closedText();
+        return refused;
     }
-    JournalOrder &order = *found->second;
-    const int takeUps = order.takeUps();
-    QString error;
-    switch (step.kind) {
-    case Step::Kind::Add:
-        switch (order.add(step.dish, &error)) {
-        case JournalOrder::Added::Yes:
-            done.recorded = true;
-            break;
-        case JournalOrder::Added::TooLarge:
-            error = JournalOrder::tooLargeText();
-            break;
-        case JournalOrder::Added::NotRecorded:
-            break;
-        }
-        break;
-    case Step::Kind::Reset:
-        done.recorded = order.reset(&error);
-        break;
-    case Step::Kind::Discard:
-        done.recorded = order.discard(&error);
-        break;
-    case Step::Kind::Confirm:
-        done.recorded = order.confirm(&error);
-        if (done.recorded)
-            done.bill = order.bill();
-        break;
-    case Step::Kind::Print:
-        done.recorded = order.markPrint(step.print, step.printer, step.job, step.why, &error);
-        break;
-    }
-    if (!done.recorded)
-        done.why = {error, m_journal->detailText()};
-    if (order.takeUps() != takeUps)
-        done.dishes = order.dishes();
-    return done;
+    return found->second->record(step);
 }
 
 void JournalWorker::drop(int handle)

@@ -2,9 +2,9 @@
 
 #include "core/Problem.h"
 #include "journal/JournalLocation.h"
-#include "journal/JournalOrder.h"
-#include "order/Bill.h"
 #include "order/Menu.h"
+#include "order/OrderStep.h"
+#include "order/StepAnswer.h"
 #include "order/StoredOrder.h"
 #include "order/TableBoard.h"
 
@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_map>
 
+class JournalOrder;
 class OrderJournal;
 class QTimer;
 
@@ -38,36 +39,14 @@ public:
         Problem why;
     };
 
-    struct Step {
-        enum class Kind { Add, Reset, Discard, Confirm, Print };
-        Kind kind = Kind::Add;
-        OrderedDish dish;
-        // For Print: what became of the bill, where it went, the print
-        // system's job and why it did not print.
-        JournalOrder::PrintEvent print = JournalOrder::PrintEvent::Printed;
-        QString printer;
-        int job = 0;
-        QString why;
-    };
-
-    struct StepDone {
-        bool recorded = false;
-        Problem why;
-        // What the journal holds, when it replaced the dishes known before:
-        // another terminal went on with the order while the connection was
-        // lost.
-        std::optional<QList<OrderedDish>> dishes;
-        // The confirmed order's bill.
-        Bill bill;
-    };
-
     explicit JournalWorker(const JournalLocation &location);
     ~JournalWorker() override;
 
     // Opens the journal; the text is empty when it can take orders.
     Problem open();
     Taken take(int table, const QString &operatorName);
-    StepDone step(int handle, const Step &step);
+    // Records the step of the order taken as `handle`.
+    StepAnswer step(int handle, const OrderStep &step);
     // The screen is done with the order: its table's claim goes.
     void drop(int handle);
     // Reads the tables' states now and then about every second, while on.

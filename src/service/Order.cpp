@@ -1,7 +1,9 @@
 #include "service/Order.h"
 
-#include "order/Price.h"
+#include "journal/JournalOrder.h"
+#include "order/StepAnswer.h"
 #include "service/JournalService.h"
+#include "service/JournalWorker.h"
 
 #include <QTimer>
 
@@ -13,25 +15,30 @@ namespace {
 // it is recording.
 constexpr int slowAfterMs = 150;
 
-JournalWorker::Step stepOf(JournalWorker::Step::Kind kind)
-{
-    JournalWorker::Step step;
-    step.kind = kind;
-    return step;
-}
-
-JournalWorker::Step printStep(JournalOrder::PrintEvent event, const QString &printer, int job = 0,
-                              const QString &why = QString())
-{
-    JournalWorker::Step step = stepOf(JournalWorker::Step::Kind::Print);
-    step.print = event;
-    step.printer = printer;
-    step.job = job;
-    step.why = why;
-    return step;
-}
-
 } // namespace
+
+void Order::take(JournalService *service, int table, const QString &operatorName,
+                 QObject *context, std::function<void(Taking)> answer)
+{
+    const QPointer<JournalService> taker(service);
+    service->ask<JournalWorker::Taken>(
+        service,
+        [table, operatorName](JournalWorker &worker) { return worker.take(table, operatorName); },
+        [taker, table, context = QPointer<QObject>(context), answer](const JournalWorker::Taken &taken) {
+            if (!context) {
+                if (taken.handle)
+                    taker->tell([handle = taken.handle](JournalWorker &worker) { worker.drop(handle); });
+                return;
+            }
+            Taking taking;
+            taking.why = taken.why;
+            taking.menu = taken.menu;
+            if (taken.handle)
+                taking.order = std::make_shared<Order>(taker, taken.handle, table, taken.dishes,
+                                                       taken.restored);
+            answer(std::move(taking));
+        });
+}
 
 Order::Order(JournalService *service, int handle, int table, const QList<OrderedDish> &dishes,
              bool restored)
@@ -47,8 +54,8 @@ Order::Order(JournalService *service, int handle, int table, const QList<Ordered
         m_slow = true;
         emit recordingSlowly(true);
     });
-    takeUp(dishes);
-    m_expectedTotal = m_total;
+    show(OrderState::of(dishes), true);
+    m_expected = m_shown.counted();
 }
 
 Order::~Order()
@@ -66,10 +73,9 @@ Order::Click Order::add(const OrderedDish &dish)
 {
     if (m_ending || m_finished)
         return Click::Ended;
-    if (!Price::addTo(m_expectedTotal, Price::fromText(dish.price)))
+    const OrderStep step = m_expected.next(dish);
+    if (!m_expected.fits(step))
         return Click::TooLarge;
-    Step step = stepOf(Step::Kind::Add);
-    step.dish = dish;
     ask(step);
     return Click::Taken;
 }
@@ -79,10 +85,9 @@ void Order::reset()
     if (m_ending || m_finished)
         return;
     // An empty order has nothing to reset in the journal.
-    if (m_dishes.isEmpty() && !isRecording())
-        return takeUp({});
-    m_expectedTotal = 0;
-    ask(stepOf(Step::Kind::Reset));
+    if (m_shown.dishes().isEmpty() && !isRecording())
+        return show(OrderState(), true);
+    ask(OrderStep::reset());
 }
 
 void Order::discard()
@@ -90,7 +95,7 @@ void Order::discard()
     if (m_ending || m_finished)
         return;
     m_ending = true;
-    ask(stepOf(Step::Kind::Discard));
+    ask(OrderStep::discard());
 }
 
 void Order::confirm()
@@ -98,26 +103,17 @@ void Order::confirm()
     if (m_ending || m_finished)
         return;
     m_ending = true;
-    ask(stepOf(Step::Kind::Confirm));
+    ask(m_expected.confirmation());
 }
 
-void Order::markSent(const QString &printer, int job)
+void Order::recordBill(const OrderStep &step)
 {
-    ask(printStep(JournalOrder::PrintEvent::Sent, printer, job));
+    ask(step);
 }
 
-void Order::markPrinted(const QString &printer)
+void Order::ask(const OrderStep &step)
 {
-    ask(printStep(JournalOrder::PrintEvent::Printed, printer));
-}
-
-void Order::markPrintFailed(const QString &printer, const QString &why)
-{
-    ask(printStep(JournalOrder::PrintEvent::Failed, printer, 0, why));
-}
-
-void Order::ask(const Step &step)
-{
+    m_expected.apply(step);
     m_waiting.enqueue(step);
     if (!m_slowTimer->isActive() && !m_slow)
         m_slowTimer->start();
@@ -131,84 +127,63 @@ void Order::sendNext()
     if (m_sent || m_waiting.isEmpty())
         return;
     if (!m_service) {
-        done(m_waiting.head(), {false, {JournalOrder::closedText(), QString()}, {}, {}});
+        StepAnswer closed;
+        closed.why.text = JournalOrder::closedText();
+        done(m_waiting.head(), closed);
         return;
     }
     m_sent = true;
-    const Step step = m_waiting.head();
-    m_service->ask<JournalWorker::StepDone>(
+    const OrderStep step = m_waiting.head();
+    m_service->ask<StepAnswer>(
         this, [handle = m_handle, step](JournalWorker &worker) { return worker.step(handle, step); },
-        [this, step](const JournalWorker::StepDone &result) {
+        [this, step](const StepAnswer &answer) {
             m_sent = false;
-            done(step, result);
+            done(step, answer);
         });
 }
 
-void Order::done(const Step &step, const JournalWorker::StepDone &result)
+void Order::done(const OrderStep &step, const StepAnswer &answer)
 {
     m_waiting.dequeue();
-    if (result.dishes)
-        takeUp(*result.dishes);
-    if (!result.recorded) {
+    if (answer.order)
+        show(*answer.order, answer.tookUp);
+    if (!answer.recorded) {
         m_waiting.clear();
-        m_expectedTotal = m_total;
+        m_expected = m_shown.counted();
         m_ending = m_finished;
         idle();
-        emit refused(result.why.text, result.why.detail);
+        emit refused(answer.why.text, answer.why.detail);
         return;
     }
-    switch (step.kind) {
-    case Step::Kind::Add:
-        append(step.dish);
-        break;
-    case Step::Kind::Reset:
-        takeUp({});
-        break;
-    case Step::Kind::Discard:
-    case Step::Kind::Confirm:
-        m_finished = true;
-        break;
-    case Step::Kind::Print:
-        break;
-    }
+    m_finished = m_shown.hasEnded();
     if (m_waiting.isEmpty())
         idle();
     else
         sendNext();
-    if (step.kind == Step::Kind::Confirm) {
-        m_bill = result.bill;
+    if (step.kind == OrderStep::Kind::Confirm) {
+        m_bill = answer.bill;
         emit confirmed();
-    } else if (step.kind == Step::Kind::Discard) {
+    } else if (step.kind == OrderStep::Kind::Discard) {
         emit discarded();
-    } else if (step.kind == Step::Kind::Print) {
+    } else if (!step.changesOrder()) {
         emit printRecorded();
     }
 }
 
-// Shows the dishes that the journal holds, in place of any shown before.
-void Order::takeUp(const QList<OrderedDish> &dishes)
+// Shows the order as the journal holds it: the dishes added since, or all
+// of them in place of those shown before when they were `replaced` or are
+// fewer; an empty order shows empty anew.
+void Order::show(const OrderState &state, bool replaced)
 {
-    m_dishes.clear();
-    setTotal(0);
-    emit emptied();
-    for (const OrderedDish &dish : dishes)
-        append(dish);
-}
-
-void Order::append(const OrderedDish &dish)
-{
-    int total = m_total;
-    if (!Price::addTo(total, Price::fromText(dish.price)))
-        return;
-    m_dishes.append(dish);
-    setTotal(total);
-    emit dishAdded(dish);
-}
-
-void Order::setTotal(int total)
-{
-    m_total = total;
-    totalCount = total;
+    const qsizetype shown = m_shown.dishes().size();
+    const QList<OrderedDish> &dishes = state.dishes();
+    const bool anew = replaced || dishes.size() < shown || dishes.isEmpty();
+    m_shown = state;
+    totalCount = m_shown.total();
+    if (anew)
+        emit emptied();
+    for (qsizetype i = anew ? 0 : shown; i < dishes.size(); ++i)
+        emit dishAdded(dishes.at(i));
 }
 
 void Order::idle()

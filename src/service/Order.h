@@ -1,27 +1,36 @@
 #pragma once
 
+#include "core/Problem.h"
 #include "order/Bill.h"
+#include "order/Menu.h"
+#include "order/OrderState.h"
+#include "order/OrderStep.h"
 #include "order/StoredOrder.h"
-#include "service/JournalWorker.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
 
+#include <functional>
+#include <memory>
+
 class JournalService;
+struct StepAnswer;
 class QTimer;
 
 // The running total of the order being taken, in whole yuan; it mirrors the
 // total of the order that changed last.
 extern int totalCount;
 
-// One table's order as the ordering screen and the bill show it. A change
-// asked for goes to the journal and shows only once it is recorded: a dish
-// appears, and the total changes, when its click is in the journal. Changes
-// asked for meanwhile wait, in the order they were asked, and each is
-// recorded once; when the journal cannot record one, it and every change
-// still waiting are refused together, with one message, and the order shows
-// what the journal holds.
+// One table's order as the ordering screen and the bill show it, on the
+// screens' thread. Each change asked for is a step (OrderStep) that goes to
+// the journal's thread and shows only once it is recorded: a dish appears,
+// and the total changes, when its click is in the journal, and the order
+// shows the state that the journal's answer tells. Changes asked for
+// meanwhile wait, in the order they were asked, and each is recorded once;
+// when the journal cannot record one, it and every change still waiting are
+// refused together, with one message, and the order shows what the journal
+// holds.
 class Order : public QObject
 {
     Q_OBJECT
@@ -29,8 +38,21 @@ class Order : public QObject
 public:
     enum class Click { Taken, TooLarge, Ended };
 
-    // Made by the service for an order it has taken; `dishes` are those the
-    // journal holds for it.
+    // What a take brings back: the order, or none and why; and the menu the
+    // order is taken from.
+    struct Taking {
+        std::shared_ptr<Order> order;
+        Menu menu;
+        Problem why;
+    };
+    // Claims `table` through the journal's thread and takes up its
+    // unfinished order or opens a new one; `answer` runs on this thread,
+    // unless `context` is gone by then (the table is let go again).
+    static void take(JournalService *service, int table, const QString &operatorName,
+                     QObject *context, std::function<void(Taking)> answer);
+
+    // Made for an order the journal's thread has taken as `handle`;
+    // `dishes` are those the journal holds for it.
     Order(JournalService *service, int handle, int table, const QList<OrderedDish> &dishes,
           bool restored);
     // Lets the table's claim go.
@@ -38,8 +60,8 @@ public:
 
     int table() const { return m_table; }
     // Recorded, in the order they were clicked.
-    const QList<OrderedDish> &dishes() const { return m_dishes; }
-    int total() const { return m_total; }
+    const QList<OrderedDish> &dishes() const { return m_shown.dishes(); }
+    int total() const { return m_shown.total(); }
     // Whether dishes of an unfinished order were taken up.
     bool wasRestored() const { return m_restored; }
     // Confirmed or discarded, in the journal.
@@ -58,12 +80,10 @@ public:
     // Ends the order with its bill; confirmed() follows once recorded. A
     // second confirm while one is on its way does nothing.
     void confirm();
-    // What became of the confirmed order's bill: the print system took it
-    // as `job`, it printed, or it did not print because of `why`.
+    // What became of the confirmed order's bill, a step that changes
+    // nothing the order holds (OrderStep::sent, printed, printFailed);
     // printRecorded() or refused() follows.
-    void markSent(const QString &printer, int job);
-    void markPrinted(const QString &printer);
-    void markPrintFailed(const QString &printer, const QString &why);
+    void recordBill(const OrderStep &step);
 
     // The confirmed order for its bill.
     const Bill &bill() const { return m_bill; }
@@ -84,29 +104,25 @@ signals:
     void printRecorded();
 
 private:
-    using Step = JournalWorker::Step;
-
-    void ask(const Step &step);
+    void ask(const OrderStep &step);
     void sendNext();
-    void done(const Step &step, const JournalWorker::StepDone &result);
-    void takeUp(const QList<OrderedDish> &dishes);
-    void append(const OrderedDish &dish);
-    void setTotal(int total);
+    void done(const OrderStep &step, const StepAnswer &answer);
+    void show(const OrderState &state, bool replaced);
     void idle();
 
     QPointer<JournalService> m_service;
     int m_handle;
     int m_table;
-    QList<OrderedDish> m_dishes;
-    int m_total = 0;
-    // The total once every change that waits is recorded.
-    int m_expectedTotal = 0;
+    // As the journal's last answer told it.
+    OrderState m_shown;
+    // As it will be once every step that waits is recorded, counted only.
+    OrderState m_expected;
     bool m_restored = false;
     bool m_finished = false;
     bool m_ending = false;
     // A step is with the journal; the others wait their turn.
     bool m_sent = false;
-    QQueue<Step> m_waiting;
+    QQueue<OrderStep> m_waiting;
     QTimer *m_slowTimer;
     bool m_slow = false;
     Bill m_bill;
