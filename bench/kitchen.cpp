@@ -139,7 +139,7 @@ private:
 std::unique_ptr<orderDishes> orderReady(JournalService &journal, int tabs)
 {
     auto screen = std::make_unique<orderDishes>();
-    const JournalService::Taking taking = takeTable(&journal, 1);
+    const Order::Taking taking = takeTable(&journal, 1);
     if (!taking.order)
         qFatal("no order: %s", qPrintable(taking.why.text));
     screen->setMenu(taking.menu);
@@ -348,7 +348,7 @@ protected:
             dishes.append({tab.dishes.at(i).name, tab.title, tab.dishes.at(i).priceText()});
         bool filled = opened.has_value();
         for (int i = 0; filled && i < dishes.size(); ++i)
-            filled = journal.addDish(*opened, i, dishes.at(i), &error);
+            filled = journal.record(*opened, OrderStep::dishAt(i, dishes.at(i)), &error);
         ++*m_ready;
         while (!m_go->load())
             QThread::yieldCurrentThread();
@@ -357,7 +357,7 @@ protected:
         qint64 total = 0;
         for (const OrderedDish &dish : dishes)
             total += dish.price.toLongLong();
-        if (!journal.confirm(*opened, total, &error)
+        if (!journal.record(*opened, OrderStep::confirm(total), &error)
             || !journal.tickets().writeInTransaction(*opened, m_menu.kitchenTickets(dishes),
                                                      QDateTime::currentDateTime(), &error))
             return;
