@@ -681,6 +681,25 @@ Commands:
     </message>
 </context>
 <context>
+    <name>KitchenNotices</name>
+    <message>
+        <source>%1的%2单已由备用打印机打出，单上印着“备用”。%2的打印机没有打出：%3</source>
+        <translation>The %2 ticket of %1 was printed on the backup printer, marked BACKUP. The %2 printer did not print it: %3</translation>
+    </message>
+    <message>
+        <source>%1的%2单还没有打出：%3
+打印机好了以后，这张单会自动打出。</source>
+        <translation>The %2 ticket of %1 has not printed yet: %3
+It will print by itself once the printer is ready.</translation>
+    </message>
+    <message>
+        <source>%1的%2单可能没有打出：%3
+请到厨房看一下；没有打出的话，请店长补打，不要再点一次菜。</source>
+        <translation>The %2 ticket of %1 may not have printed: %3
+Please look in the kitchen; if it did not print, ask the manager to print it again. Do not order the dishes again.</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>not valid UTF-8; save the file as CSV in UTF-8</source>

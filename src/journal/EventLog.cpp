@@ -4,6 +4,7 @@
 #include "journal/JournalEngine.h"
 #include "journal/JournalSchema.h"
 #include "journal/JournalValues.h"
+#include "journal/TicketLog.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,16 +105,36 @@ bool EventLog::addDish(qint64 order, const OrderStep &step, QString *error)
         ", position, dish_name, dish_category, dish_price", QStringLiteral(", ?, ?, ?, ?"));
 }
 
-// Everything that confirming an order writes is written here, in one
-// statement: the confirmation with its total and its dishes. A finished
-// order goes into the journal's main file at once: the main file alone then
-// holds every finished order.
+// Everything that confirming an order writes is written here: the
+// confirmation with its total and its dishes in one statement, and with it
+// the kitchen's tickets, where there are any, in the same transaction. A
+// finished order goes into the journal's main file at once: the main file
+// alone then holds every finished order.
 bool EventLog::confirm(qint64 order, const OrderStep &step, QString *error)
 {
-    const bool recorded = end(order, "confirmed", error, step.total);
+    const bool recorded = step.tickets.isEmpty() ? end(order, "confirmed", error, step.total)
+                                                 : confirmWithTickets(order, step, error);
     if (recorded)
         m_connection.engine().checkpoint();
     return recorded;
+}
+
+// Both, or neither: a ticket never goes to the kitchen for an order that is
+// not confirmed, nor is an order confirmed whose tickets were not written.
+bool EventLog::confirmWithTickets(qint64 order, const OrderStep &step, QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Now, error))
+        return false;
+    QSqlDatabase db = m_connection.database();
+    if (!db.transaction())
+        return m_connection.writeFailed(db.lastError(), error);
+    if (end(order, "confirmed", error, step.total)
+        && TicketLog::writeInTransaction(m_connection, order, step.tickets, QDateTime::currentDateTime(), error)
+        && db.commit())
+        return true;
+    const QSqlError failure = db.lastError();
+    db.rollback();
+    return error->isEmpty() ? m_connection.writeFailed(failure, error) : false;
 }
 
 // The event that ends an order keeps its dishes as the journal holds them,

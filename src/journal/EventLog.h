@@ -28,6 +28,7 @@ public:
 private:
     bool addDish(qint64 order, const OrderStep &step, QString *error);
     bool confirm(qint64 order, const OrderStep &step, QString *error);
+    bool confirmWithTickets(qint64 order, const OrderStep &step, QString *error);
     bool markSent(qint64 order, const OrderStep &step, QString *error);
     bool markPrinted(qint64 order, const OrderStep &step, QString *error);
     bool markPrintFailed(qint64 order, const OrderStep &step, QString *error);

@@ -129,6 +129,13 @@ bool TicketLog::waits(Event state)
 bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tickets,
                                    const QDateTime &confirmedAt, QString *error)
 {
+    return writeInTransaction(m_connection, order, tickets, confirmedAt, error);
+}
+
+bool TicketLog::writeInTransaction(JournalConnection &connection, qint64 order,
+                                   const QList<KitchenTicket> &tickets, const QDateTime &confirmedAt,
+                                   QString *error)
+{
     if (tickets.isEmpty())
         return true;
     // One statement for all of them, in the order given, which numbers them
@@ -136,7 +143,7 @@ bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tic
     QStringList rows;
     for (qsizetype i = 0; i < tickets.size(); ++i)
         rows << QStringLiteral("SELECT CAST(? AS TEXT) AS station, CAST(? AS TEXT) AS dishes, %1 AS n").arg(i);
-    QSqlQuery &query = m_connection.statement(
+    QSqlQuery &query = connection.statement(
         QStringLiteral("INSERT INTO quorin_ticket (site, order_id, station, table_no, operator_name, at_utc,"
                        " utc_offset, dishes)"
                        " SELECT o.site, o.id, v.station, o.table_no, o.operator_name, ?, ?, v.dishes"
@@ -150,7 +157,7 @@ bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tic
     }
     query.addBindValue(order);
     if (!query.exec())
-        return m_connection.writeFailed(query.lastError(), error);
+        return connection.writeFailed(query.lastError(), error);
     if (query.numRowsAffected() != tickets.size()) {
         *error = JournalProblem::said(JournalProblem::Said::TicketsWithoutOrder, QString::number(order));
         return false;

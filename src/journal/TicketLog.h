@@ -82,6 +82,10 @@ public:
     // transaction; the caller rolls back when this fails.
     bool writeInTransaction(qint64 order, const QList<KitchenTicket> &tickets,
                             const QDateTime &confirmedAt, QString *error);
+    // The same over `connection`, for the event log that confirms the order.
+    static bool writeInTransaction(JournalConnection &connection, qint64 order,
+                                   const QList<KitchenTicket> &tickets, const QDateTime &confirmedAt,
+                                   QString *error);
 
     bool record(qint64 ticket, Event event, const QString &printer, const QString &reason,
                 QString *error);

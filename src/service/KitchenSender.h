@@ -78,6 +78,7 @@ private:
                   const ReceiptPrinter::Outcome &outcome);
     ReceiptPrinter::Outcome printOn(const KitchenPrinter &printer, const KitchenTicket &ticket) const;
     ReceiptPrinter::Outcome readiness(const KitchenPrinter &printer) const;
+    static TicketLog::Event failedAs(const TicketLog::Stored &ticket);
     bool record(qint64 ticket, TicketLog::Event event, const QString &printer,
                 const QString &reason);
     void tell(Told::Kind kind, const TicketLog::Stored &ticket, const Problem &problem);
