@@ -23,6 +23,7 @@
 #include "TestPrinter.h"
 #include "journal/OrderJournal.h"
 #include "journal/TicketLog.h"
+#include "screens/KitchenNotices.h"
 #include "screens/orderDishes.h"
 #include "service/JournalService.h"
 #include "service/KitchenService.h"
@@ -156,17 +157,26 @@ std::unique_ptr<orderDishes> orderReady(JournalService &journal, int tabs)
     return screen;
 }
 
-// 确认点菜 on `screen`, until the journal has confirmed the order; then the
-// terminal's sender is woken, as after every confirmation.
-void confirm(orderDishes &screen, KitchenService *kitchen)
+// 确认点菜 on `screen`, until the journal has confirmed the order.
+void confirm(orderDishes &screen)
 {
     QTest::mouseClick(screen.orderBtn, Qt::LeftButton);
     waitRecorded(screen);
     if (!screen.order()->isFinished())
         qFatal("the order was not confirmed");
-    if (kitchen)
-        kitchen->wake();
 }
+
+// The terminal's kitchen sender, woken as the terminal wakes it: by each
+// confirmation recorded through `journal`.
+class Kitchen : public KitchenService
+{
+public:
+    Kitchen(const JournalLocation &location, JournalService &journal)
+        : KitchenService(location)
+    {
+        connect(&journal, &JournalService::orderConfirmed, this, &KitchenService::wake);
+    }
+};
 
 // The bill that the confirmation opened goes, with the ordering screen.
 void closeScreens(std::unique_ptr<orderDishes> &screen)
@@ -185,14 +195,14 @@ double confirmToPrinted(const JournalLocation &location, const KitchenPrinter &p
     setUpKitchen(location, {{stationName(0), printer, {}}});
     JournalService journal(location);
     journal.open();
-    KitchenService kitchen(location);
+    Kitchen kitchen(location, journal);
     PrintedTickets printed(location);
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
         std::unique_ptr<orderDishes> screen = orderReady(journal, 1);
         QElapsedTimer timer;
         timer.start();
-        confirm(*screen, &kitchen);
+        confirm(*screen);
         printed.waitFor(i + 1);
         times.push_back(timer.nsecsElapsed() / 1e6);
         closeScreens(screen);
@@ -232,16 +242,17 @@ void stationsRow(JournalFixture &places, Engine engine, int samples)
     JournalService without(plain);
     withStations.open();
     without.open();
-    KitchenService kitchen(routed);
+    Kitchen kitchen(routed, withStations);
     PrintedTickets printed(routed);
     std::vector<double> timesWith;
     std::vector<double> timesWithout;
     for (int i = 0; i < samples; ++i) {
-        for (bool routedTurn : {true, false}) {
+        // Each first in every other turn, so that neither always follows the other.
+        for (bool routedTurn : {i % 2 == 0, i % 2 != 0}) {
             std::unique_ptr<orderDishes> screen = orderReady(routedTurn ? withStations : without, 3);
             QElapsedTimer timer;
             timer.start();
-            confirm(*screen, routedTurn ? &kitchen : nullptr);
+            confirm(*screen);
             (routedTurn ? timesWith : timesWithout).push_back(timer.nsecsElapsed() / 1e6);
             closeScreens(screen);
             if (routedTurn)
@@ -280,9 +291,18 @@ Stall heartbeatOver(const std::function<void()> &work)
     return stall;
 }
 
+// The message that tells staff of a kitchen ticket, once it is shown.
+QWidget *noticeShown()
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("kitchenNotice") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 // 确认点菜 with the station's printer at fault (`fault`, a test printer's
-// command): the heartbeat from the click until the terminal is told what
-// became of the ticket, and a little after.
+// command): the heartbeat from the click until the message that tells
+// staff what became of the ticket is shown, and a little after.
 Stall stallWhilePrinter(JournalFixture &places, const QString &fault)
 {
     TestPrinter printer;
@@ -292,13 +312,14 @@ Stall stallWhilePrinter(JournalFixture &places, const QString &fault)
     setUpKitchen(location, {{stationName(0), networkPrinter(printer.port()), {}}});
     JournalService journal(location);
     journal.open();
-    KitchenService kitchen(location);
+    Kitchen kitchen(location, journal);
+    // The message that staff get opens over the bill, inside the time measured.
+    KitchenNotices notices(&kitchen);
     std::unique_ptr<orderDishes> screen = orderReady(journal, 1);
-    bool told = false;
-    QObject::connect(&kitchen, &KitchenService::told, [&told] { told = true; });
+    const auto told = [] { return noticeShown() != nullptr; };
     const Stall stall = heartbeatOver([&] {
-        confirm(*screen, &kitchen);
-        if (!QTest::qWaitFor([&told] { return told; }, patienceMs))
+        confirm(*screen);
+        if (!QTest::qWaitFor(told, patienceMs))
             qFatal("the terminal was not told of a printer at fault (%s)", qPrintable(fault));
         QTest::qWait(100);
     });
@@ -357,9 +378,10 @@ protected:
         qint64 total = 0;
         for (const OrderedDish &dish : dishes)
             total += dish.price.toLongLong();
-        if (!journal.record(*opened, OrderStep::confirm(total), &error)
-            || !journal.tickets().writeInTransaction(*opened, m_menu.kitchenTickets(dishes),
-                                                     QDateTime::currentDateTime(), &error))
+        // With its tickets, as the order on a terminal's screen confirms.
+        OrderStep confirmation = OrderStep::confirm(total);
+        confirmation.tickets = m_menu.kitchenTickets(dishes);
+        if (!journal.record(*opened, confirmation, &error))
             return;
         order = *opened;
         QMetaObject::invokeMethod(m_kitchen, [kitchen = m_kitchen] { kitchen->wake(); }, Qt::QueuedConnection);
@@ -479,8 +501,8 @@ int main(int argc, char **argv)
     if (runs("proof"))
         proofRows(places);
     if (runs("stations")) {
-        stationsRow(places, Engine::SQLite, 51);
-        stationsRow(places, Engine::PostgreSQL, 51);
+        stationsRow(places, Engine::SQLite, 101);
+        stationsRow(places, Engine::PostgreSQL, 101);
     }
     if (runs("stall")) {
         stallRow(QStringLiteral("longest event-loop stall, 确认点菜 with the kitchen printer silent"),
