@@ -154,7 +154,7 @@ void whenOpened(const QString &name, std::function<void(QWidget *)> act)
     {
     public:
         Watch(const QString &name, std::function<void(QWidget *)> act)
-            : m_name(name), m_act(std::move(act))
+            : QObject(qApp), m_name(name), m_act(std::move(act))
         {
             qApp->installEventFilter(this);
         }
@@ -499,9 +499,16 @@ void LanguageTest::tablesAndOrderingInEnglish()
         QVERIFY2(added(*unfinished, {QStringLiteral("Rice"), QStringLiteral("Staples"), QStringLiteral("3")}, &error),
                  qPrintable(error));
     }
+    // Another terminal holds table 4.
+    OrderJournal other(journal.location());
+    QString error;
+    QVERIFY2(other.claimTable(4, &error), qPrintable(error));
     const std::unique_ptr<selectTable> tables = newTableScreen();
     tables->show();
-    QVERIFY(waitUntil([&tables] { return tables->tableBtn2->property("unfinished").toBool(); }));
+    QVERIFY(waitUntil([&tables] {
+        return tables->tableBtn2->property("unfinished").toBool()
+            && !tables->tableBtn4->property("inUseElsewhere").toString().isEmpty();
+    }));
     VERIFY_ENGLISH(tables.get());
 
     // Opening it says that its order is back.

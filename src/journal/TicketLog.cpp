@@ -204,6 +204,11 @@ std::optional<QList<TicketLog::Stored>> TicketLog::ofOrder(qint64 order, QString
     return read(ticketsWithLatest() + QStringLiteral(" AND t.order_id = ? ORDER BY t.id"), {order}, error);
 }
 
+std::optional<QList<TicketLog::Stored>> TicketLog::numbered(qint64 ticket, QString *error)
+{
+    return read(ticketsWithLatest() + QStringLiteral(" AND t.id = ?"), {ticket}, error);
+}
+
 std::optional<QList<TicketLog::Stored>> TicketLog::toTell(const QString &terminal, qint64 afterEvent,
                                                           QString *error)
 {

@@ -96,6 +96,9 @@ public:
     std::optional<QList<Stored>> waiting(const QDateTime &since, QString *error);
     // The tickets of one of this site's orders.
     std::optional<QList<Stored>> ofOrder(qint64 order, QString *error);
+    // The ticket of this site numbered `ticket`, in its state: an empty list
+    // when there is none.
+    std::optional<QList<Stored>> numbered(qint64 ticket, QString *error);
     // What the terminal `terminal` (its host name) is to tell of the tickets
     // of orders opened there: each event after the event numbered
     // `afterEvent` in which a ticket failed, went to the backup printer or

@@ -3,6 +3,7 @@
 #include "core/WholeFile.h"
 #include "journal/OrderJournal.h"
 #include "order/Menu.h"
+#include "tools/PrinterAddress.h"
 #include "tools/Tool.h"
 
 #include <QFile>
@@ -349,33 +350,10 @@ std::optional<KitchenPrinter> MenuCommand::printerFromOptions(const Tool &tool, 
         }
         return printer;
     }
-    printer.kind = KitchenPrinter::Kind::Network;
-    QString host = address;
-    QString port;
-    if (host.startsWith(u'[') && host.contains(QStringLiteral("]:"))) {
-        port = host.section(QStringLiteral("]:"), 1);
-        host = host.section(QStringLiteral("]:"), 0, 0).mid(1);
-    } else if (host.startsWith(u'[') && host.endsWith(u']')) {
-        host = host.mid(1, host.size() - 2);
-    } else if (host.count(u':') == 1) {
-        port = host.section(u':', 1);
-        host = host.section(u':', 0, 0);
-    }
-    const bool hostIsName = !host.isEmpty() && host.size() <= 253
-        && std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
-    if (!hostIsName) {
-        *error = tr("\"%1\" is not a printer's host name or address").arg(address);
+    const std::optional<KitchenPrinter> network = PrinterAddress::network(address, error);
+    if (!network)
         return std::nullopt;
-    }
-    printer.host = host;
-    if (!port.isNull()) {
-        bool number = false;
-        printer.port = port.toInt(&number);
-        if (!number || printer.port < 1 || printer.port > 65535 || port.startsWith(u'+')) {
-            *error = tr("\"%1\" is not a port (1 to 65535)").arg(port);
-            return std::nullopt;
-        }
-    }
+    printer = *network;
     if (parser.isSet(QStringLiteral("paper"))) {
         const QString paper = parser.value(QStringLiteral("paper"));
         if (paper != QLatin1String("58") && paper != QLatin1String("80")) {
