@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-Q_DECLARE_METATYPE(KitchenSender::Told::Kind)
+Q_DECLARE_METATYPE(TicketNews::Kind)
 
 class KitchenNoticesTest : public QObject
 {
@@ -23,16 +23,16 @@ private slots:
 
 void KitchenNoticesTest::toldOverTheShownScreen_data()
 {
-    QTest::addColumn<KitchenSender::Told::Kind>("kind");
+    QTest::addColumn<TicketNews::Kind>("kind");
     QTest::addColumn<QString>("todo");
-    QTest::newRow("on the backup") << KitchenSender::Told::Kind::OnBackup << QStringLiteral("备用");
-    QTest::newRow("waits") << KitchenSender::Told::Kind::Waiting << QStringLiteral("自动打出");
-    QTest::newRow("unknown") << KitchenSender::Told::Kind::Unknown << QStringLiteral("补打");
+    QTest::newRow("on the backup") << TicketNews::Kind::OnBackup << QStringLiteral("备用");
+    QTest::newRow("waits") << TicketNews::Kind::Waiting << QStringLiteral("自动打出");
+    QTest::newRow("unknown") << TicketNews::Kind::Unknown << QStringLiteral("补打");
 }
 
 void KitchenNoticesTest::toldOverTheShownScreen()
 {
-    QFETCH(KitchenSender::Told::Kind, kind);
+    QFETCH(TicketNews::Kind, kind);
     QFETCH(QString, todo);
     QDialog screen;
     screen.setWindowTitle(QStringLiteral("电子点菜"));
@@ -42,7 +42,7 @@ void KitchenNoticesTest::toldOverTheShownScreen()
 
     KitchenService kitchen(JournalLocation {});
     KitchenNotices notices(&kitchen);
-    KitchenSender::Told told;
+    TicketNews told;
     told.kind = kind;
     told.value.table = 3;
     told.value.station = QStringLiteral("热菜");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/KitchenSender.h"
+#include "order/TicketNews.h"
 
 #include <QObject>
 
@@ -21,10 +21,10 @@ public:
     explicit KitchenNotices(KitchenService *kitchen, QObject *parent = nullptr);
 
     // The words for `told`, as the message shows them.
-    static QString text(const KitchenSender::Told &told);
+    static QString text(const TicketNews &told);
 
 private:
-    void show(const KitchenSender::Told &told);
+    void show(const TicketNews &told);
     // The screen in front: the one the message opens over.
     static QWidget *shownScreen();
 };
