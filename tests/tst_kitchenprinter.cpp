@@ -186,7 +186,7 @@ void TestKitchenPrinter::rasterTicketPrintsItsPicture()
 }
 
 namespace {
-enum class Fault { None, RefusesConnections, StopsAnswering, PaperOutBefore, CoverOpen, PaperOutMidway, DropsMidway };
+enum class Fault { None, RefusesConnections, StopsAnswering, PaperOutBefore, CoverOpen, PaperOutMidway, DropsMidway, Babbles };
 
 // What the printer is told before the ticket: each line a command.
 QStringList faultCommands(Fault fault)
@@ -206,6 +206,9 @@ QStringList faultCommands(Fault fault)
         return {QStringLiteral("paper-out-after 4")};
     case Fault::DropsMidway:
         return {QStringLiteral("drop-after 4")};
+    case Fault::Babbles:
+        // 'A' has the bits of an answer to GS r.
+        return {QStringLiteral("babble 41")};
     }
     return {};
 }
@@ -238,6 +241,7 @@ void TestKitchenPrinter::outcomeOfEachFault_data()
                                              << Cause::StoppedWhilePrinting << QStringLiteral("0x32");
     QTest::newRow("drops the connection mid-ticket") << Fault::DropsMidway << Result::Unknown << Cause::Dropped
                                                      << QString();
+    QTest::newRow("floods bytes while printing") << Fault::Babbles << Result::Unknown << Cause::NoProof << QString();
 }
 
 void TestKitchenPrinter::outcomeOfEachFault()
