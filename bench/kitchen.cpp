@@ -148,12 +148,14 @@ std::unique_ptr<orderDishes> orderReady(JournalService &journal, int tabs)
     screen->show();
     if (!QTest::qWaitForWindowExposed(screen.get()))
         qFatal("the screen was not shown");
-    QTreeWidget *lists[] {screen->listDish, screen->listSnake, screen->listSoup};
-    using Clicked = void (orderDishes::*)(QTreeWidgetItem *);
-    const Clicked clicked[] {&orderDishes::dishClicked, &orderDishes::snakeClicked, &orderDishes::soupClicked};
-    for (int tab = 0; tab < tabs; ++tab)
-        (screen.get()->*clicked[tab])(lists[tab]->topLevelItem(0));
+    QTreeWidget *const lists[] {screen->listDish, screen->listSnake, screen->listSoup};
+    for (int tab = 0; tab < tabs; ++tab) {
+        screen->menu->setCurrentIndex(tab);
+        clickRow(lists[tab], lists[tab]->topLevelItem(0));
+    }
     waitRecorded(*screen);
+    if (screen->order()->dishes().size() != tabs)
+        qFatal("the dishes were not ordered");
     return screen;
 }
 
