@@ -1008,6 +1008,10 @@ yet, on 58 mm paper. A test ticket is recorded nowhere.</translation>
         <source>station</source>
         <translation>station</translation>
     </message>
+    <message>
+        <source>a station&apos;s name is at most %1 characters; it heads each of its tickets</source>
+        <translation>a station&apos;s name is at most %1 characters; it heads each of its tickets</translation>
+    </message>
 </context>
 <context>
     <name>MenuCommand</name>
@@ -1672,12 +1676,12 @@ stations of the dishes it still lists; a station the file names must be set up f
 <context>
     <name>PrinterAddress</name>
     <message>
-        <source>&quot;%1&quot; is not a printer&apos;s host name or address</source>
-        <translation>&quot;%1&quot; is not a printer&apos;s host name or address</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; is not a port (1 to 65535)</source>
         <translation>&quot;%1&quot; is not a port (1 to 65535)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a printer&apos;s host name or address (HOST, HOST:PORT or [IPv6]:PORT)</source>
+        <translation>&quot;%1&quot; is not a printer&apos;s host name or address (HOST, HOST:PORT or [IPv6]:PORT)</translation>
     </message>
 </context>
 <context>

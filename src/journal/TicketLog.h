@@ -89,6 +89,14 @@ public:
     static bool writeInTransaction(JournalConnection &connection, qint64 order,
                                    const QList<KitchenTicket> &tickets, const QDateTime &confirmedAt,
                                    QString *error);
+    // The statement that writes `count` tickets of an order, for the event
+    // log to run with the confirmation in one statement where the engine
+    // can; its values bound by bindInsert, its rows checked by allWritten.
+    static QString insertStatement(qsizetype count);
+    static void bindInsert(QSqlQuery &query, qint64 order, const QList<KitchenTicket> &tickets,
+                           const QDateTime &confirmedAt);
+    static bool allWritten(const QSqlQuery &query, qint64 order, const QList<KitchenTicket> &tickets,
+                           QString *error);
 
     bool record(qint64 ticket, Event event, const QString &printer, const QString &reason,
                 QString *error);
