@@ -4,6 +4,7 @@
 
 #include "Files.h"
 #include "journal/OrderJournal.h"
+#include "journal/TicketLog.h"
 #include "Mounts.h"
 #include "order/Menu.h"
 #include "Screens.h"
@@ -67,6 +68,7 @@ private slots:
     void resetBringsBackTheDeliveredMenu();
     void changedMenuShowsOnTheNextOrderingScreen();
     void stationsAndRoutesTravelWithTheMenu();
+    void aStationStaysWhileItsTicketsWait();
     void stationsRefuseWhatNamesNoPrinterOrStation_data();
     void stationsRefuseWhatNamesNoPrinterOrStation();
 
@@ -328,6 +330,38 @@ void MenuToolTest::stationsAndRoutesTravelWithTheMenu()
     // The delivered menu again goes nowhere, whatever stations there are.
     QCOMPARE(menuTool({"reset"}).exitCode, 0);
     QCOMPARE(exported(), fixture("delivered.csv"));
+}
+
+// A station removed while its tickets wait would leave them unsent and
+// untold for good: it stays until they printed.
+void MenuToolTest::aStationStaysWhileItsTicketsWait()
+{
+    QCOMPARE(menuTool({"stations", "add", "热菜", "冷菜"}).exitCode, 0);
+    KitchenTicket ticket;
+    ticket.station = QStringLiteral("冷菜");
+    ticket.lines = {{QStringLiteral("拍黄瓜"), 1}};
+    QString error;
+    const std::optional<qint64> order = m_terminal->openOrder(3, QStringLiteral("张三"), &error);
+    QVERIFY2(order, qPrintable(error));
+    QVERIFY2(m_terminal->tickets().writeInTransaction(*order, {ticket}, QDateTime::currentDateTime(), &error),
+             qPrintable(error));
+
+    const Run run = menuTool({"stations", "remove", "热菜", "冷菜"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("\"冷菜\" still wait")), qPrintable(run.err));
+    std::optional<QList<KitchenStation>> stations = m_terminal->stations(&error);
+    QVERIFY2(stations, qPrintable(error));
+    QCOMPARE(stations->size(), 2);
+
+    const std::optional<QList<TicketLog::Stored>> written = m_terminal->tickets().ofOrder(*order, &error);
+    QVERIFY2(written && written->size() == 1, qPrintable(error));
+    QVERIFY2(m_terminal->tickets().record(written->first().id, TicketLog::Event::Printed,
+                                          QStringLiteral("127.0.0.1:9100"), QString(), &error),
+             qPrintable(error));
+    QCOMPARE(menuTool({"stations", "remove", "冷菜"}).exitCode, 0);
+    stations = m_terminal->stations(&error);
+    QVERIFY2(stations, qPrintable(error));
+    QCOMPARE(stations->size(), 1);
 }
 
 void MenuToolTest::stationsRefuseWhatNamesNoPrinterOrStation_data()

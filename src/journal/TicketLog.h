@@ -68,6 +68,9 @@ public:
         QString reason;
     };
 
+    // Tickets older than this are the kitchen's past: no sender sends them.
+    static constexpr int hoursSent = 12;
+
     explicit TicketLog(JournalConnection &connection);
     ~TicketLog();
     TicketLog(const TicketLog &) = delete;

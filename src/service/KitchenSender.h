@@ -42,7 +42,7 @@ public:
     // How often a pass comes while any ticket waits.
     static constexpr int retryMs = 2000;
     // Tickets older than this are the kitchen's past: no pass sends them.
-    static constexpr int hoursKept = 12;
+    static constexpr int hoursKept = TicketLog::hoursSent;
 
     explicit KitchenSender(const JournalLocation &location);
     ~KitchenSender() override;

@@ -2,6 +2,7 @@
 
 #include "core/WholeFile.h"
 #include "journal/OrderJournal.h"
+#include "journal/TicketLog.h"
 #include "order/Menu.h"
 #include "tools/PrinterAddress.h"
 #include "tools/Tool.h"
@@ -261,6 +262,10 @@ int MenuCommand::changeStations(const Tool &tool, OrderJournal &journal, const Q
         if (!problem.isEmpty())
             return tool.usageError(tr("\"%1\": %2").arg(name, problem));
     }
+    if (verb == QLatin1String("remove")) {
+        if (const std::optional<int> ended = keepWaited(tool, journal, names))
+            return *ended;
+    }
     // What is said once the stations are stored, the journal's place first.
     QString done;
     const std::optional<int> ended = setsPrinter ? setPrinter(tool, *stations, words, &done)
@@ -278,6 +283,26 @@ int MenuCommand::changeStations(const Tool &tool, OrderJournal &journal, const Q
     }
     Tool::say(done);
     return Tool::Done;
+}
+
+std::optional<int> MenuCommand::keepWaited(const Tool &tool, OrderJournal &journal, const QStringList &names)
+{
+    QString error;
+    const QDateTime since = QDateTime::currentDateTimeUtc().addSecs(-3600 * TicketLog::hoursSent);
+    const std::optional<QList<TicketLog::Stored>> waiting = journal.tickets().waiting(since, &error);
+    if (!waiting)
+        return tool.fail(tr("%1; the stations were not changed").arg(stepProblem(journal, error)));
+    for (const QString &name : names) {
+        const auto count = std::count_if(waiting->cbegin(), waiting->cend(),
+                                         [&](const TicketLog::Stored &ticket) { return ticket.ticket.station == name; });
+        if (count > 0)
+            return tool.fail(tr("tickets of station \"%1\" still wait for its printer (%2 of them), and would "
+                                "never print once it is gone; let them print first (quorin-report "
+                                "--unprinted-tickets lists them). Nothing was changed")
+                                 .arg(name)
+                                 .arg(count));
+    }
+    return std::nullopt;
 }
 
 std::optional<int> MenuCommand::addOrRemove(const Tool &tool, QList<KitchenStation> &stations,

@@ -38,6 +38,9 @@ private:
                                           const QString &verb, const QStringList &names, QString *done);
     static std::optional<int> setPrinter(const Tool &tool, QList<KitchenStation> &stations,
                                          const QStringList &words, QString *done);
+    // Refuses to remove a station whose tickets still wait to be sent: none
+    // would ever go, and no one would be told. The run's end, or nothing.
+    static std::optional<int> keepWaited(const Tool &tool, OrderJournal &journal, const QStringList &names);
     static int route(const Tool &tool, OrderJournal &journal, const QStringList &words);
     static std::optional<KitchenPrinter> printerFromOptions(const Tool &tool, const QString &address,
                                                             QString *error);
