@@ -1,13 +1,13 @@
-// The order journal on both engines: what a sequence of events leaves, what
-// survives a restart, how a table is claimed, and the files, databases and
-// failures that must never cost a recorded order.
+// The order journal on both engines, whole and its parts on their own: what
+// a sequence of events leaves, what survives a restart, how a table is
+// claimed, and the files, databases and failures that must never cost a
+// recorded order.
 
+#include "journal/EventLog.h"
 #include "journal/JournalConnection.h"
 #include "journal/JournalOrder.h"
 #include "journal/JournalSchema.h"
 #include "journal/JournalValues.h"
-#include "journal/EventLog.h"
-#include "journal/JournalConnection.h"
 #include "journal/OrderJournal.h"
 #include "journal/OrderReader.h"
 #include "journal/PostgresEngine.h"

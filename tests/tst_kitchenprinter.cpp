@@ -3,11 +3,14 @@
 // decoded back, compared with the ticket; the client's outcome under each
 // of the printer's faults.
 
+#include "PrivateCups.h"
 #include "TestPrinter.h"
 
 #include "order/KitchenTicket.h"
 #include "order/Tables.h"
 #include "print/ReceiptPrinter.h"
+#include "print/StationPrinter.h"
+#include "print/TicketDocument.h"
 #include "print/TicketEscPos.h"
 
 #include <QImage>
@@ -58,13 +61,24 @@ class TestKitchenPrinter : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void printedTextIsTheTicket_data();
     void printedTextIsTheTicket();
     void longDishNameWrapsOn58mm();
     void rasterTicketPrintsItsPicture();
     void outcomeOfEachFault_data();
     void outcomeOfEachFault();
+    void ticketOnACupsQueue_data();
+    void ticketOnACupsQueue();
+
+private:
+    PrivateCups m_cups;
 };
+
+void TestKitchenPrinter::initTestCase()
+{
+    QVERIFY2(m_cups.start(), "the tests' own CUPS did not start");
+}
 
 void TestKitchenPrinter::printedTextIsTheTicket_data()
 {
@@ -172,7 +186,7 @@ void TestKitchenPrinter::rasterTicketPrintsItsPicture()
 }
 
 namespace {
-enum class Fault { None, RefusesConnections, StopsAnswering, PaperOutBefore, CoverOpen, PaperOutMidway, DropsMidway };
+enum class Fault { None, RefusesConnections, StopsAnswering, PaperOutBefore, CoverOpen, PaperOutMidway, DropsMidway, Babbles };
 
 // What the printer is told before the ticket: each line a command.
 QStringList faultCommands(Fault fault)
@@ -192,6 +206,9 @@ QStringList faultCommands(Fault fault)
         return {QStringLiteral("paper-out-after 4")};
     case Fault::DropsMidway:
         return {QStringLiteral("drop-after 4")};
+    case Fault::Babbles:
+        // 'A' has the bits of an answer to GS r.
+        return {QStringLiteral("babble 41")};
     }
     return {};
 }
@@ -224,6 +241,7 @@ void TestKitchenPrinter::outcomeOfEachFault_data()
                                              << Cause::StoppedWhilePrinting << QStringLiteral("0x32");
     QTest::newRow("drops the connection mid-ticket") << Fault::DropsMidway << Result::Unknown << Cause::Dropped
                                                      << QString();
+    QTest::newRow("floods bytes while printing") << Fault::Babbles << Result::Unknown << Cause::NoProof << QString();
 }
 
 void TestKitchenPrinter::outcomeOfEachFault()
@@ -264,6 +282,39 @@ void TestKitchenPrinter::outcomeOfEachFault()
     }
     if (fault == Fault::DropsMidway)
         QVERIFY(printer.nextTicket().endsWith(QStringLiteral("0001-uncut.txt")));
+}
+
+// A station whose printer CUPS drives gets its ticket as a job of its own,
+// followed until CUPS says it printed; a queue that takes no jobs prints
+// nothing, surely.
+void TestKitchenPrinter::ticketOnACupsQueue_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<ReceiptPrinter::Result>("result");
+    QTest::newRow("PDF") << QStringLiteral("PDF") << ReceiptPrinter::Result::Printed;
+    QTest::newRow("stopped") << QStringLiteral("Stopped") << ReceiptPrinter::Result::NotPrinted;
+    QTest::newRow("rejecting") << QStringLiteral("Rejecting") << ReceiptPrinter::Result::NotPrinted;
+}
+
+void TestKitchenPrinter::ticketOnACupsQueue()
+{
+    QFETCH(QString, queue);
+    QFETCH(ReceiptPrinter::Result, result);
+    KitchenPrinter printer;
+    printer.kind = KitchenPrinter::Kind::Cups;
+    printer.queue = queue;
+    const KitchenTicket ticket = hotKitchenTicket();
+    const int jobsBefore = int(PrivateCups::jobs(queue).size());
+    const StationPrinter::Outcome outcome = StationPrinter(printer).print(ticket);
+    QCOMPARE(outcome.result, result);
+    const QList<QPair<int, QString>> jobs = PrivateCups::jobs(queue);
+    if (result == ReceiptPrinter::Result::Printed) {
+        QCOMPARE(jobs.size(), jobsBefore + 1);
+        QCOMPARE(jobs.last().second, TicketDocument::documentName(ticket));
+    } else {
+        QVERIFY(!outcome.problem.text.isEmpty());
+        QCOMPARE(int(jobs.size()), jobsBefore);
+    }
 }
 
 QTEST_MAIN(TestKitchenPrinter)

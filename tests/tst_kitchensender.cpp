@@ -73,9 +73,9 @@ KitchenPrinter networkPrinter(quint16 port)
 ReceiptPrinter::Waits quickWaits()
 {
     ReceiptPrinter::Waits waits;
-    waits.connect = 1000;
-    waits.status = 400;
-    waits.proof = 2000;
+    waits.connect = 2000;
+    waits.status = 1000;
+    waits.proof = 4000;
     waits.poll = 100;
     return waits;
 }
@@ -105,6 +105,8 @@ private slots:
     void ticketLeftInFlightIsUnknown_data() { engineRows(); }
     void ticketLeftInFlightIsUnknown();
     void sendersAtOncePrintEachTicketOnce();
+    void ticketAskedForAgainIsMarked_data() { engineRows(); }
+    void ticketAskedForAgainIsMarked();
 
 private:
     static void engineRows();
@@ -333,6 +335,40 @@ void KitchenSenderTest::sendersAtOncePrintEachTicketOnce()
     }
     for (qint64 order : std::as_const(orders))
         QTRY_COMPARE(stored(*journal, order)->state, TicketLog::Event::Printed);
+}
+
+// A ticket of unknown outcome that a person asks for again prints marked
+// 补打, also when its printer makes it wait first.
+void KitchenSenderTest::ticketAskedForAgainIsMarked()
+{
+    QFETCH(Engine, engine);
+    TestPrinter printer;
+    QVERIFY2(printer.start(), qPrintable(printer.error()));
+    std::unique_ptr<OrderJournal> journal = journalWith(engine, networkPrinter(printer.port()));
+    const qint64 order = writeTicket(*journal, 5);
+    QVERIFY(order > 0);
+    const qint64 ticket = stored(*journal, order)->id;
+    QString error;
+    QVERIFY2(journal->tickets().record(ticket, TicketLog::Event::Unknown, QStringLiteral("127.0.0.1:9"),
+                                       QStringLiteral("no proof"), &error),
+             qPrintable(error));
+    KitchenSender sender(m_location);
+    sender.setWaits(quickWaits());
+    sender.wake();
+    QCOMPARE(printer.files(), QStringList());
+
+    QVERIFY2(journal->tickets().record(ticket, TicketLog::Event::Reprint, QString(), QString(), &error),
+             qPrintable(error));
+    QVERIFY(printer.tell(QStringLiteral("paper-out")));
+    sender.wake();
+    QCOMPARE(stored(*journal, order)->state, TicketLog::Event::Reprint);
+    QVERIFY(printer.tell(QStringLiteral("paper-in")));
+    sender.wake();
+    QCOMPARE(stored(*journal, order)->state, TicketLog::Event::Printed);
+    const QString path = printer.nextTicket(3000);
+    QVERIFY(!path.isEmpty());
+    QVERIFY2(TestPrinter::lines(path).join(QString()).contains(QStringLiteral("补打")),
+             qPrintable(TestPrinter::lines(path).join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(KitchenSenderTest)

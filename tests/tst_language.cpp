@@ -1,7 +1,8 @@
 // The screens in English on request: the translation holds every text that
 // lupdate finds in the sources, and with [screens] language=en no screen,
-// message, print dialog or printed bill shows a Chinese character; without
-// the setting the texts are exactly the Chinese ones they are written in.
+// message, print dialog, printed bill or tool's export shows a Chinese
+// character; without the setting the texts are exactly the Chinese ones
+// they are written in.
 
 #include "Files.h"
 #include "journal/JournalOrder.h"
@@ -153,7 +154,7 @@ void whenOpened(const QString &name, std::function<void(QWidget *)> act)
     {
     public:
         Watch(const QString &name, std::function<void(QWidget *)> act)
-            : m_name(name), m_act(std::move(act))
+            : QObject(qApp), m_name(name), m_act(std::move(act))
         {
             qApp->installEventFilter(this);
         }
@@ -325,6 +326,7 @@ private slots:
     void billInEnglish();
     void printDialogInEnglish();
     void printTroubleInEnglish();
+    void toolsExportInEnglish();
 
 private:
     // The setting language=en, with the screens' guidance on, and the
@@ -497,9 +499,16 @@ void LanguageTest::tablesAndOrderingInEnglish()
         QVERIFY2(added(*unfinished, {QStringLiteral("Rice"), QStringLiteral("Staples"), QStringLiteral("3")}, &error),
                  qPrintable(error));
     }
+    // Another terminal holds table 4.
+    OrderJournal other(journal.location());
+    QString error;
+    QVERIFY2(other.claimTable(4, &error), qPrintable(error));
     const std::unique_ptr<selectTable> tables = newTableScreen();
     tables->show();
-    QVERIFY(waitUntil([&tables] { return tables->tableBtn2->property("unfinished").toBool(); }));
+    QVERIFY(waitUntil([&tables] {
+        return tables->tableBtn2->property("unfinished").toBool()
+            && !tables->tableBtn4->property("inUseElsewhere").toString().isEmpty();
+    }));
     VERIFY_ENGLISH(tables.get());
 
     // Opening it says that its order is back.
@@ -627,6 +636,18 @@ void LanguageTest::printTroubleInEnglish()
     VERIFY_ENGLISH(files);
     files->reject();
     QTRY_COMPARE(settled.size(), 1);
+}
+
+// The tools follow the setting too: their messages are English anyway, and
+// what they export speaks the screens' language.
+void LanguageTest::toolsExportInEnglish()
+{
+    setScreens({{QLatin1String(ScreenLanguage::settingKey), QStringLiteral("en")}});
+    int status = -1;
+    const QString menu = run(QStringLiteral(MENU_TOOL), {QStringLiteral("export")}, &status);
+    QCOMPARE(status, 0);
+    QVERIFY2(menu.contains(QStringLiteral("\r\nWok,Xiaolongbao,3\r\n")), qPrintable(menu));
+    QVERIFY2(!holdsChinese(menu), qPrintable(menu));
 }
 
 QTEST_MAIN(LanguageTest)

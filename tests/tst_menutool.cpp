@@ -67,6 +67,8 @@ private slots:
     void resetBringsBackTheDeliveredMenu();
     void changedMenuShowsOnTheNextOrderingScreen();
     void stationsAndRoutesTravelWithTheMenu();
+    void stationsRefuseWhatNamesNoPrinterOrStation_data();
+    void stationsRefuseWhatNamesNoPrinterOrStation();
 
 private:
     Run menuTool(const QStringList &arguments, const QByteArray &input = QByteArray()) const;
@@ -326,6 +328,43 @@ void MenuToolTest::stationsAndRoutesTravelWithTheMenu()
     // The delivered menu again goes nowhere, whatever stations there are.
     QCOMPARE(menuTool({"reset"}).exitCode, 0);
     QCOMPARE(exported(), fixture("delivered.csv"));
+}
+
+void MenuToolTest::stationsRefuseWhatNamesNoPrinterOrStation_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList printer {"stations", "printer", "热菜"};
+    QTest::newRow("a URL") << printer + QStringList {"http://192.168.1.50:9100/"};
+    QTest::newRow("a host with a space") << printer + QStringList {"kitchen printer"};
+    QTest::newRow("a path") << printer + QStringList {"192.168.1.50/9100"};
+    QTest::newRow("port 0") << printer + QStringList {"192.168.1.50:0"};
+    QTest::newRow("port 99999") << printer + QStringList {"192.168.1.50:99999"};
+    QTest::newRow("port abc") << printer + QStringList {"192.168.1.50:abc"};
+    QTest::newRow("a port after a blank") << printer + QStringList {"192.168.1.50: 9100"};
+    QTest::newRow("an empty port") << printer + QStringList {"192.168.1.50:"};
+    QTest::newRow("two ports") << printer + QStringList {"192.168.1.50:9100:9101"};
+    QTest::newRow("a backup by URL") << QStringList {"stations", "backup", "热菜", "tcp://192.168.1.51"};
+    QTest::newRow("an empty station") << QStringList {"stations", "add", ""};
+    QTest::newRow("a station with a tab") << QStringList {"stations", "add", "热\t菜"};
+    QTest::newRow("a station of 10 000 characters") << QStringList {"stations", "add", QString(10000, u'热')};
+}
+
+// A mistyped printer or station is refused with a word and changes nothing.
+void MenuToolTest::stationsRefuseWhatNamesNoPrinterOrStation()
+{
+    QFETCH(QStringList, arguments);
+    QCOMPARE(menuTool({"stations", "add", "热菜"}).exitCode, 0);
+    QCOMPARE(menuTool({"stations", "printer", "热菜", "192.168.1.50"}).exitCode, 0);
+    QString error;
+    const std::optional<QList<KitchenStation>> before = m_terminal->stations(&error);
+    QVERIFY2(before, qPrintable(error));
+
+    const Run run = menuTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(!run.err.isEmpty());
+    const std::optional<QList<KitchenStation>> after = m_terminal->stations(&error);
+    QVERIFY2(after, qPrintable(error));
+    QCOMPARE(*after, *before);
 }
 
 QTEST_MAIN(MenuToolTest)

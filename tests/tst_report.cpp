@@ -712,6 +712,26 @@ void ReportTest::refuses_data()
         << "--printer and --pdf each send";
     QTest::newRow("a stray argument") << J::History << QStringList {"2020-03-10"} << 2
                                       << "unexpected argument 2020-03-10";
+    // The kitchen's tickets: each option alone, the list with its period.
+    QTest::newRow("the unprinted tickets as a table")
+        << J::History << QStringList {"--unprinted-tickets", "--csv"} << 2
+        << "--unprinted-tickets goes with --day, --from, --to and --journal alone, not with --csv";
+    QTest::newRow("a ticket again within a day")
+        << J::History << QStringList {"--reprint-ticket", "1", "--day", "2020-03-10"} << 2
+        << "--reprint-ticket goes with --journal alone, not with --day";
+    QTest::newRow("a test ticket into a file")
+        << J::History << QStringList {"--test-ticket", "热菜", "--pdf", "ticket.pdf"} << 2
+        << "--test-ticket goes with --journal alone, not with --pdf";
+    QTest::newRow("a ticket again and a test ticket")
+        << J::History << QStringList {"--reprint-ticket", "1", "--test-ticket", "热菜"} << 2
+        << "each do something of their own";
+    QTest::newRow("a ticket's number with a sign")
+        << J::History << QStringList {"--reprint-ticket", "+1"} << 2 << "\"+1\" is no ticket's number";
+    QTest::newRow("a ticket that is not there")
+        << J::History << QStringList {"--reprint-ticket", "99"} << 2 << "there is no ticket 99 in the journal";
+    QTest::newRow("a station that is not there")
+        << J::History << QStringList {"--test-ticket", "热采"} << 2
+        << "there is no station 热采 in the journal";
 }
 
 void ReportTest::refuses()

@@ -8,9 +8,16 @@
 #include "journal/OrderJournal.h"
 #include "journal/TicketLog.h"
 #include "order/Menu.h"
+#include "service/JournalWorker.h"
 
 #include <QSysInfo>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -72,13 +79,24 @@ private slots:
     void stationsAreKeptWithTheMenu();
     void twoSendersNeverClaimTheSameTicket_data() { engineRows(); }
     void twoSendersNeverClaimTheSameTicket();
+    void terminalsSendingTogetherSendEachTicketOnce();
+    void confirmationWritesATicketPerStation_data() { engineRows(); }
+    void confirmationWritesATicketPerStation();
+    void failedConfirmationWritesNoTicket_data();
+    void failedConfirmationWritesNoTicket();
+    void noStationNoTicket_data();
+    void noStationNoTicket();
 
 private:
     static void engineRows();
     // A fresh journal on `engine` with the routed menu and its stations.
     std::unique_ptr<OrderJournal> routedJournal(Engine engine);
-    // An order of `dishes` at `table`, confirmed with the kitchen's tickets.
-    qint64 confirmedOrder(OrderJournal &journal, int table, const QList<OrderedDish> &dishes);
+    // An order at `table`, taken as a terminal takes it (the journal's menu
+    // with it), its steps recorded in turn, `beforeLast` run before the last
+    // one: whether that was recorded.
+    bool takeOrder(int table, const QList<OrderStep> &steps, qint64 *id,
+                   const std::function<void()> &beforeLast = {});
+    int count(const QString &select) { return m_fixture.value(m_location, select).toInt(); }
 
     JournalFixture m_fixture;
     JournalLocation m_location;
@@ -236,6 +254,179 @@ void TicketsTest::twoSendersNeverClaimTheSameTicket()
     QCOMPARE(told->first().reason, QStringLiteral("paper out"));
     QCOMPARE(first->tickets().toTell(QSysInfo::machineHostName(), told->first().eventId, &error)->size(), 0);
     QCOMPARE(first->tickets().toTell(QStringLiteral("another-till"), 0, &error)->size(), 0);
+}
+
+bool TicketsTest::takeOrder(int table, const QList<OrderStep> &steps, qint64 *id,
+                            const std::function<void()> &beforeLast)
+{
+    JournalWorker terminal(m_location);
+    const JournalWorker::Taken taken = terminal.take(table, QStringLiteral("李四"));
+    if (!taken.handle)
+        return false;
+    *id = m_fixture.value(m_location, QStringLiteral("SELECT max(id) FROM quorin_order WHERE table_no = %1").arg(table))
+              .toLongLong();
+    bool recorded = false;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (i == steps.size() - 1 && beforeLast)
+            beforeLast();
+        recorded = terminal.step(taken.handle, steps[i]).recorded;
+    }
+    return recorded;
+}
+
+// Twenty tickets, two terminals on one PostgreSQL sending at once, each
+// from its own connection on its own thread: every ticket is sent once.
+void TicketsTest::terminalsSendingTogetherSendEachTicketOnce()
+{
+    std::unique_ptr<OrderJournal> journal = routedJournal(Engine::PostgreSQL);
+    QString error;
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-60);
+    for (int i = 0; i < 10; ++i) {
+        const std::optional<qint64> order = journal->openOrder(1 + i % 6, QStringLiteral("张三"), &error);
+        QVERIFY2(order && journal->tickets().writeInTransaction(
+                              *order, {ticket("热菜", {{"宫保鸡丁", 1}}), ticket("面点", {{"蒸饺", i + 1}})},
+                              QDateTime::currentDateTime(), &error),
+                 qPrintable(error));
+    }
+    journal.reset();
+    std::array<QList<qint64>, 2> sent;
+    const auto send = [this, since](QList<qint64> *mine) {
+        OrderJournal terminal(m_location);
+        QString why;
+        while (const std::optional<TicketLog::Stored> next = terminal.tickets().claimNext({}, since, &why)) {
+            terminal.tickets().record(next->id, TicketLog::Event::Sent, QStringLiteral("127.0.0.1:9100"), {}, &why);
+            terminal.tickets().release(next->id);
+            *mine << next->id;
+        }
+    };
+    std::unique_ptr<QThread> other(QThread::create(send, &sent[1]));
+    other->start();
+    send(&sent[0]);
+    QVERIFY(other->wait(60000));
+    QList<qint64> all = sent[0] + sent[1];
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all.size(), 20);
+    QCOMPARE(int(std::unique(all.begin(), all.end()) - all.begin()), 20);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quorin_ticket_event WHERE kind = 'sent'")), 20);
+}
+
+// 确认点菜 writes, with the confirmation, a ticket for each station that has
+// dishes in the order as it stands then (a reset before counts: only what
+// came after it), in the order first clicked, each dish with its count.
+void TicketsTest::confirmationWritesATicketPerStation()
+{
+    QFETCH(Engine, engine);
+    const std::unique_ptr<OrderJournal> journal = routedJournal(engine);
+    qint64 id = 0;
+    const QList<OrderStep> steps {
+        OrderStep::dishAt(0, dish("宫保鸡丁", "小吃类")), OrderStep::dishAt(1, dish("蒸饺", "炒菜类")),
+        OrderStep::reset(),
+        OrderStep::dishAt(0, dish("紫菜汤", "汤 类")), OrderStep::dishAt(1, dish("宫保鸡丁", "小吃类")),
+        OrderStep::dishAt(2, dish("餐具", "其他类")), OrderStep::dishAt(3, dish("宫保鸡丁", "小吃类")),
+        OrderStep::dishAt(4, dish("馒头", "主食类")), OrderStep::confirm(6 + 12 + 1 + 12 + 1),
+    };
+    QVERIFY(takeOrder(3, steps, &id));
+    QString error;
+    const std::optional<QList<TicketLog::Stored>> written = journal->tickets().ofOrder(id, &error);
+    QVERIFY2(written, qPrintable(error));
+    Tickets tickets;
+    for (const TicketLog::Stored &stored : *written) {
+        QCOMPARE(stored.state, TicketLog::Event::Waiting);
+        QVERIFY(stored.ticket.confirmedAt.isValid());
+        KitchenTicket read = stored.ticket;
+        read.confirmedAt = QDateTime();
+        tickets << read;
+    }
+    const auto expected = [id](const char *station, const QList<KitchenTicket::Line> &lines) {
+        KitchenTicket made = ticket(station, lines);
+        made.table = 3;
+        made.orderId = id;
+        made.operatorName = QStringLiteral("李四");
+        return made;
+    };
+    QCOMPARE(tickets, (Tickets {expected("冷菜", {{"紫菜汤", 1}}), expected("热菜", {{"宫保鸡丁", 2}}),
+                                expected("面点", {{"馒头", 1}})}));
+    QCOMPARE(journal->order(id, &error)->state, StoredOrder::State::Confirmed);
+}
+
+enum class Fault { NewerSchema, TicketRefused };
+Q_DECLARE_METATYPE(Fault)
+
+void TicketsTest::failedConfirmationWritesNoTicket_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<Fault>("fault");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        QTest::addRow("%s, journal migrated by a newer Quorin", engineName(engine)) << engine << Fault::NewerSchema;
+        QTest::addRow("%s, the ticket refused", engineName(engine)) << engine << Fault::TicketRefused;
+    }
+}
+
+// The confirmation and its tickets are one transaction: a confirmation the
+// journal refuses writes no ticket, and a ticket it refuses confirms nothing.
+void TicketsTest::failedConfirmationWritesNoTicket()
+{
+    QFETCH(Engine, engine);
+    QFETCH(Fault, fault);
+    const std::unique_ptr<OrderJournal> journal = routedJournal(engine);
+    const bool postgres = engine == Engine::PostgreSQL;
+    QString fail;
+    if (fault == Fault::NewerSchema)
+        fail = postgres ? QStringLiteral("UPDATE quorin_schema SET version = version + 1")
+                        : QStringLiteral("PRAGMA user_version = %1").arg(OrderJournal::schemaVersion + 1);
+    else if (postgres)
+        fail = QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql"
+                              " AS $$ BEGIN RAISE EXCEPTION 'no tickets here'; END $$;"
+                              " CREATE TRIGGER refuse BEFORE INSERT ON quorin_ticket"
+                              " FOR EACH ROW EXECUTE FUNCTION refuse()");
+    else
+        fail = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON quorin_ticket"
+                              " BEGIN SELECT RAISE(ABORT, 'no tickets here'); END");
+    qint64 id = 0;
+    bool failed = false;
+    QVERIFY(!takeOrder(2, {OrderStep::dishAt(0, dish("蒸饺", "炒菜类")), OrderStep::confirm(3)}, &id,
+                       [&] { failed = m_fixture.run(m_location, fail); }));
+    QVERIFY2(failed, qPrintable(m_fixture.error()));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quorin_ticket")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quorin_event WHERE kind = 'confirmed'")), 0);
+}
+
+enum class Stations { None, NoneOfTheOrdersDishes };
+Q_DECLARE_METATYPE(Stations)
+
+void TicketsTest::noStationNoTicket_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<Stations>("stations");
+    for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        QTest::addRow("%s, the delivered journal", engineName(engine)) << engine << Stations::None;
+        QTest::addRow("%s, no dish of the order routed", engineName(engine))
+            << engine << Stations::NoneOfTheOrdersDishes;
+    }
+}
+
+// With no station to tell, the confirmation is what it always was.
+void TicketsTest::noStationNoTicket()
+{
+    QFETCH(Engine, engine);
+    QFETCH(Stations, stations);
+    std::unique_ptr<OrderJournal> journal;
+    if (stations == Stations::None) {
+        m_location = m_fixture.fresh(engine);
+        journal = std::make_unique<OrderJournal>(m_location);
+    } else {
+        journal = routedJournal(engine);
+    }
+    QString error;
+    const Menu menu = journal->menu(&error).value_or(Menu());
+    QCOMPARE(menu.isRouted(), stations != Stations::None);
+    qint64 id = 0;
+    QVERIFY(takeOrder(5,
+                      {OrderStep::dishAt(0, dish("米饭", "主食类")), OrderStep::dishAt(1, dish("餐具", "其他类")),
+                       OrderStep::confirm(4)},
+                      &id));
+    QCOMPARE(journal->order(id, &error)->state, StoredOrder::State::Confirmed);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quorin_ticket")), 0);
 }
 
 QTEST_MAIN(TicketsTest)

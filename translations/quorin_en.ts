@@ -681,6 +681,168 @@ Commands:
     </message>
 </context>
 <context>
+    <name>KitchenNotices</name>
+    <message>
+        <source>%1的%2单已由备用打印机打出，单上印着“备用”。%2的打印机没有打出：%3</source>
+        <translation>The %2 ticket of %1 was printed on the backup printer, marked BACKUP. The %2 printer did not print it: %3</translation>
+    </message>
+    <message>
+        <source>%1的%2单还没有打出：%3
+打印机好了以后，这张单会自动打出。</source>
+        <translation>The %2 ticket of %1 has not printed yet: %3
+It will print by itself once the printer is ready.</translation>
+    </message>
+    <message>
+        <source>%1的%2单可能没有打出：%3
+请到厨房看一下；没有打出的话，请店长补打，不要再点一次菜。</source>
+        <translation>The %2 ticket of %1 may not have printed: %3
+Please look in the kitchen; if it did not print, ask the manager to print it again. Do not order the dishes again.</translation>
+    </message>
+</context>
+<context>
+    <name>KitchenTicketOptions</name>
+    <message>
+        <source>List the period&apos;s kitchen tickets that did not print, wait, or may not have printed.</source>
+        <translation>List the period&apos;s kitchen tickets that did not print, wait, or may not have printed.</translation>
+    </message>
+    <message>
+        <source>Send this kitchen ticket to its station&apos;s printer again, marked 补打.</source>
+        <translation>Send this kitchen ticket to its station&apos;s printer again, marked REPRINT.</translation>
+    </message>
+    <message>
+        <source>TICKET</source>
+        <translation>TICKET</translation>
+    </message>
+    <message>
+        <source>Print a test ticket on this station&apos;s printer and its backup, or on the network receipt printer at HOST[:PORT], recording nothing.</source>
+        <translation>Print a test ticket on this station&apos;s printer and its backup, or on the network receipt printer at HOST[:PORT], recording nothing.</translation>
+    </message>
+    <message>
+        <source>STATION</source>
+        <translation>STATION</translation>
+    </message>
+    <message>
+        <source>--unprinted-tickets lists the period&apos;s kitchen tickets that did not print, wait
+for their printer, or may have reached it without its proof that they printed:
+each with its number, its order&apos;s (as --reprint takes it), when it was written,
+its table and station, what became of it, and the printer and the reason of
+its latest try. --reprint-ticket TICKET sends that ticket to its station&apos;s
+printer again at once, marked &quot;补打&quot;, and records it in the ticket&apos;s history:
+exit status 0 when it printed, 1 when it waits for its printer (it then goes by
+itself once the printer is ready) or may not have printed; 2 for a number
+that is no ticket. --test-ticket STATION prints a test ticket (试打) on the
+station&apos;s printer and on its backup, and says what each answered;
+--test-ticket HOST[:PORT] tries a network receipt printer that no station has
+yet, on 58 mm paper. A test ticket is recorded nowhere.</source>
+        <translation>--unprinted-tickets lists the period&apos;s kitchen tickets that did not print, wait
+for their printer, or may have reached it without its proof that they printed:
+each with its number, its order&apos;s (as --reprint takes it), when it was written,
+its table and station, what became of it, and the printer and the reason of
+its latest try. --reprint-ticket TICKET sends that ticket to its station&apos;s
+printer again at once, marked &quot;REPRINT&quot;, and records it in the ticket&apos;s history:
+exit status 0 when it printed, 1 when it waits for its printer (it then goes by
+itself once the printer is ready) or may not have printed; 2 for a number
+that is no ticket. --test-ticket STATION prints a test ticket (TEST) on the
+station&apos;s printer and on its backup, and says what each answered;
+--test-ticket HOST[:PORT] tries a network receipt printer that no station has
+yet, on 58 mm paper. A test ticket is recorded nowhere.</translation>
+    </message>
+    <message>
+        <source>--unprinted-tickets, --reprint-ticket and --test-ticket each do something of their own; give one</source>
+        <translation>--unprinted-tickets, --reprint-ticket and --test-ticket each do something of their own; give one</translation>
+    </message>
+    <message>
+        <source>--unprinted-tickets goes with --day, --from, --to and --journal alone, not with --%1</source>
+        <translation>--unprinted-tickets goes with --day, --from, --to and --journal alone, not with --%1</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --journal alone, not with --%2</source>
+        <translation>--%1 goes with --journal alone, not with --%2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no ticket&apos;s number</source>
+        <translation>&quot;%1&quot; is no ticket&apos;s number</translation>
+    </message>
+    <message>
+        <source>--test-ticket needs a station&apos;s name or a printer&apos;s HOST[:PORT]</source>
+        <translation>--test-ticket needs a station&apos;s name or a printer&apos;s HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>ticket %1 (order %2, table %3, %4)</source>
+        <translation>ticket %1 (order %2, table %3, %4)</translation>
+    </message>
+    <message>
+        <source>waits to be sent</source>
+        <translation>waits to be sent</translation>
+    </message>
+    <message>
+        <source>sent to %1, no proof yet that it printed</source>
+        <translation>sent to %1, no proof yet that it printed</translation>
+    </message>
+    <message>
+        <source>sent to the backup %1, no proof yet that it printed</source>
+        <translation>sent to the backup %1, no proof yet that it printed</translation>
+    </message>
+    <message>
+        <source>%1; its own printer: %2</source>
+        <translation>%1; its own printer: %2</translation>
+    </message>
+    <message>
+        <source>did not print, waits for its printer</source>
+        <translation>did not print, waits for its printer</translation>
+    </message>
+    <message>
+        <source>may not have printed (outcome unknown), never sent again by itself</source>
+        <translation>may not have printed (outcome unknown), never sent again by itself</translation>
+    </message>
+    <message>
+        <source>asked for again, waits to be sent</source>
+        <translation>asked for again, waits to be sent</translation>
+    </message>
+    <message>
+        <source>asked for again, did not print, waits for its printer</source>
+        <translation>asked for again, did not print, waits for its printer</translation>
+    </message>
+    <message>
+        <source>printed</source>
+        <translation>printed</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>%1; %2: %3</source>
+        <translation>%1; %2: %3</translation>
+    </message>
+    <message>
+        <source>cannot read the kitchen&apos;s tickets in the journal %1; it was not changed%2</source>
+        <translation>cannot read the kitchen&apos;s tickets in the journal %1; it was not changed%2</translation>
+    </message>
+    <message>
+        <source>Kitchen tickets that did not print:
+</source>
+        <translation>Kitchen tickets that did not print:
+</translation>
+    </message>
+    <message>
+        <source>  Ticket %1, order %2, %3, table %4, %5: %6
+</source>
+        <translation>  Ticket %1, order %2, %3, table %4, %5: %6
+</translation>
+    </message>
+    <message>
+        <source>  none
+</source>
+        <translation>  none
+</translation>
+    </message>
+    <message>
+        <source>the list of kitchen tickets</source>
+        <translation>the list of kitchen tickets</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>not valid UTF-8; save the file as CSV in UTF-8</source>
@@ -845,6 +1007,10 @@ Commands:
     <message>
         <source>station</source>
         <translation>station</translation>
+    </message>
+    <message>
+        <source>a station&apos;s name is at most %1 characters; it heads each of its tickets</source>
+        <translation>a station&apos;s name is at most %1 characters; it heads each of its tickets</translation>
     </message>
 </context>
 <context>
@@ -1118,14 +1284,6 @@ stations of the dishes it still lists; a station the file names must be set up f
     <message>
         <source>a CUPS queue prints on its own paper: --paper and --image are for a network printer</source>
         <translation>a CUPS queue prints on its own paper: --paper and --image are for a network printer</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a printer&apos;s host name or address</source>
-        <translation>&quot;%1&quot; is not a printer&apos;s host name or address</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a port (1 to 65535)</source>
-        <translation>&quot;%1&quot; is not a port (1 to 65535)</translation>
     </message>
     <message>
         <source>--paper is 58 or 80, not &quot;%1&quot;</source>
@@ -1516,6 +1674,17 @@ stations of the dishes it still lists; a station the file names must be set up f
     </message>
 </context>
 <context>
+    <name>PrinterAddress</name>
+    <message>
+        <source>&quot;%1&quot; is not a port (1 to 65535)</source>
+        <translation>&quot;%1&quot; is not a port (1 to 65535)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a printer&apos;s host name or address (HOST, HOST:PORT or [IPv6]:PORT)</source>
+        <translation>&quot;%1&quot; is not a printer&apos;s host name or address (HOST, HOST:PORT or [IPv6]:PORT)</translation>
+    </message>
+</context>
+<context>
     <name>PrintoutProgram</name>
     <message>
         <source>quorin-report: cannot run its printout program %1: %2
@@ -1568,108 +1737,6 @@ stations of the dishes it still lists; a station the file names must be set up f
     <message>
         <source>Give each site&apos;s orders and takings too; a CSV table gets a site column in front.</source>
         <translation>Give each site&apos;s orders and takings too; a CSV table gets a site column in front.</translation>
-    </message>
-    <message>
-        <source>Prints the takings of a day or a range of days from Quorin&apos;s order journal:
-the confirmed orders (when each was opened, its table, operator, dishes and
-total), their number and the takings, each dish sold with its count and
-amount, and apart from them the discarded and the unfinished orders.
-Amounts are whole yuan.
-
-Days are local time. An order belongs to the day on which it was opened, even
-when it was confirmed after midnight. Without --day, --from and --to the
-report covers today. The journal is only read, never changed, and can be read
-while Quorin runs. By default it is the terminal&apos;s own journal:
-  %1
-
-A table opened and left with nothing on it is no order, and is not counted.
-
---csv, --csv-dishes and --csv-totals each write one table for a spreadsheet,
-one kind of line each: UTF-8 with a byte order mark, comma-separated, lines
-ending in CR LF, fields quoted as RFC 4180 says, and a header line:
-  --csv: order,state,opened,table,operator,dishes,count,amount
-    each order, oldest first: its number, confirmed, discarded or unfinished,
-    when it was opened (yyyy-MM-dd HH:mm:ss), its table and operator, its
-    dishes in the order they were clicked (separated by &quot;; &quot;), their count,
-    and its total (for an order not confirmed, what its dishes came to);
-  --csv-dishes: dish,count,amount
-    each dish sold in the confirmed orders, how many and their amount;
-  --csv-totals: state,count,amount
-    confirmed, discarded and unfinished: the number of such orders and their
-    amount; the confirmed amount is the takings.
-With --by-site each table has a column site in front, its lines grouped by
-site for --csv-dishes and --csv-totals (an unnamed site is an empty field),
-and --csv&apos;s order is the site&apos;s own number.
-A field that a spreadsheet would take for a formula (it starts with =, +, -,
-@, a tab or a carriage return) or for a number, a date or a time that it
-would save again in its own way (007, 1/2, 12:30), or that starts with an
-apostrophe, is written after an apostrophe, so that it stays text.
-
-%2
-
-A chain&apos;s head office, which receives every site&apos;s orders by PostgreSQL&apos;s
-logical replication, reads them with --journal postgresql://USER@HOST/DATABASE
-(a socket folder as ?host=/run/postgresql; the password, if one is needed,
-from ~/.pgpass, never from the address). Where the journal&apos;s sites have
-names, the report names each with the time of its latest row, so that a
-site that stopped sending is seen; --by-site gives each site&apos;s confirmed,
-discarded and unfinished orders apart.
-
-Exit status: 0 when the report was written; 1 when the journal is missing,
-damaged, not a Quorin journal or from a newer Quorin, its server stopped
-answering, or the report could not be written; 2 for wrong arguments.</source>
-        <translation>Prints the takings of a day or a range of days from Quorin&apos;s order journal:
-the confirmed orders (when each was opened, its table, operator, dishes and
-total), their number and the takings, each dish sold with its count and
-amount, and apart from them the discarded and the unfinished orders.
-Amounts are whole yuan.
-
-Days are local time. An order belongs to the day on which it was opened, even
-when it was confirmed after midnight. Without --day, --from and --to the
-report covers today. The journal is only read, never changed, and can be read
-while Quorin runs. By default it is the terminal&apos;s own journal:
-  %1
-
-A table opened and left with nothing on it is no order, and is not counted.
-
---csv, --csv-dishes and --csv-totals each write one table for a spreadsheet,
-one kind of line each: UTF-8 with a byte order mark, comma-separated, lines
-ending in CR LF, fields quoted as RFC 4180 says, and a header line:
-  --csv: order,state,opened,table,operator,dishes,count,amount
-    each order, oldest first: its number, confirmed, discarded or unfinished,
-    when it was opened (yyyy-MM-dd HH:mm:ss), its table and operator, its
-    dishes in the order they were clicked (separated by &quot;; &quot;), their count,
-    and its total (for an order not confirmed, what its dishes came to);
-  --csv-dishes: dish,count,amount
-    each dish sold in the confirmed orders, how many and their amount;
-  --csv-totals: state,count,amount
-    confirmed, discarded and unfinished: the number of such orders and their
-    amount; the confirmed amount is the takings.
-With --by-site each table has a column site in front, its lines grouped by
-site for --csv-dishes and --csv-totals (an unnamed site is an empty field),
-and --csv&apos;s order is the site&apos;s own number.
-A field that a spreadsheet would take for a formula (it starts with =, +, -,
-@, a tab or a carriage return) or for a number, a date or a time that it
-would save again in its own way (007, 1/2, 12:30), or that starts with an
-apostrophe, is written after an apostrophe, so that it stays text.
-
-%2
-
-A chain&apos;s head office, which receives every site&apos;s orders by PostgreSQL&apos;s
-logical replication, reads them with --journal postgresql://USER@HOST/DATABASE
-(a socket folder as ?host=/run/postgresql; the password, if one is needed,
-from ~/.pgpass, never from the address). Where the journal&apos;s sites have
-names, the report names each with the time of its latest row, so that a
-site that stopped sending is seen; --by-site gives each site&apos;s confirmed,
-discarded and unfinished orders apart.
-
-Exit status: 0 when the report was written; 1 when the journal is missing,
-damaged, not a Quorin journal or from a newer Quorin, its server stopped
-answering, or the report could not be written; 2 for wrong arguments.</translation>
-    </message>
-    <message>
-        <source>[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv | --csv-dishes | --csv-totals | --print [PRINTER] | --pdf FILE | --unprinted | --reprint ORDER] [--by-site] [--journal JOURNAL]</source>
-        <translation>[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv | --csv-dishes | --csv-totals | --print [PRINTER] | --pdf FILE | --unprinted | --reprint ORDER] [--by-site] [--journal JOURNAL]</translation>
     </message>
     <message>
         <source>unexpected argument %1; see --help</source>
@@ -1744,8 +1811,122 @@ answering, or the report could not be written; 2 for wrong arguments.</translati
         <translation>%1 is not a day from %2 to %3</translation>
     </message>
     <message>
-        <source>this program does not print; quorin-report hands --print, --pdf and --reprint to its printout program</source>
-        <translation>this program does not print; quorin-report hands --print, --pdf and --reprint to its printout program</translation>
+        <source>Prints the takings of a day or a range of days from Quorin&apos;s order journal:
+the confirmed orders (when each was opened, its table, operator, dishes and
+total), their number and the takings, each dish sold with its count and
+amount, and apart from them the discarded and the unfinished orders.
+Amounts are whole yuan.
+
+Days are local time. An order belongs to the day on which it was opened, even
+when it was confirmed after midnight. Without --day, --from and --to the
+report covers today. The journal is only read, never changed, and can be read
+while Quorin runs. By default it is the terminal&apos;s own journal:
+  %1
+
+A table opened and left with nothing on it is no order, and is not counted.
+
+--csv, --csv-dishes and --csv-totals each write one table for a spreadsheet,
+one kind of line each: UTF-8 with a byte order mark, comma-separated, lines
+ending in CR LF, fields quoted as RFC 4180 says, and a header line:
+  --csv: order,state,opened,table,operator,dishes,count,amount
+    each order, oldest first: its number, confirmed, discarded or unfinished,
+    when it was opened (yyyy-MM-dd HH:mm:ss), its table and operator, its
+    dishes in the order they were clicked (separated by &quot;; &quot;), their count,
+    and its total (for an order not confirmed, what its dishes came to);
+  --csv-dishes: dish,count,amount
+    each dish sold in the confirmed orders, how many and their amount;
+  --csv-totals: state,count,amount
+    confirmed, discarded and unfinished: the number of such orders and their
+    amount; the confirmed amount is the takings.
+With --by-site each table has a column site in front, its lines grouped by
+site for --csv-dishes and --csv-totals (an unnamed site is an empty field),
+and --csv&apos;s order is the site&apos;s own number.
+A field that a spreadsheet would take for a formula (it starts with =, +, -,
+@, a tab or a carriage return) or for a number, a date or a time that it
+would save again in its own way (007, 1/2, 12:30), or that starts with an
+apostrophe, is written after an apostrophe, so that it stays text.
+
+%2
+
+%3
+
+A chain&apos;s head office, which receives every site&apos;s orders by PostgreSQL&apos;s
+logical replication, reads them with --journal postgresql://USER@HOST/DATABASE
+(a socket folder as ?host=/run/postgresql; the password, if one is needed,
+from ~/.pgpass, never from the address). Where the journal&apos;s sites have
+names, the report names each with the time of its latest row, so that a
+site that stopped sending is seen; --by-site gives each site&apos;s confirmed,
+discarded and unfinished orders apart.
+
+Exit status: 0 when the report was written; 1 when the journal is missing,
+damaged, not a Quorin journal or from a newer Quorin, its server stopped
+answering, or the report could not be written; 2 for wrong arguments.</source>
+        <translation>Prints the takings of a day or a range of days from Quorin&apos;s order journal:
+the confirmed orders (when each was opened, its table, operator, dishes and
+total), their number and the takings, each dish sold with its count and
+amount, and apart from them the discarded and the unfinished orders.
+Amounts are whole yuan.
+
+Days are local time. An order belongs to the day on which it was opened, even
+when it was confirmed after midnight. Without --day, --from and --to the
+report covers today. The journal is only read, never changed, and can be read
+while Quorin runs. By default it is the terminal&apos;s own journal:
+  %1
+
+A table opened and left with nothing on it is no order, and is not counted.
+
+--csv, --csv-dishes and --csv-totals each write one table for a spreadsheet,
+one kind of line each: UTF-8 with a byte order mark, comma-separated, lines
+ending in CR LF, fields quoted as RFC 4180 says, and a header line:
+  --csv: order,state,opened,table,operator,dishes,count,amount
+    each order, oldest first: its number, confirmed, discarded or unfinished,
+    when it was opened (yyyy-MM-dd HH:mm:ss), its table and operator, its
+    dishes in the order they were clicked (separated by &quot;; &quot;), their count,
+    and its total (for an order not confirmed, what its dishes came to);
+  --csv-dishes: dish,count,amount
+    each dish sold in the confirmed orders, how many and their amount;
+  --csv-totals: state,count,amount
+    confirmed, discarded and unfinished: the number of such orders and their
+    amount; the confirmed amount is the takings.
+With --by-site each table has a column site in front, its lines grouped by
+site for --csv-dishes and --csv-totals (an unnamed site is an empty field),
+and --csv&apos;s order is the site&apos;s own number.
+A field that a spreadsheet would take for a formula (it starts with =, +, -,
+@, a tab or a carriage return) or for a number, a date or a time that it
+would save again in its own way (007, 1/2, 12:30), or that starts with an
+apostrophe, is written after an apostrophe, so that it stays text.
+
+%2
+
+%3
+
+A chain&apos;s head office, which receives every site&apos;s orders by PostgreSQL&apos;s
+logical replication, reads them with --journal postgresql://USER@HOST/DATABASE
+(a socket folder as ?host=/run/postgresql; the password, if one is needed,
+from ~/.pgpass, never from the address). Where the journal&apos;s sites have
+names, the report names each with the time of its latest row, so that a
+site that stopped sending is seen; --by-site gives each site&apos;s confirmed,
+discarded and unfinished orders apart.
+
+Exit status: 0 when the report was written; 1 when the journal is missing,
+damaged, not a Quorin journal or from a newer Quorin, its server stopped
+answering, or the report could not be written; 2 for wrong arguments.</translation>
+    </message>
+    <message>
+        <source>[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv | --csv-dishes | --csv-totals | --print [PRINTER] | --pdf FILE | --unprinted | --reprint ORDER | --unprinted-tickets | --reprint-ticket TICKET | --test-ticket STATION|HOST[:PORT]] [--by-site] [--journal JOURNAL]</source>
+        <translation>[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD] [--csv | --csv-dishes | --csv-totals | --print [PRINTER] | --pdf FILE | --unprinted | --reprint ORDER | --unprinted-tickets | --reprint-ticket TICKET | --test-ticket STATION|HOST[:PORT]] [--by-site] [--journal JOURNAL]</translation>
+    </message>
+    <message>
+        <source>this program does not print; quorin-report hands --print, --pdf, --reprint, --reprint-ticket and --test-ticket to its printout program</source>
+        <translation>this program does not print; quorin-report hands --print, --pdf, --reprint, --reprint-ticket and --test-ticket to its printout program</translation>
+    </message>
+    <message>
+        <source>the journal %1 stopped answering in the middle of the ticket&apos;s reprint; if it printed, the journal may not say so</source>
+        <translation>the journal %1 stopped answering in the middle of the ticket&apos;s reprint; if it printed, the journal may not say so</translation>
+    </message>
+    <message>
+        <source>the journal %1 stopped answering; the test ticket may not have printed</source>
+        <translation>the journal %1 stopped answering; the test ticket may not have printed</translation>
     </message>
 </context>
 <context>
@@ -2231,6 +2412,117 @@ ORDER is its number, with the site in front as --unprinted lists it or without.<
     <message>
         <source>共%1份</source>
         <translation>%1 in all</translation>
+    </message>
+</context>
+<context>
+    <name>TicketPrintouts</name>
+    <message>
+        <source>ticket %1 is being sent to %2 by another terminal now; ask again once it has printed or failed (--unprinted-tickets)</source>
+        <translation>ticket %1 is being sent to %2 by another terminal now; ask again once it has printed or failed (--unprinted-tickets)</translation>
+    </message>
+    <message>
+        <source>ticket %1 was not asked for again, and nothing was sent: %2</source>
+        <translation>ticket %1 was not asked for again, and nothing was sent: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the kitchen&apos;s tickets in the journal %1: %2</source>
+        <translation>cannot read the kitchen&apos;s tickets in the journal %1: %2</translation>
+    </message>
+    <message>
+        <source>there is no ticket %1 in the journal %2</source>
+        <translation>there is no ticket %1 in the journal %2</translation>
+    </message>
+    <message>
+        <source>ticket %1 is from %2, more than %3 hours ago, and no terminal sends a ticket that old; nothing was sent</source>
+        <translation>ticket %1 is from %2, more than %3 hours ago, and no terminal sends a ticket that old; nothing was sent</translation>
+    </message>
+    <message>
+        <source>cannot read the kitchen&apos;s stations in the journal %1: %2; nothing was sent</source>
+        <translation>cannot read the kitchen&apos;s stations in the journal %1: %2; nothing was sent</translation>
+    </message>
+    <message>
+        <source>ticket %1 is for the station %2, which the journal no longer has; nothing was sent</source>
+        <translation>ticket %1 is for the station %2, which the journal no longer has; nothing was sent</translation>
+    </message>
+    <message>
+        <source>the station %1 has no printer; set one with quorin-menu stations printer, then ask again</source>
+        <translation>the station %1 has no printer; set one with quorin-menu stations printer, then ask again</translation>
+    </message>
+    <message>
+        <source>ticket %1 was asked for again, but the journal could not be read after: %2; --unprinted-tickets shows what became of it</source>
+        <translation>ticket %1 was asked for again, but the journal could not be read after: %2; --unprinted-tickets shows what became of it</translation>
+    </message>
+    <message>
+        <source>%1 did not print: %2; it waits for its printer and prints by itself, marked 补打, once the printer is ready</source>
+        <translation>%1 did not print: %2; it waits for its printer and prints by itself, marked REPRINT, once the printer is ready</translation>
+    </message>
+    <message>
+        <source>Printed %1 again, marked 补打, on the station&apos;s backup printer %2</source>
+        <translation>Printed %1 again, marked REPRINT, on the station&apos;s backup printer %2</translation>
+    </message>
+    <message>
+        <source>Printed %1 again, marked 补打, on %2</source>
+        <translation>Printed %1 again, marked REPRINT, on %2</translation>
+    </message>
+    <message>
+        <source>; it had printed before, on %1 at %2</source>
+        <translation>; it had printed before, on %1 at %2</translation>
+    </message>
+    <message>
+        <source>%1 was sent to %2 again, but may not have printed: %3; it is not sent again by itself</source>
+        <translation>%1 was sent to %2 again, but may not have printed: %3; it is not sent again by itself</translation>
+    </message>
+    <message>
+        <source>%1 was asked for again but not sent yet: another terminal sends the station&apos;s tickets now; it goes by itself, marked 补打</source>
+        <translation>%1 was asked for again but not sent yet: another terminal sends the station&apos;s tickets now; it goes by itself, marked REPRINT</translation>
+    </message>
+    <message>
+        <source>%1 was sent to %2 again, but the journal holds no outcome of it; it may not have printed</source>
+        <translation>%1 was sent to %2 again, but the journal holds no outcome of it; it may not have printed</translation>
+    </message>
+    <message>
+        <source>cannot read the kitchen&apos;s stations in the journal %1: %2</source>
+        <translation>cannot read the kitchen&apos;s stations in the journal %1: %2</translation>
+    </message>
+    <message>
+        <source>there is no station %1 in the journal %2 (its stations: %3), and %1 is no printer&apos;s HOST[:PORT]</source>
+        <translation>there is no station %1 in the journal %2 (its stations: %3), and %1 is no printer&apos;s HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>试打</source>
+        <translation>TEST</translation>
+    </message>
+    <message>
+        <source>the station %1 has no printer; set one with quorin-menu stations printer</source>
+        <translation>the station %1 has no printer; set one with quorin-menu stations printer</translation>
+    </message>
+    <message>
+        <source>%1, printer %2</source>
+        <translation>%1, printer %2</translation>
+    </message>
+    <message>
+        <source>%1, backup printer %2</source>
+        <translation>%1, backup printer %2</translation>
+    </message>
+    <message>
+        <source>%1: printed the test ticket; CUPS says the job completed.</source>
+        <translation>%1: printed the test ticket; CUPS says the job completed.</translation>
+    </message>
+    <message>
+        <source>%1: printed the test ticket, and the printer answered that it had printed it.</source>
+        <translation>%1: printed the test ticket, and the printer answered that it had printed it.</translation>
+    </message>
+    <message>
+        <source>%1: did not print the test ticket: %2</source>
+        <translation>%1: did not print the test ticket: %2</translation>
+    </message>
+    <message>
+        <source>%1: may not have printed the test ticket: %2</source>
+        <translation>%1: may not have printed the test ticket: %2</translation>
     </message>
 </context>
 <context>

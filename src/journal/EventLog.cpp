@@ -4,6 +4,7 @@
 #include "journal/JournalEngine.h"
 #include "journal/JournalSchema.h"
 #include "journal/JournalValues.h"
+#include "journal/TicketLog.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,17 +79,26 @@ bool EventLog::insert(qint64 order, const char *kind, QString *error,
     if (!m_connection.ready(JournalConnection::Retry::Now, error))
         return false;
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery &query = m_connection.statement(
-        QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
-                       " VALUES ((%4), ?, %2, ?, ?%3)")
-            .arg(QLatin1String(columns), m_guardedText, values, ownSite));
-    query.addBindValue(order);
-    query.addBindValue(QLatin1String(kind));
-    query.addBindValue(utcText(now));
-    query.addBindValue(now.offsetFromUtc());
+    QSqlQuery &query = m_connection.statement(eventStatement(columns, values));
+    bindEvent(query, order, kind, now);
     if (bindMore)
         bindMore(query);
     return query.exec() || m_connection.writeFailed(query.lastError(), error);
+}
+
+QString EventLog::eventStatement(const char *columns, const QString &values) const
+{
+    return QStringLiteral("INSERT INTO quorin_event (site, order_id, kind, at_utc, utc_offset%1)"
+                          " VALUES ((%4), ?, %2, ?, ?%3)")
+        .arg(QLatin1String(columns), m_guardedText, values, ownSite);
+}
+
+void EventLog::bindEvent(QSqlQuery &query, qint64 order, const char *kind, const QDateTime &at)
+{
+    query.addBindValue(order);
+    query.addBindValue(QLatin1String(kind));
+    query.addBindValue(utcText(at));
+    query.addBindValue(at.offsetFromUtc());
 }
 
 bool EventLog::addDish(qint64 order, const OrderStep &step, QString *error)
@@ -104,16 +114,52 @@ bool EventLog::addDish(qint64 order, const OrderStep &step, QString *error)
         ", position, dish_name, dish_category, dish_price", QStringLiteral(", ?, ?, ?, ?"));
 }
 
-// Everything that confirming an order writes is written here, in one
-// statement: the confirmation with its total and its dishes. A finished
-// order goes into the journal's main file at once: the main file alone then
-// holds every finished order.
+// Everything that confirming an order writes is written here: the
+// confirmation with its total and its dishes in one statement, and with it
+// the kitchen's tickets, where there are any, in the same transaction. A
+// finished order goes into the journal's main file at once: the main file
+// alone then holds every finished order.
 bool EventLog::confirm(qint64 order, const OrderStep &step, QString *error)
 {
-    const bool recorded = end(order, "confirmed", error, step.total);
+    const bool recorded = step.tickets.isEmpty() ? end(order, "confirmed", error, step.total)
+                                                 : confirmWithTickets(order, step, error);
     if (recorded)
         m_connection.engine().checkpoint();
     return recorded;
+}
+
+// Both, or neither: a ticket never goes to the kitchen for an order that is
+// not confirmed, nor is an order confirmed whose tickets were not written.
+// Where the engine writes in a statement's WITH, both are one statement,
+// one round trip; elsewhere one transaction.
+bool EventLog::confirmWithTickets(qint64 order, const OrderStep &step, QString *error)
+{
+    if (!m_connection.ready(JournalConnection::Retry::Now, error))
+        return false;
+    if (m_connection.engine().writesInWith()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QSqlQuery &query = m_connection.statement(
+            QStringLiteral("WITH confirmed AS (%1) %2")
+                .arg(eventStatement(", total, dishes", QStringLiteral(", ?, %1").arg(m_dishesAsTheyStand)),
+                     TicketLog::insertStatement(step.tickets.size())));
+        bindEvent(query, order, "confirmed", now);
+        query.addBindValue(step.total);
+        query.addBindValue(order);
+        TicketLog::bindInsert(query, order, step.tickets, now);
+        if (!query.exec())
+            return m_connection.writeFailed(query.lastError(), error);
+        return TicketLog::allWritten(query, order, step.tickets, error);
+    }
+    QSqlDatabase db = m_connection.database();
+    if (!db.transaction())
+        return m_connection.writeFailed(db.lastError(), error);
+    if (end(order, "confirmed", error, step.total)
+        && TicketLog::writeInTransaction(m_connection, order, step.tickets, QDateTime::currentDateTime(), error)
+        && db.commit())
+        return true;
+    const QSqlError failure = db.lastError();
+    db.rollback();
+    return error->isEmpty() ? m_connection.writeFailed(failure, error) : false;
 }
 
 // The event that ends an order keeps its dishes as the journal holds them,

@@ -2,6 +2,7 @@
 
 #include "order/OrderStep.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,11 @@ public:
 private:
     bool addDish(qint64 order, const OrderStep &step, QString *error);
     bool confirm(qint64 order, const OrderStep &step, QString *error);
+    bool confirmWithTickets(qint64 order, const OrderStep &step, QString *error);
+    // An event's INSERT with `columns` and their `values` after the ones
+    // every event has, whose values bindEvent binds.
+    QString eventStatement(const char *columns, const QString &values) const;
+    static void bindEvent(QSqlQuery &query, qint64 order, const char *kind, const QDateTime &at);
     bool markSent(qint64 order, const OrderStep &step, QString *error);
     bool markPrinted(qint64 order, const OrderStep &step, QString *error);
     bool markPrintFailed(qint64 order, const OrderStep &step, QString *error);

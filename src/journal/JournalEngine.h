@@ -113,6 +113,9 @@ public:
     // its end before it sends the first row: a report would wait for the
     // whole result before it could read any of it.
     virtual bool bindsLongReads() const { return true; }
+    // Whether a statement's WITH may insert rows, so that two inserts are
+    // one statement and one round trip.
+    virtual bool writesInWith() const { return false; }
     // Begins the transaction that creates or migrates the schema; no other
     // terminal can change the schema until it ends. `failure` says why not.
     virtual bool beginSchemaChange(QSqlError *failure) = 0;

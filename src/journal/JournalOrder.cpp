@@ -87,7 +87,7 @@ bool JournalOrder::write(const OrderStep &step, QString *error)
         return after.isHeldAs(stored) && (!step.endsOrder() || stored.finishedAt >= sent);
     };
     const bool recorded = stillOurs(error)
-        && (m_journal->record(m_id, step, error) || recordedAfterAll(holdsStep, error));
+        && (m_journal->record(m_id, withTickets(step), error) || recordedAfterAll(holdsStep, error));
     // A discarded order that is another terminal's now: leaving it here
     // changes nothing there.
     if (!recorded && !(step.kind == OrderStep::Kind::Discard && m_takenElsewhere))
@@ -100,6 +100,15 @@ bool JournalOrder::write(const OrderStep &step, QString *error)
         m_bill = Bill::of(m_table, m_id, m_state.total(), QDateTime::currentDateTime(),
                           m_state.dishes());
     return true;
+}
+
+OrderStep JournalOrder::withTickets(const OrderStep &step) const
+{
+    if (step.kind != OrderStep::Kind::Confirm)
+        return step;
+    OrderStep confirmed = step;
+    confirmed.tickets = m_menu.kitchenTickets(m_state.dishes());
+    return confirmed;
 }
 
 QString JournalOrder::closedText()

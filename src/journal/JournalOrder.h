@@ -44,6 +44,10 @@ public:
     bool wasRestored() const { return m_restored; }
     bool isFinished() const { return m_state.hasEnded(); }
 
+    // The menu the order is taken from: its confirmation tells the kitchen
+    // stations that its dishes go to. Before it is given, none.
+    void routeBy(const Menu &menu) { m_menu = menu; }
+
     // Records `step` and takes it into the order's state; the answer says
     // whether it was recorded, and tells the state as it is afterwards.
     StepAnswer record(const OrderStep &step);
@@ -60,6 +64,9 @@ private:
     JournalOrder(OrderJournal &journal, int table, qint64 id);
 
     bool write(const OrderStep &step, QString *error);
+    // `step`, with the kitchen's tickets when it confirms the order as it
+    // stands.
+    OrderStep withTickets(const OrderStep &step) const;
     bool stillOurs(QString *error);
     bool catchUp(QString *error);
     bool recordedAfterAll(const std::function<bool(const StoredOrder &)> &recorded, QString *error);
@@ -80,4 +87,5 @@ private:
     // The dishes were taken up during the step being recorded.
     bool m_tookUp = false;
     Bill m_bill;
+    Menu m_menu;
 };

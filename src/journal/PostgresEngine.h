@@ -39,6 +39,7 @@ public:
                           const QString &order) const override;
     QString newestFirst() const override;
     bool bindsLongReads() const override { return false; }
+    bool writesInWith() const override { return true; }
     bool beginSchemaChange(QSqlError *failure) override;
     bool holdNewOrders(QSqlError *failure) override;
     QStringList markSchema(int from, int version) const override;

@@ -129,19 +129,39 @@ bool TicketLog::waits(Event state)
 bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tickets,
                                    const QDateTime &confirmedAt, QString *error)
 {
+    return writeInTransaction(m_connection, order, tickets, confirmedAt, error);
+}
+
+bool TicketLog::writeInTransaction(JournalConnection &connection, qint64 order,
+                                   const QList<KitchenTicket> &tickets, const QDateTime &confirmedAt,
+                                   QString *error)
+{
     if (tickets.isEmpty())
         return true;
-    // One statement for all of them, in the order given, which numbers them
-    // in that order; the statement is kept for each number of tickets.
+    QSqlQuery &query = connection.statement(insertStatement(tickets.size()));
+    bindInsert(query, order, tickets, confirmedAt);
+    if (!query.exec())
+        return connection.writeFailed(query.lastError(), error);
+    return allWritten(query, order, tickets, error);
+}
+
+// One statement for all of them, in the order given, which numbers them in
+// that order; the statement is kept for each number of tickets.
+QString TicketLog::insertStatement(qsizetype count)
+{
     QStringList rows;
-    for (qsizetype i = 0; i < tickets.size(); ++i)
+    for (qsizetype i = 0; i < count; ++i)
         rows << QStringLiteral("SELECT CAST(? AS TEXT) AS station, CAST(? AS TEXT) AS dishes, %1 AS n").arg(i);
-    QSqlQuery &query = m_connection.statement(
-        QStringLiteral("INSERT INTO quorin_ticket (site, order_id, station, table_no, operator_name, at_utc,"
-                       " utc_offset, dishes)"
-                       " SELECT o.site, o.id, v.station, o.table_no, o.operator_name, ?, ?, v.dishes"
-                       " FROM quorin_order o, (%1) v WHERE o.site = (%2) AND o.id = ? ORDER BY v.n")
-            .arg(rows.join(QStringLiteral(" UNION ALL ")), ownSite));
+    return QStringLiteral("INSERT INTO quorin_ticket (site, order_id, station, table_no, operator_name, at_utc,"
+                          " utc_offset, dishes)"
+                          " SELECT o.site, o.id, v.station, o.table_no, o.operator_name, ?, ?, v.dishes"
+                          " FROM quorin_order o, (%1) v WHERE o.site = (%2) AND o.id = ? ORDER BY v.n")
+        .arg(rows.join(QStringLiteral(" UNION ALL ")), ownSite);
+}
+
+void TicketLog::bindInsert(QSqlQuery &query, qint64 order, const QList<KitchenTicket> &tickets,
+                           const QDateTime &confirmedAt)
+{
     query.addBindValue(utcText(confirmedAt));
     query.addBindValue(confirmedAt.offsetFromUtc());
     for (const KitchenTicket &ticket : tickets) {
@@ -149,13 +169,15 @@ bool TicketLog::writeInTransaction(qint64 order, const QList<KitchenTicket> &tic
         query.addBindValue(linesAsJson(ticket.lines));
     }
     query.addBindValue(order);
-    if (!query.exec())
-        return m_connection.writeFailed(query.lastError(), error);
-    if (query.numRowsAffected() != tickets.size()) {
-        *error = JournalProblem::said(JournalProblem::Said::TicketsWithoutOrder, QString::number(order));
-        return false;
-    }
-    return true;
+}
+
+bool TicketLog::allWritten(const QSqlQuery &query, qint64 order, const QList<KitchenTicket> &tickets,
+                           QString *error)
+{
+    if (query.numRowsAffected() == tickets.size())
+        return true;
+    *error = JournalProblem::said(JournalProblem::Said::TicketsWithoutOrder, QString::number(order));
+    return false;
 }
 
 bool TicketLog::record(qint64 ticket, Event event, const QString &printer, const QString &reason,
@@ -195,6 +217,11 @@ std::optional<QList<TicketLog::Stored>> TicketLog::waiting(const QDateTime &sinc
 std::optional<QList<TicketLog::Stored>> TicketLog::ofOrder(qint64 order, QString *error)
 {
     return read(ticketsWithLatest() + QStringLiteral(" AND t.order_id = ? ORDER BY t.id"), {order}, error);
+}
+
+std::optional<QList<TicketLog::Stored>> TicketLog::numbered(qint64 ticket, QString *error)
+{
+    return read(ticketsWithLatest() + QStringLiteral(" AND t.id = ?"), {ticket}, error);
 }
 
 std::optional<QList<TicketLog::Stored>> TicketLog::toTell(const QString &terminal, qint64 afterEvent,

@@ -82,6 +82,18 @@ public:
     // transaction; the caller rolls back when this fails.
     bool writeInTransaction(qint64 order, const QList<KitchenTicket> &tickets,
                             const QDateTime &confirmedAt, QString *error);
+    // The same over `connection`, for the event log that confirms the order.
+    static bool writeInTransaction(JournalConnection &connection, qint64 order,
+                                   const QList<KitchenTicket> &tickets, const QDateTime &confirmedAt,
+                                   QString *error);
+    // The statement that writes `count` tickets of an order, for the event
+    // log to run with the confirmation in one statement where the engine
+    // can; its values bound by bindInsert, its rows checked by allWritten.
+    static QString insertStatement(qsizetype count);
+    static void bindInsert(QSqlQuery &query, qint64 order, const QList<KitchenTicket> &tickets,
+                           const QDateTime &confirmedAt);
+    static bool allWritten(const QSqlQuery &query, qint64 order, const QList<KitchenTicket> &tickets,
+                           QString *error);
 
     bool record(qint64 ticket, Event event, const QString &printer, const QString &reason,
                 QString *error);
@@ -92,6 +104,9 @@ public:
     std::optional<QList<Stored>> waiting(const QDateTime &since, QString *error);
     // The tickets of one of this site's orders.
     std::optional<QList<Stored>> ofOrder(qint64 order, QString *error);
+    // The ticket of this site numbered `ticket`, in its state: an empty list
+    // when there is none.
+    std::optional<QList<Stored>> numbered(qint64 ticket, QString *error);
     // What the terminal `terminal` (its host name) is to tell of the tickets
     // of orders opened there: each event after the event numbered
     // `afterEvent` in which a ticket failed, went to the backup printer or

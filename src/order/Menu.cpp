@@ -278,6 +278,9 @@ QString Menu::stationNameProblem(const QString &name)
 {
     if (isBlank(name))
         return tr("a station's name may not be blank");
+    if (name.size() > MaxStationName)
+        return tr("a station's name is at most %1 characters; it heads each of its tickets")
+            .arg(MaxStationName);
     return unreadable(name, tr("station"));
 }
 

@@ -49,6 +49,9 @@ public:
     static constexpr int TabCount = 5;
     static constexpr int MaxPrice = std::numeric_limits<int>::max();
     static constexpr qsizetype MaxCsvBytes = 1024 * 1024;
+    // A station's name heads each of its tickets in large print, eight
+    // characters to a line on a 58 mm roll.
+    static constexpr qsizetype MaxStationName = 20;
 
     struct Dish {
         QString name;
@@ -83,8 +86,9 @@ public:
     // Where the dish `name` of the tab titled `title` goes: the station, or
     // empty for none (also for a dish the menu does not list).
     QString stationOf(const QString &title, const QString &name) const;
-    // Why `name` cannot name a kitchen station (it is blank, or would not
-    // read as it is, as for a title), in English; empty when it can.
+    // Why `name` cannot name a kitchen station (it is blank, longer than
+    // MaxStationName, or would not read as it is, as for a title), in
+    // English; empty when it can.
     static QString stationNameProblem(const QString &name);
     // What an order holding `dishes` (in the order clicked) tells the
     // kitchen: a ticket for each station that has dishes among them, in the

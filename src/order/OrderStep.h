@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/KitchenTicket.h"
 #include "order/StoredOrder.h"
 
 #include <QString>
@@ -18,8 +19,12 @@ struct OrderStep {
     // reset, from 0.
     OrderedDish dish;
     int position = 0;
-    // Confirm: the order's total in whole yuan.
+    // Confirm: the order's total in whole yuan, and what the kitchen is told,
+    // written with the confirmation: a ticket per station that has dishes
+    // in the order (its station and lines; JournalOrder fills them in from
+    // the menu the order is taken from), none when no dish goes to one.
     qint64 total = 0;
+    QList<KitchenTicket> tickets;
     // Sent, Printed, PrintFailed: where the bill went; the print system's
     // job, and why the bill did not print.
     QString printer;

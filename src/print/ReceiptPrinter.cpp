@@ -63,6 +63,8 @@ ReceiptPrinter::Outcome ReceiptPrinter::readiness() const
 
 ReceiptPrinter::Outcome ReceiptPrinter::connected(QTcpSocket &socket) const
 {
+    // A printer that floods bytes fills no more than this.
+    socket.setReadBufferSize(4096);
     socket.connectToHost(m_host, m_port);
     if (socket.waitForConnected(m_waits.connect))
         return {};
@@ -130,6 +132,16 @@ ReceiptPrinter::Outcome ReceiptPrinter::awaitProof(QTcpSocket &socket) const
                            Problem::because(QStringLiteral("%1 closed the connection before the proof")
                                                      .arg(printerName()),
                                                  socket.errorString()));
+        // Only the one answer to GS r is the proof, beside the one to a
+        // real-time question still open: more is a printer that babbles,
+        // whose byte may be anything but the proof.
+        if (answer && isTransmitted(*answer) && socket.bytesAvailable() > (polled ? 1 : 0))
+            return outcome(Result::Unknown, Cause::NoProof,
+                           QStringLiteral("%1 sent more than it was asked for (0x%2 and %3 bytes more), "
+                                          "so none of it proves that the ticket printed")
+                               .arg(printerName())
+                               .arg(quint8(*answer), 2, 16, QLatin1Char('0'))
+                               .arg(socket.bytesAvailable()));
         if (answer && isTransmitted(*answer))
             return {Result::Printed, Cause::None, {}};
         if (answer && isRealTime(*answer)) {

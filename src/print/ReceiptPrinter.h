@@ -21,7 +21,8 @@ class QTcpSocket;
 // that ran out or a cover opened half-way ends the wait at once. The
 // outcome says Printed, NotPrinted (surely not: no connection, no answer to
 // the status, paper out, cover open or offline before the ticket), or
-// Unknown (bytes may have reached the printer but the proof never came),
+// Unknown (bytes may have reached the printer but the proof never came, or
+// came among bytes it was not asked for, which prove nothing),
 // with what happened in words for the staff and a detail line for the
 // caretaker. Failing never throws and never leaves a connection open.
 class ReceiptPrinter

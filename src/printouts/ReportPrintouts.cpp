@@ -6,6 +6,7 @@
 #include "print/DocumentPrinter.h"
 #include "print/PrintWatch.h"
 #include "print/TakingsDocument.h"
+#include "printouts/TicketPrintouts.h"
 #include "report/Takings.h"
 #include "tools/ReportPrintoutOptions.h"
 #include "tools/Tool.h"
@@ -129,14 +130,11 @@ std::optional<QPageLayout> ReportPrintouts::offeredPaper(const PrintQueue &queue
 int ReportPrintouts::reprint(const ReportPrintoutOptions &options, const JournalLocation &location) const
 {
     const Tool &tool = options.tool();
-    // A reprint is recorded, so the journal is opened for writing; but one
-    // that is not there (a mistyped --journal) is named, never made.
-    if (const OrderJournal existing(location, OrderJournal::Access::ReadOnly);
-        existing.problem() == OrderJournal::Problem::Missing)
-        return tool.fail(existing.englishProblemText());
-    OrderJournal journal(location);
-    if (!journal.isUsable())
-        return tool.fail(journal.englishProblemText());
+    int status = Tool::Done;
+    const std::unique_ptr<OrderJournal> recorded = ReportPrinting::journalToRecord(tool, location, &status);
+    if (!recorded)
+        return status;
+    OrderJournal &journal = *recorded;
     const qint64 id = options.reprintNumber();
     QString error;
     if (namesAnotherSite(options, journal, &error))
@@ -155,6 +153,16 @@ int ReportPrintouts::reprint(const ReportPrintoutOptions &options, const Journal
         return std::make_unique<BillDocument>(bill, page, device, BillDocument::Print::Copy);
     });
     return send(options, printer, *request, tr("the bill of order %1").arg(id), &journal, id);
+}
+
+int ReportPrintouts::reprintTicket(const KitchenTicketOptions &options, const JournalLocation &location) const
+{
+    return TicketPrintouts::reprint(options, location);
+}
+
+int ReportPrintouts::testTicket(const KitchenTicketOptions &options, const JournalLocation &location) const
+{
+    return TicketPrintouts::test(options, location);
 }
 
 bool ReportPrintouts::namesAnotherSite(const ReportPrintoutOptions &options, OrderJournal &journal,

@@ -16,7 +16,8 @@ class DocumentPrinter;
 // are: the command ends once the print system says the job printed, or why
 // it did not. It also prints any confirmed order's bill again, marked as a
 // copy (--reprint), recording that print in the journal as the bill screen
-// does. The one instance registers itself as the ReportPrinting of the
+// does; and the kitchen's tickets, one again or a test (TicketPrintouts).
+// The one instance registers itself as the ReportPrinting of the
 // program that links it, quorin-report's printout program. Main thread;
 // a failure is said on standard error.
 class ReportPrintouts : public ReportPrinting
@@ -28,6 +29,8 @@ public:
                      const QList<SiteRows> &sites, const Takings &takings,
                      const ReportPeriod &period) const override;
     int reprint(const ReportPrintoutOptions &options, const JournalLocation &location) const override;
+    int reprintTicket(const KitchenTicketOptions &options, const JournalLocation &location) const override;
+    int testTicket(const KitchenTicketOptions &options, const JournalLocation &location) const override;
 
     // PDF paper for --paper's value (a4, 80mm, 58mm); nothing for another.
     static std::optional<QPageLayout> pdfPaper(const QString &name);

@@ -1,9 +1,11 @@
 #include "screens/Startup.h"
 
+#include "screens/KitchenNotices.h"
 #include "screens/login.h"
 #include "screens/LostWindows.h"
 #include "screens/Notice.h"
 #include "service/JournalService.h"
+#include "service/KitchenService.h"
 #include "settings/ScreenLanguage.h"
 
 #include <QApplication>
@@ -131,6 +133,16 @@ int Startup::run(QApplication &app, Journal journal)
             Notice::warn(&screen, QStringLiteral("journalNotice"), screen.windowTitle(),
                          orders.problem().text, orders.problem().detail);
     });
+    // The kitchen's tickets go from a sender of the terminal's own: at the
+    // start it sends what waits (another terminal's, that stopped), then
+    // after each confirmation here.
+    KitchenService kitchen(JournalLocation::terminal());
+    KitchenNotices kitchenNotices(&kitchen);
+    QObject::connect(&orders, &JournalService::opened, &kitchen, [&orders, &kitchen] {
+        if (orders.isUsable())
+            kitchen.wake();
+    });
+    QObject::connect(&orders, &JournalService::orderConfirmed, &kitchen, &KitchenService::wake);
     if (journal == Journal::OpenAtStart)
         screen.installEventFilter(&opener);
     screen.show();
@@ -139,7 +151,7 @@ int Startup::run(QApplication &app, Journal journal)
     eventLoopRunning = false;
     // Every order is in the journal already; a journal that does not answer
     // (a server stopped) is not waited for.
-    if (!orders.stop())
+    if (!orders.stop() || !kitchen.stop())
         ::_exit(status);
     return status;
 }

@@ -54,9 +54,14 @@ public:
     // Runs `work` on the journal's thread; nothing comes back.
     void tell(std::function<void(JournalWorker &)> work);
 
+    // An order taken here was confirmed in the journal, with its kitchen
+    // tickets if its dishes go to stations.
+    void noteConfirmed() { emit orderConfirmed(); }
+
 signals:
     // The journal was opened; problem() says whether orders can be taken.
     void opened();
+    void orderConfirmed();
 
 private:
     // False once the thread was stopped: nothing more is done.

@@ -67,6 +67,7 @@ JournalWorker::Taken JournalWorker::take(int table, const QString &operatorName)
         taken.why = {error, m_journal->detailText()};
         return taken;
     }
+    order->routeBy(*menu);
     taken.handle = ++m_lastHandle;
     taken.dishes = order->dishes();
     taken.restored = order->wasRestored();

@@ -97,7 +97,8 @@ bool KitchenSender::sendStation(const KitchenStation &station, const QDateTime &
 // stays out costs the journal nothing.
 bool KitchenSender::send(const TicketLog::Stored &ticket, const KitchenStation &station)
 {
-    const bool retry = ticket.state == TicketLog::Event::Failed;
+    const bool retry = ticket.state == TicketLog::Event::Failed
+        || (ticket.state == TicketLog::Event::Reprint && !ticket.reason.isEmpty());
     const QString printer = StationPrinter::name(station.printer);
     ReceiptPrinter::Outcome outcome = retry ? readiness(station.printer) : ReceiptPrinter::Outcome();
     bool tried = false;
@@ -112,7 +113,7 @@ bool KitchenSender::send(const TicketLog::Stored &ticket, const KitchenStation &
     if (station.backup.isSet() && (!retry || readiness(station.backup).cause == ReceiptPrinter::Cause::None))
         return sendToBackup(ticket, station, outcome);
     if (tried)
-        record(ticket.id, TicketLog::Event::Failed, printer, outcome.problem.detail);
+        record(ticket.id, failedAs(ticket), printer, outcome.problem.detail);
     tell(Told::Kind::Waiting, ticket, outcome.problem);
     return false;
 }
@@ -132,7 +133,7 @@ bool KitchenSender::sendToBackup(const TicketLog::Stored &ticket, const KitchenS
         return true;
     }
     const QString why = QStringLiteral("%1; the backup %2: %3").arg(first.problem.detail, backup, outcome.problem.detail);
-    record(ticket.id, TicketLog::Event::Failed, StationPrinter::name(station.printer), why);
+    record(ticket.id, failedAs(ticket), StationPrinter::name(station.printer), why);
     tell(Told::Kind::Waiting, ticket, Problem {first.problem.text, why});
     return false;
 }
@@ -155,6 +156,13 @@ bool KitchenSender::finished(const TicketLog::Stored &ticket, const QString &pri
         break;
     }
     return false;
+}
+
+// A ticket asked for again that did not print waits as one asked for
+// again, so that it is still marked 补打 when it goes.
+TicketLog::Event KitchenSender::failedAs(const TicketLog::Stored &ticket)
+{
+    return ticket.ticket.reprint ? TicketLog::Event::Reprint : TicketLog::Event::Failed;
 }
 
 ReceiptPrinter::Outcome KitchenSender::readiness(const KitchenPrinter &printer) const

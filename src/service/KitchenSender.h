@@ -3,7 +3,7 @@
 #include "journal/JournalLocation.h"
 #include "journal/TicketLog.h"
 #include "order/KitchenStation.h"
-#include "core/Problem.h"
+#include "order/TicketNews.h"
 #include "print/ReceiptPrinter.h"
 
 #include <QCoreApplication>
@@ -36,20 +36,8 @@ class KitchenSender : public QObject
     Q_OBJECT
 
 public:
-    struct Told {
-        enum class Kind {
-            // Printed on the station's backup printer.
-            OnBackup,
-            // Not printed; it waits for its printer and goes by itself.
-            Waiting,
-            // May not have printed; never sent again by itself.
-            Unknown,
-        };
-        Kind kind = Kind::Waiting;
-        qint64 ticket = 0;
-        KitchenTicket value;
-        Problem problem;
-    };
+    // What staff must know of a ticket.
+    using Told = TicketNews;
 
     // How often a pass comes while any ticket waits.
     static constexpr int retryMs = 2000;
@@ -78,6 +66,7 @@ private:
                   const ReceiptPrinter::Outcome &outcome);
     ReceiptPrinter::Outcome printOn(const KitchenPrinter &printer, const KitchenTicket &ticket) const;
     ReceiptPrinter::Outcome readiness(const KitchenPrinter &printer) const;
+    static TicketLog::Event failedAs(const TicketLog::Stored &ticket);
     bool record(qint64 ticket, TicketLog::Event event, const QString &printer,
                 const QString &reason);
     void tell(Told::Kind kind, const TicketLog::Stored &ticket, const Problem &problem);
@@ -90,4 +79,3 @@ private:
     // Tickets whose wait was told once already, while their printer stays out.
     QSet<qint64> m_toldWaiting;
 };
-Q_DECLARE_METATYPE(KitchenSender::Told)

@@ -1,5 +1,7 @@
 #include "service/KitchenService.h"
 
+#include "service/KitchenSender.h"
+
 #include <QPointer>
 #include <QThread>
 
@@ -8,7 +10,7 @@
 KitchenService::KitchenService(const JournalLocation &location, QObject *parent)
     : QObject(parent), m_location(location)
 {
-    qRegisterMetaType<KitchenSender::Told>();
+    qRegisterMetaType<TicketNews>();
 }
 
 KitchenService::~KitchenService()
@@ -43,13 +45,6 @@ void KitchenService::wake()
 {
     if (start())
         QMetaObject::invokeMethod(m_sender, &KitchenSender::wake, Qt::QueuedConnection);
-}
-
-void KitchenService::setWaits(const ReceiptPrinter::Waits &waits)
-{
-    if (start())
-        QMetaObject::invokeMethod(
-            m_sender, [sender = m_sender, waits] { sender->setWaits(waits); }, Qt::QueuedConnection);
 }
 
 bool KitchenService::stop(std::chrono::milliseconds patience)

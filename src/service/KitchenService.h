@@ -1,12 +1,13 @@
 #pragma once
 
 #include "journal/JournalLocation.h"
-#include "service/KitchenSender.h"
+#include "order/TicketNews.h"
 
 #include <QObject>
 
 #include <chrono>
 
+class KitchenSender;
 class QThread;
 
 // The kitchen's tickets as the terminal sends them: a KitchenSender on a
@@ -32,11 +33,8 @@ public:
     // never printed twice by itself.
     bool stop(std::chrono::milliseconds patience = std::chrono::seconds(3));
 
-    // For tests: how long each of a printer's steps may take.
-    void setWaits(const ReceiptPrinter::Waits &waits);
-
 signals:
-    void told(const KitchenSender::Told &told);
+    void told(const TicketNews &news);
 
 private:
     bool start();

@@ -163,6 +163,8 @@ void Order::done(const OrderStep &step, const StepAnswer &answer)
     else
         sendNext();
     if (step.kind == OrderStep::Kind::Confirm) {
+        if (m_service)
+            m_service->noteConfirmed();
         m_bill = answer.bill;
         emit confirmed();
     } else if (step.kind == OrderStep::Kind::Discard) {

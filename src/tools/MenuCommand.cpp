@@ -3,6 +3,7 @@
 #include "core/WholeFile.h"
 #include "journal/OrderJournal.h"
 #include "order/Menu.h"
+#include "tools/PrinterAddress.h"
 #include "tools/Tool.h"
 
 #include <QFile>
@@ -253,64 +254,76 @@ int MenuCommand::changeStations(const Tool &tool, OrderJournal &journal, const Q
     if (!stations)
         return tool.fail(journalProblem(journal));
     const QString verb = words.first();
-    const QStringList names = words.mid(1, verb == QLatin1String("add") || verb == QLatin1String("remove") ? -1 : 1);
+    const bool setsPrinter = verb == QLatin1String("printer") || verb == QLatin1String("backup");
+    const QStringList names = words.mid(1, setsPrinter ? 1 : -1);
     for (const QString &name : names) {
         const QString problem = Menu::stationNameProblem(name);
         if (!problem.isEmpty())
             return tool.usageError(tr("\"%1\": %2").arg(name, problem));
     }
-    const auto find = [&](const QString &name) {
-        return std::find_if(stations->begin(), stations->end(),
-                            [&](const KitchenStation &station) { return station.name == name; });
-    };
+    // What is said once the stations are stored, the journal's place first.
     QString done;
-    if (verb == QLatin1String("add")) {
-        for (const QString &name : names) {
-            if (find(name) == stations->end())
-                stations->append({name, {}, {}});
-        }
-        done = tr("Stations of %1: %2.");
-    } else if (verb == QLatin1String("remove")) {
-        for (const QString &name : names) {
-            const auto found = find(name);
-            if (found == stations->end())
-                return tool.fail(tr("there is no station \"%1\"; nothing was changed").arg(name));
-            stations->erase(found);
-        }
-        done = tr("Stations of %1: %2.");
-    } else {
-        const auto found = find(names.first());
-        if (found == stations->end())
-            return tool.fail(tr("there is no station \"%1\"; add it first with quorin-menu stations add")
-                                 .arg(names.first()));
-        const bool backup = verb == QLatin1String("backup");
-        const bool none = tool.parser().isSet(QStringLiteral("none"));
-        const bool cups = tool.parser().isSet(QStringLiteral("cups"));
-        if (int(words.size() == 3) + int(cups) + int(none) != 1)
-            return tool.usageError(tr("give the printer's host, or --cups QUEUE%1").arg(backup ? tr(", or --none") : QString()));
-        if (none && (tool.parser().isSet(QStringLiteral("paper")) || tool.parser().isSet(QStringLiteral("image"))))
-            return tool.usageError(tr("--none takes no --paper or --image"));
-        KitchenPrinter printer;
-        if (!none) {
-            const std::optional<KitchenPrinter> given = printerFromOptions(tool, words.value(2), &error);
-            if (!given)
-                return tool.usageError(error);
-            printer = *given;
-        }
-        (backup ? found->backup : found->printer) = printer;
-        done = backup ? tr("The backup printer of %2 in %1 is now %3.") : tr("The printer of %2 in %1 is now %3.");
-        done = done.arg(QStringLiteral("%1"), found->name, describe(printer));
-    }
+    const std::optional<int> ended = setsPrinter ? setPrinter(tool, *stations, words, &done)
+                                                 : addOrRemove(tool, *stations, verb, names, &done);
+    if (ended)
+        return *ended;
     if (!journal.replaceStations(*stations, &error))
         return tool.fail(tr("%1; the stations were not changed").arg(stepProblem(journal, error)));
-    QStringList all;
-    for (const KitchenStation &station : std::as_const(*stations))
-        all << station.name;
     done = done.arg(journal.location().describe());
-    if (verb == QLatin1String("add") || verb == QLatin1String("remove"))
+    if (!setsPrinter) {
+        QStringList all;
+        for (const KitchenStation &station : std::as_const(*stations))
+            all << station.name;
         done = done.arg(all.isEmpty() ? tr("none") : all.join(QStringLiteral(", ")));
+    }
     Tool::say(done);
     return Tool::Done;
+}
+
+std::optional<int> MenuCommand::addOrRemove(const Tool &tool, QList<KitchenStation> &stations,
+                                            const QString &verb, const QStringList &names, QString *done)
+{
+    for (const QString &name : names) {
+        const auto found = std::find_if(stations.begin(), stations.end(),
+                                        [&](const KitchenStation &station) { return station.name == name; });
+        if (verb == QLatin1String("add") && found == stations.end())
+            stations.append({name, {}, {}});
+        if (verb == QLatin1String("remove") && found == stations.end())
+            return tool.fail(tr("there is no station \"%1\"; nothing was changed").arg(name));
+        if (verb == QLatin1String("remove"))
+            stations.erase(found);
+    }
+    *done = tr("Stations of %1: %2.");
+    return std::nullopt;
+}
+
+std::optional<int> MenuCommand::setPrinter(const Tool &tool, QList<KitchenStation> &stations,
+                                           const QStringList &words, QString *done)
+{
+    const QString name = words.at(1);
+    const auto found = std::find_if(stations.begin(), stations.end(),
+                                    [&](const KitchenStation &station) { return station.name == name; });
+    if (found == stations.end())
+        return tool.fail(tr("there is no station \"%1\"; add it first with quorin-menu stations add").arg(name));
+    const bool backup = words.first() == QLatin1String("backup");
+    const bool none = tool.parser().isSet(QStringLiteral("none"));
+    const bool cups = tool.parser().isSet(QStringLiteral("cups"));
+    if (int(words.size() == 3) + int(cups) + int(none) != 1)
+        return tool.usageError(tr("give the printer's host, or --cups QUEUE%1").arg(backup ? tr(", or --none") : QString()));
+    if (none && (tool.parser().isSet(QStringLiteral("paper")) || tool.parser().isSet(QStringLiteral("image"))))
+        return tool.usageError(tr("--none takes no --paper or --image"));
+    KitchenPrinter printer;
+    if (!none) {
+        QString error;
+        const std::optional<KitchenPrinter> given = printerFromOptions(tool, words.value(2), &error);
+        if (!given)
+            return tool.usageError(error);
+        printer = *given;
+    }
+    (backup ? found->backup : found->printer) = printer;
+    *done = (backup ? tr("The backup printer of %2 in %1 is now %3.") : tr("The printer of %2 in %1 is now %3."))
+                .arg(QStringLiteral("%1"), found->name, describe(printer));
+    return std::nullopt;
 }
 
 std::optional<KitchenPrinter> MenuCommand::printerFromOptions(const Tool &tool, const QString &address,
@@ -337,33 +350,10 @@ std::optional<KitchenPrinter> MenuCommand::printerFromOptions(const Tool &tool, 
         }
         return printer;
     }
-    printer.kind = KitchenPrinter::Kind::Network;
-    QString host = address;
-    QString port;
-    if (host.startsWith(u'[') && host.contains(QStringLiteral("]:"))) {
-        port = host.section(QStringLiteral("]:"), 1);
-        host = host.section(QStringLiteral("]:"), 0, 0).mid(1);
-    } else if (host.startsWith(u'[') && host.endsWith(u']')) {
-        host = host.mid(1, host.size() - 2);
-    } else if (host.count(u':') == 1) {
-        port = host.section(u':', 1);
-        host = host.section(u':', 0, 0);
-    }
-    const bool hostIsName = !host.isEmpty() && host.size() <= 253
-        && std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
-    if (!hostIsName) {
-        *error = tr("\"%1\" is not a printer's host name or address").arg(address);
+    const std::optional<KitchenPrinter> network = PrinterAddress::network(address, error);
+    if (!network)
         return std::nullopt;
-    }
-    printer.host = host;
-    if (!port.isNull()) {
-        bool number = false;
-        printer.port = port.toInt(&number);
-        if (!number || printer.port < 1 || printer.port > 65535 || port.startsWith(u'+')) {
-            *error = tr("\"%1\" is not a port (1 to 65535)").arg(port);
-            return std::nullopt;
-        }
-    }
+    printer = *network;
     if (parser.isSet(QStringLiteral("paper"))) {
         const QString paper = parser.value(QStringLiteral("paper"));
         if (paper != QLatin1String("58") && paper != QLatin1String("80")) {

@@ -32,6 +32,12 @@ private:
     static int stations(const Tool &tool, OrderJournal &journal, const QStringList &words);
     static int listStations(const Tool &tool, OrderJournal &journal);
     static int changeStations(const Tool &tool, OrderJournal &journal, const QStringList &words);
+    // Each changes `stations` as the command says, and `done` to what is
+    // said once they are stored; or ends the run, with its exit status.
+    static std::optional<int> addOrRemove(const Tool &tool, QList<KitchenStation> &stations,
+                                          const QString &verb, const QStringList &names, QString *done);
+    static std::optional<int> setPrinter(const Tool &tool, QList<KitchenStation> &stations,
+                                         const QStringList &words, QString *done);
     static int route(const Tool &tool, OrderJournal &journal, const QStringList &words);
     static std::optional<KitchenPrinter> printerFromOptions(const Tool &tool, const QString &address,
                                                             QString *error);

@@ -15,7 +15,9 @@ bool PrintoutProgram::isAsked(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--print" || argument.startsWith("--pdf") || argument.startsWith("--reprint"))
+        // --reprint also begins --reprint-ticket.
+        if (argument == "--print" || argument.startsWith("--pdf") || argument.startsWith("--reprint")
+            || argument.startsWith("--test-ticket"))
             return true;
     }
     return false;

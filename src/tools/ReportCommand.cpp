@@ -4,6 +4,7 @@
 #include "journal/OrderJournal.h"
 #include "report/Takings.h"
 #include "report/TakingsReport.h"
+#include "tools/KitchenTicketOptions.h"
 #include "tools/ReportPrintoutOptions.h"
 #include "tools/ReportPrinting.h"
 #include "tools/ServerWatch.h"
@@ -90,6 +91,8 @@ QString ReportCommand::description()
         "\n"
         "%2\n"
         "\n"
+        "%3\n"
+        "\n"
         "A chain's head office, which receives every site's orders by PostgreSQL's\n"
         "logical replication, reads them with --journal postgresql://USER@HOST/DATABASE\n"
         "(a socket folder as ?host=/run/postgresql; the password, if one is needed,\n"
@@ -101,7 +104,7 @@ QString ReportCommand::description()
         "Exit status: 0 when the report was written; 1 when the journal is missing,\n"
         "damaged, not a Quorin journal or from a newer Quorin, its server stopped\n"
         "answering, or the report could not be written; 2 for wrong arguments.")
-        .arg(JournalLocation::terminal().describe(), ReportPrintoutOptions::help());
+        .arg(JournalLocation::terminal().describe(), ReportPrintoutOptions::help(), KitchenTicketOptions::help());
 }
 
 int ReportCommand::run(const QStringList &arguments)
@@ -109,14 +112,19 @@ int ReportCommand::run(const QStringList &arguments)
     Tool tool(QStringLiteral("quorin-report"),
               tr("[--day YYYY-MM-DD | --from YYYY-MM-DD --to YYYY-MM-DD]"
                  " [--csv | --csv-dishes | --csv-totals | --print [PRINTER] | --pdf FILE"
-                 " | --unprinted | --reprint ORDER] [--by-site] [--journal JOURNAL]"),
+                 " | --unprinted | --reprint ORDER | --unprinted-tickets | --reprint-ticket TICKET"
+                 " | --test-ticket STATION|HOST[:PORT]] [--by-site] [--journal JOURNAL]"),
               description());
     QCommandLineParser &parser = tool.parser();
     addOptions(parser);
     ReportPrintoutOptions::addOptions(parser);
+    KitchenTicketOptions::addOptions(parser);
     if (const std::optional<int> ended = tool.parse(arguments))
         return *ended;
     const ReportPrintoutOptions printouts(tool, parser);
+    const KitchenTicketOptions tickets(tool, parser);
+    if (const QString problem = tickets.usageProblem(); !problem.isEmpty())
+        return tool.usageError(problem);
     if (const QString problem = printouts.usageProblem(); !problem.isEmpty())
         return tool.usageError(problem);
     if (!parser.positionalArguments().isEmpty() && !printouts.takesArguments())
@@ -147,29 +155,29 @@ int ReportCommand::run(const QStringList &arguments)
     // quorin-report hands every run that prints to its printout program
     // (PrintoutProgram) before it gets here.
     const ReportPrinting *printing = ReportPrinting::linked();
-    if (!printing && (printouts.isAsked() || printouts.isReprintAsked()))
-        return tool.fail(tr("this program does not print; quorin-report hands --print, --pdf and "
-                            "--reprint to its printout program"));
+    if (!printing && (printouts.isAsked() || printouts.isReprintAsked() || tickets.prints()))
+        return tool.fail(tr("this program does not print; quorin-report hands --print, --pdf, "
+                            "--reprint, --reprint-ticket and --test-ticket to its printout program"));
     // From the connection on: a server stopped while it is being made
     // would keep the report waiting as long as one stopped during a read.
     std::optional<ServerWatch> watch;
     if (location->engine == JournalLocation::Engine::PostgreSQL) {
-        watch.emplace(*location, [&tool, &location, &printouts] {
-            tool.fail(printouts.isReprintAsked()
-                          ? tr("the journal %1 stopped answering in the middle of the reprint; if the bill "
-                               "was printed, the journal does not say so")
-                                .arg(location->describe())
-                          : tr("the journal %1 stopped answering in the middle of the report; no report "
-                               "was written")
-                                .arg(location->describe()));
+        watch.emplace(*location, [&tool, &location, &printouts, &tickets] {
+            tool.fail(stoppedAnswering(printouts, tickets).arg(location->describe()));
             std::_Exit(Tool::Failed);
         });
     }
     if (printouts.isReprintAsked())
         return printing->reprint(printouts, *location);
+    if (tickets.isReprintAsked())
+        return printing->reprintTicket(tickets, *location);
+    if (tickets.isTestAsked())
+        return printing->testTicket(tickets, *location);
     OrderJournal journal(*location, OrderJournal::Access::ReadOnly);
     if (!journal.isUsable())
         return tool.fail(problemText(journal));
+    if (tickets.isListAsked())
+        return tickets.listUnprinted(journal, *period);
     const std::optional<Takings> takings = read(journal, *period, reading(printouts));
     const std::optional<QList<SiteRows>> sites = takings ? journal.sites(&error) : std::nullopt;
     watch.reset();
@@ -189,6 +197,21 @@ int ReportCommand::run(const QStringList &arguments)
     if (!Tool::print(output(parser, report, *location)))
         return tool.cannotWrite(tr("the report"));
     return Tool::Done;
+}
+
+// What a run says when its journal's server stops answering, the journal's
+// name left for %1.
+QString ReportCommand::stoppedAnswering(const ReportPrintoutOptions &printouts, const KitchenTicketOptions &tickets)
+{
+    if (printouts.isReprintAsked())
+        return tr("the journal %1 stopped answering in the middle of the reprint; if the bill was printed, "
+                  "the journal does not say so");
+    if (tickets.isReprintAsked())
+        return tr("the journal %1 stopped answering in the middle of the ticket's reprint; if it printed, "
+                  "the journal may not say so");
+    if (tickets.isTestAsked())
+        return tr("the journal %1 stopped answering; the test ticket may not have printed");
+    return tr("the journal %1 stopped answering in the middle of the report; no report was written");
 }
 
 std::optional<ReportPeriod> ReportCommand::periodFrom(const QCommandLineParser &parser,

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class KitchenTicketOptions;
 class OrderJournal;
 struct JournalLocation;
 class QCommandLineParser;
@@ -16,7 +17,8 @@ class ReportPrintoutOptions;
 class TakingsReport;
 
 // quorin-report: the takings of a day or a range of days, read from the
-// order journal without changing it, as text or as CSV.
+// order journal without changing it, as text or as CSV; and the kitchen's
+// tickets that did not print.
 class ReportCommand
 {
     Q_DECLARE_TR_FUNCTIONS(ReportCommand)
@@ -37,6 +39,7 @@ private:
                                        Reading reading);
     static QString output(const QCommandLineParser &parser, const TakingsReport &report,
                           const JournalLocation &location);
+    static QString stoppedAnswering(const ReportPrintoutOptions &printouts, const KitchenTicketOptions &tickets);
     static std::optional<ReportPeriod> periodFrom(const QCommandLineParser &parser, QString *error);
     static std::optional<JournalLocation> journalFrom(const QString &text, QString *error);
     static QString addressShown(const QString &text, const QUrl &url);

@@ -8,6 +8,8 @@ PrinterPort::PrinterPort(PrintMechanism *mechanism, QObject *parent)
     connect(&m_server, &QTcpServer::newConnection, this, &PrinterPort::accept);
     connect(m_mechanism, &PrintMechanism::transmit, this, &PrinterPort::transmit);
     connect(m_mechanism, &PrintMechanism::linePrinted, this, &PrinterPort::countLine);
+    m_babbling.setInterval(1);
+    connect(&m_babbling, &QTimer::timeout, this, &PrinterPort::babble);
 }
 
 PrinterPort::~PrinterPort()
@@ -68,9 +70,18 @@ void PrinterPort::read()
     while (m_connection && m_splitter.next(&command)) {
         if (command.size() == 3 && command.at(0) == 0x10 && command.at(1) == 0x04)
             answerRealTime(command);
-        else
+        else {
+            if (m_babble && !m_babbling.isActive())
+                m_babbling.start();
             m_mechanism->receive(command);
+        }
     }
+}
+
+void PrinterPort::babble()
+{
+    if (m_babble)
+        transmit(QByteArray(256, *m_babble));
 }
 
 void PrinterPort::answerRealTime(const QByteArray &command)
@@ -111,6 +122,7 @@ void PrinterPort::ended()
         return;
     QTcpSocket *socket = m_connection;
     m_connection.clear();
+    m_babbling.stop();
     socket->disconnect(this);
     socket->deleteLater();
     // Whatever it left half-received is no command.

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <optional>
 
 class PrintMechanism;
 
@@ -16,7 +19,9 @@ class PrintMechanism;
 // order. Faults a test asks for: refusing connections (it stops listening,
 // so a connection is refused), going silent (connections are taken but
 // nothing is read or answered), and dropping the connection after so many
-// more printed lines, which loses what was received and not yet printed.
+// more printed lines, which loses what was received and not yet printed;
+// and babbling: once a connection sends something to print, a byte sent
+// back over and over until it ends, as a printer that echoes or floods.
 // Single-threaded; every event goes out as a line for the control channel.
 class PrinterPort : public QObject
 {
@@ -33,6 +38,7 @@ public:
     bool setRefusing(bool refusing, QString *error);
     void setSilent(bool silent);
     void dropAfterLines(int lines) { m_linesUntilDrop = lines; }
+    void setBabble(std::optional<char> byte) { m_babble = byte; }
 
 signals:
     void happened(const QString &text);
@@ -44,6 +50,7 @@ private:
     void transmit(const QByteArray &answer);
     void countLine();
     void drop();
+    void babble();
     void ended();
 
     PrintMechanism *m_mechanism;
@@ -53,4 +60,6 @@ private:
     EscPosSplitter m_splitter;
     bool m_silent = false;
     int m_linesUntilDrop = -1;
+    std::optional<char> m_babble;
+    QTimer m_babbling;
 };

@@ -7,7 +7,8 @@
 // it never outlives the test that started it.
 //
 //   paper-out | paper-out-after LINES | paper-in | cover-open | cover-close
-//   silent | answer | drop-after LINES | refuse | accept | line-ms MS | quit
+//   silent | answer | drop-after LINES | refuse | accept | line-ms MS |
+//   babble HEX | quiet | quit
 
 #include "PrintMechanism.h"
 #include "PrinterPort.h"
@@ -59,7 +60,12 @@ QString obey(const QString &line, PrintMechanism &mechanism, PrinterPort &port)
     else if (verb == QLatin1String("accept") && words.size() == 1) {
         if (!port.setRefusing(false, &error))
             return QStringLiteral("error ") + error;
-    } else if (verb == QLatin1String("line-ms") && counted)
+    } else if (verb == QLatin1String("babble") && words.size() == 2 && words.at(1).toUInt(&numberOk, 16) < 256
+               && numberOk)
+        port.setBabble(char(words.at(1).toUInt(nullptr, 16)));
+    else if (verb == QLatin1String("quiet") && words.size() == 1)
+        port.setBabble(std::nullopt);
+    else if (verb == QLatin1String("line-ms") && counted)
         mechanism.setLineMilliseconds(number);
     else if (verb == QLatin1String("quit") && words.size() == 1)
         QCoreApplication::quit();
