@@ -48,7 +48,7 @@ StepAnswer JournalOrder::record(const OrderStep &step)
     StepAnswer answer;
     m_tookUp = false;
     answer.recorded = write(step, &answer.why.text);
-    answer.order = m_state;
+    answer.order = m_tookUp ? m_state : m_state.counted();
     answer.tookUp = m_tookUp;
     if (!answer.recorded)
         answer.why.detail = m_journal ? m_journal->detailText() : QString();

@@ -54,16 +54,15 @@ bool OrderState::follows(const OrderStep &step) const
 
 void OrderState::apply(const OrderStep &step)
 {
+    if (!fits(step))
+        return;
+    list(step);
     switch (step.kind) {
     case OrderStep::Kind::Dish:
-        if (!Price::addTo(m_total, Price::fromText(step.dish.price)))
-            break;
+        Price::addTo(m_total, Price::fromText(step.dish.price));
         ++m_count;
-        if (m_listed)
-            m_dishes.append(step.dish);
         break;
     case OrderStep::Kind::Reset:
-        m_dishes.clear();
         m_count = 0;
         m_total = 0;
         break;
@@ -78,6 +77,22 @@ void OrderState::apply(const OrderStep &step)
     case OrderStep::Kind::PrintFailed:
         break;
     }
+}
+
+void OrderState::follow(const OrderStep &step, const OrderState &told)
+{
+    list(step);
+    m_count = told.m_count;
+    m_total = told.m_total;
+    m_state = told.m_state;
+}
+
+void OrderState::list(const OrderStep &step)
+{
+    if (step.kind == OrderStep::Kind::Dish && m_listed)
+        m_dishes.append(step.dish);
+    else if (step.kind == OrderStep::Kind::Reset)
+        m_dishes.clear();
 }
 
 bool OrderState::isHeldAs(const StoredOrder &stored) const

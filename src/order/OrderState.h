@@ -7,10 +7,11 @@
 
 // What a table's order holds while it is taken: its dishes since the last
 // reset in the order they were clicked, their total in whole yuan, and
-// whether it was confirmed or discarded. Steps are taken in one at a time;
-// the journal's thread keeps the order's state as it recorded it, and tells
-// it to the order the screen shows with every answer. A plain value, made
-// and read on any thread.
+// whether it was confirmed or discarded. Steps are taken in one at a time.
+// The journal's thread keeps the order's state as it recorded it and adds
+// up its total; each answer tells the order the screen shows what it came
+// to, and the dishes whenever the journal took up others. A plain value,
+// made and read on any thread.
 class OrderState
 {
 public:
@@ -42,9 +43,13 @@ public:
     // Whether `step` goes on from here: nothing changes an ended order, a
     // dish comes in its place and a confirmation with the total.
     bool follows(const OrderStep &step) const;
-    // The order after `step`, which fits and follows; the bill's steps
-    // change nothing here.
+    // The order after `step`, which follows; a dish that does not fit, and
+    // the bill's steps, change nothing here.
     void apply(const OrderStep &step);
+    // The order after `step` as the journal recorded it and `told` (counted)
+    // what the order came to: the step's dish listed, or the dishes cleared,
+    // with the journal's count, total and ending. Nothing is added up here.
+    void follow(const OrderStep &step, const OrderState &told);
 
     // Whether the journal holds this order as `stored`.
     bool isHeldAs(const StoredOrder &stored) const;
@@ -52,6 +57,9 @@ public:
     bool operator==(const OrderState &other) const;
 
 private:
+    // What `step` does to the dishes listed.
+    void list(const OrderStep &step);
+
     QList<OrderedDish> m_dishes;
     bool m_listed = true;
     int m_count = 0;

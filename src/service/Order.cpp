@@ -54,7 +54,7 @@ Order::Order(JournalService *service, int handle, int table, const QList<Ordered
         m_slow = true;
         emit recordingSlowly(true);
     });
-    show(OrderState::of(dishes), true);
+    show(OrderState::of(dishes));
     m_expected = m_shown.counted();
 }
 
@@ -86,7 +86,7 @@ void Order::reset()
         return;
     // An empty order has nothing to reset in the journal.
     if (m_shown.dishes().isEmpty() && !isRecording())
-        return show(OrderState(), true);
+        return show(OrderState());
     ask(OrderStep::reset());
 }
 
@@ -145,8 +145,10 @@ void Order::sendNext()
 void Order::done(const OrderStep &step, const StepAnswer &answer)
 {
     m_waiting.dequeue();
-    if (answer.order)
-        show(*answer.order, answer.tookUp);
+    if (answer.order && answer.tookUp)
+        show(*answer.order);
+    else if (answer.order && answer.recorded)
+        follow(step, *answer.order);
     if (!answer.recorded) {
         m_waiting.clear();
         m_expected = m_shown.counted();
@@ -172,20 +174,27 @@ void Order::done(const OrderStep &step, const StepAnswer &answer)
     }
 }
 
-// Shows the order as the journal holds it: the dishes added since, or all
-// of them in place of those shown before when they were `replaced` or are
-// fewer; an empty order shows empty anew.
-void Order::show(const OrderState &state, bool replaced)
+// Shows the dishes that the journal holds, in place of any shown before.
+void Order::show(const OrderState &state)
 {
-    const qsizetype shown = m_shown.dishes().size();
-    const QList<OrderedDish> &dishes = state.dishes();
-    const bool anew = replaced || dishes.size() < shown || dishes.isEmpty();
     m_shown = state;
     totalCount = m_shown.total();
-    if (anew)
+    emit emptied();
+    for (const OrderedDish &dish : m_shown.dishes())
+        emit dishAdded(dish);
+}
+
+// Shows the order after its recorded `step`, as the journal `told` it.
+void Order::follow(const OrderStep &step, const OrderState &told)
+{
+    const qsizetype shown = m_shown.dishes().size();
+    m_shown.follow(step, told);
+    totalCount = m_shown.total();
+    const QList<OrderedDish> &dishes = m_shown.dishes();
+    if (dishes.size() > shown)
+        emit dishAdded(dishes.constLast());
+    else if (dishes.size() < shown || (dishes.isEmpty() && step.changesOrder()))
         emit emptied();
-    for (qsizetype i = anew ? 0 : shown; i < dishes.size(); ++i)
-        emit dishAdded(dishes.at(i));
 }
 
 void Order::idle()

@@ -107,13 +107,14 @@ private:
     void ask(const OrderStep &step);
     void sendNext();
     void done(const OrderStep &step, const StepAnswer &answer);
-    void show(const OrderState &state, bool replaced);
+    void show(const OrderState &state);
+    void follow(const OrderStep &step, const OrderState &told);
     void idle();
 
     QPointer<JournalService> m_service;
     int m_handle;
     int m_table;
-    // As the journal's last answer told it.
+    // As the journal's answers told it.
     OrderState m_shown;
     // As it will be once every step that waits is recorded, counted only.
     OrderState m_expected;
