@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Fault { None, Refuses, Silent, PaperOutBefore, CoverOpen, PaperOutMidway, DropsMidway };
+enum class Fault { None, NoPrinter, Refuses, Silent, PaperOutBefore, CoverOpen, PaperOutMidway, DropsMidway };
 enum class Told { Nothing, OnBackup, Waiting, Unknown };
 
 // The printer's fault, and what puts it right again.
@@ -30,6 +30,7 @@ FaultCommands commandsFor(Fault fault)
 {
     switch (fault) {
     case Fault::None:
+    case Fault::NoPrinter:
         return {};
     case Fault::Refuses:
         return {QStringLiteral("refuse"), QStringLiteral("accept")};
@@ -187,6 +188,7 @@ void KitchenSenderTest::ticketMeetsThePrintersFault_data()
         *row("refused, waits") << Fault::Refuses << false << E::Failed << Told::Waiting << false;
         *row("silent, waits") << Fault::Silent << false << E::Failed << Told::Waiting << false;
         *row("no paper, waits") << Fault::PaperOutBefore << false << E::Failed << Told::Waiting << false;
+        *row("no printer set, waits") << Fault::NoPrinter << false << E::Waiting << Told::Waiting << false;
         *row("paper out half-way") << Fault::PaperOutMidway << true << E::Unknown << Told::Unknown << false;
         *row("dropped half-way") << Fault::DropsMidway << true << E::Unknown << Told::Unknown << false;
     }
@@ -208,7 +210,7 @@ void KitchenSenderTest::ticketMeetsThePrintersFault()
     QVERIFY2(printer.start(), qPrintable(printer.error()));
     QVERIFY2(backup.start(), qPrintable(backup.error()));
     std::unique_ptr<OrderJournal> journal =
-        journalWith(engine, networkPrinter(printer.port()),
+        journalWith(engine, fault == Fault::NoPrinter ? KitchenPrinter() : networkPrinter(printer.port()),
                     withBackup ? networkPrinter(backup.port()) : KitchenPrinter());
     const qint64 order = writeTicket(*journal, 3);
     QVERIFY(order > 0);

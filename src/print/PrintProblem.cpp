@@ -73,6 +73,8 @@ QString PrintProblem::text(What what, const QString &first, const QString &secon
         return tr("厨房单 %1 秒后还在打印队列里，不知道会不会打出来").arg(first);
     case What::KitchenSenderStopped:
         return tr("发送厨房单的终端在打印机回答之前停了，不知道这张单打出来没有");
+    case What::KitchenNoPrinter:
+        return tr("这个厨房档口还没有设打印机");
     }
     return QString();
 }
@@ -91,6 +93,7 @@ PrintProblem::Remedy PrintProblem::remedy(What what)
     case What::SystemSilentFor:
     case What::SystemSilent:
     case What::NotAllowed:
+    case What::KitchenNoPrinter:
         return Remedy::CallCaretaker;
     case What::NoPrinter:
     case What::PrinterRejects:

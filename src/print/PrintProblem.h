@@ -63,9 +63,11 @@ public:
         // A kitchen ticket on a CUPS queue: the print system ended its job
         // before it printed; its job still waits there after the seconds
         // given. A ticket whose sender stopped before its printer answered.
+        // A station that has no printer set.
         KitchenJobEnded,
         KitchenJobWaits,
         KitchenSenderStopped,
+        KitchenNoPrinter,
     };
 
     // `what` happened, filled in with `first`, `second` and `third`, with

@@ -47,8 +47,36 @@ bool KitchenSender::pass()
     for (const KitchenStation &station : *stations) {
         if (station.printer.isSet())
             allSent = sendStation(station, since) && allSent;
+        else
+            allSent = tellNoPrinter(station, since) && allSent;
     }
     return allSent;
+}
+
+// A station routed to before its printer is set: its tickets wait, and staff
+// are told, once each and by the one sender that holds the station, that
+// they will not print until it is.
+bool KitchenSender::tellNoPrinter(const KitchenStation &station, const QDateTime &since)
+{
+    TicketLog &tickets = m_journal->tickets();
+    QString error;
+    if (!tickets.claimStation(station.name, &error))
+        return error.isEmpty();
+    const std::optional<QList<TicketLog::Stored>> waiting = tickets.waiting(since, &error);
+    tickets.releaseStation(station.name);
+    if (!waiting)
+        return false;
+    bool none = true;
+    for (const TicketLog::Stored &ticket : *waiting) {
+        if (ticket.ticket.station != station.name)
+            continue;
+        none = false;
+        tell(Told::Kind::Waiting, ticket,
+             PrintProblem::of(PrintProblem::What::KitchenNoPrinter,
+                              QStringLiteral("the station %1 has no printer: quorin-menu stations printer %1 HOST")
+                                  .arg(station.name)));
+    }
+    return none;
 }
 
 void KitchenSender::recordAbandoned(const QDateTime &since)

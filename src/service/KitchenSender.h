@@ -25,7 +25,8 @@ class QTimer;
 // first byte goes. A ticket that certainly did not print goes to the
 // station's backup printer, marked 备用, or waits: the pass leaves that
 // station there, and passes come every few seconds while any ticket waits,
-// so it goes by itself, in order, once its printer is ready. A ticket whose
+// so it goes by itself, in order, once its printer is ready; so do those
+// of a station whose printer is not set yet, told once. A ticket whose
 // outcome is unknown is recorded so and never sent again by itself; so is
 // one that a sender that is gone had handed to its printer. What staff
 // must know (a backup, a wait, an unknown) is told through `onTold`, on
@@ -59,6 +60,7 @@ private:
     void recordAbandoned(const QDateTime &since);
     // False when a ticket of the station still waits after the pass.
     bool sendStation(const KitchenStation &station, const QDateTime &since);
+    bool tellNoPrinter(const KitchenStation &station, const QDateTime &since);
     bool send(const TicketLog::Stored &ticket, const KitchenStation &station);
     bool sendToBackup(const TicketLog::Stored &ticket, const KitchenStation &station,
                       const ReceiptPrinter::Outcome &first);
