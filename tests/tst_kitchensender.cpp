@@ -5,13 +5,16 @@
 // found unknown, and that several senders at once print every ticket once.
 
 #include "JournalFixture.h"
+#include "Mounts.h"
 #include "TestPrinter.h"
 #include "journal/OrderJournal.h"
 #include "journal/TicketLog.h"
 #include "service/KitchenSender.h"
 #include "service/KitchenService.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -106,6 +109,7 @@ private slots:
     void ticketLeftInFlightIsUnknown_data() { engineRows(); }
     void ticketLeftInFlightIsUnknown();
     void sendersAtOncePrintEachTicketOnce();
+    void ticketNotRecordedIsNotSentAndTold();
     void ticketAskedForAgainIsMarked_data() { engineRows(); }
     void ticketAskedForAgainIsMarked();
 
@@ -265,6 +269,51 @@ void KitchenSenderTest::ticketMeetsThePrintersFault()
     }
     // Told once, however often it was tried.
     QCOMPARE(heard.size(), told == Told::Nothing ? 0 : 1);
+}
+
+// A journal whose disk filled up after the confirmation: the ticket cannot
+// be recorded as sent, so it is not sent, and staff are told rather than
+// left waiting for it; it goes once the journal takes it again.
+void KitchenSenderTest::ticketNotRecordedIsNotSentAndTold()
+{
+    TestPrinter printer;
+    QVERIFY2(printer.start(), qPrintable(printer.error()));
+    QTemporaryDir dir;
+    const QString mount = dir.filePath(QStringLiteral("small"));
+    QVERIFY2(mountSmallFileSystem(mount), cannotMount);
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mount).constData(), MNT_DETACH); });
+    m_location = JournalLocation::file(mount + QStringLiteral("/orders.sqlite"));
+    OrderJournal journal(m_location);
+    QString error;
+    QVERIFY2(journal.replaceStations({{QStringLiteral("热菜"), networkPrinter(printer.port()), {}}}, &error),
+             qPrintable(error));
+    KitchenSender sender(m_location);
+    sender.setWaits(quickWaits());
+    QList<KitchenSender::Told> heard;
+    sender.setOnTold([&heard](const KitchenSender::Told &one) { heard << one; });
+    sender.wake();
+
+    const qint64 order = writeTicket(journal, 6);
+    QVERIFY(order > 0);
+    QFile filler(mount + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, '\0');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    sender.wake();
+    QCOMPARE(heard.size(), 1);
+    QCOMPARE(toldKind(heard.first().kind), Told::Waiting);
+    QCOMPARE(heard.first().value.table, 6);
+    QVERIFY(!heard.first().problem.detail.isEmpty());
+    QVERIFY(printer.files().isEmpty());
+
+    QVERIFY(filler.remove());
+    sender.wake();
+    const std::optional<TicketLog::Stored> ticket = stored(journal, order);
+    QVERIFY(ticket);
+    QCOMPARE(ticket->state, TicketLog::Event::Printed);
+    QCOMPARE(printer.files().size(), 1);
 }
 
 // A sender that recorded a ticket as sent and then went (killed, its

@@ -75,6 +75,8 @@ QString PrintProblem::text(What what, const QString &first, const QString &secon
         return tr("发送厨房单的终端在打印机回答之前停了，不知道这张单打出来没有");
     case What::KitchenNoPrinter:
         return tr("这个厨房档口还没有设打印机");
+    case What::KitchenNotRecorded:
+        return tr("账本写不进去（磁盘满了或只读），厨房单没有发出");
     }
     return QString();
 }
@@ -94,6 +96,7 @@ PrintProblem::Remedy PrintProblem::remedy(What what)
     case What::SystemSilent:
     case What::NotAllowed:
     case What::KitchenNoPrinter:
+    case What::KitchenNotRecorded:
         return Remedy::CallCaretaker;
     case What::NoPrinter:
     case What::PrinterRejects:

@@ -63,11 +63,13 @@ public:
         // A kitchen ticket on a CUPS queue: the print system ended its job
         // before it printed; its job still waits there after the seconds
         // given. A ticket whose sender stopped before its printer answered.
-        // A station that has no printer set.
+        // A station that has no printer set. A ticket that could not be
+        // recorded as sent, so it was not.
         KitchenJobEnded,
         KitchenJobWaits,
         KitchenSenderStopped,
         KitchenNoPrinter,
+        KitchenNotRecorded,
     };
 
     // `what` happened, filled in with `first`, `second` and `third`, with

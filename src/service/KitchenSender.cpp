@@ -131,8 +131,11 @@ bool KitchenSender::send(const TicketLog::Stored &ticket, const KitchenStation &
     ReceiptPrinter::Outcome outcome = retry ? readiness(station.printer) : ReceiptPrinter::Outcome();
     bool tried = false;
     if (outcome.cause == ReceiptPrinter::Cause::None) {
-        if (!record(ticket.id, TicketLog::Event::Sent, printer, QString()))
+        QString error;
+        if (!m_journal->tickets().record(ticket.id, TicketLog::Event::Sent, printer, QString(), &error)) {
+            tell(Told::Kind::Waiting, ticket, PrintProblem::of(PrintProblem::What::KitchenNotRecorded, error));
             return false;
+        }
         tried = true;
         outcome = printOn(station.printer, ticket.ticket);
         if (finished(ticket, printer, outcome))
