@@ -109,6 +109,7 @@ private slots:
     void ticketLeftInFlightIsUnknown_data() { engineRows(); }
     void ticketLeftInFlightIsUnknown();
     void sendersAtOncePrintEachTicketOnce();
+    void stationHeldByASenderThatDiesIsSentByAnother();
     void ticketNotRecordedIsNotSentAndTold();
     void ticketAskedForAgainIsMarked_data() { engineRows(); }
     void ticketAskedForAgainIsMarked();
@@ -386,6 +387,32 @@ void KitchenSenderTest::sendersAtOncePrintEachTicketOnce()
     }
     for (qint64 order : std::as_const(orders))
         QTRY_COMPARE(stored(*journal, order)->state, TicketLog::Event::Printed);
+}
+
+// A sender that finds its station held by another terminal's (stopped,
+// say) sends nothing of it, and tries again: once that terminal dies and
+// its hold goes with its connection, the tickets go by themselves, once.
+void KitchenSenderTest::stationHeldByASenderThatDiesIsSentByAnother()
+{
+    TestPrinter printer;
+    QVERIFY2(printer.start(), qPrintable(printer.error()));
+    std::unique_ptr<OrderJournal> journal = journalWith(Engine::PostgreSQL, networkPrinter(printer.port()));
+    auto holder = std::make_unique<OrderJournal>(m_location);
+    QString error;
+    QVERIFY2(holder->tickets().claimStation(QStringLiteral("热菜"), &error), qPrintable(error));
+    const qint64 order = writeTicket(*journal, 4);
+    QVERIFY(order > 0);
+
+    KitchenSender sender(m_location);
+    sender.setWaits(quickWaits());
+    sender.wake();
+    QVERIFY(printer.files().isEmpty());
+    QCOMPARE(stored(*journal, order)->state, TicketLog::Event::Waiting);
+
+    holder.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(stored(*journal, order)->state, TicketLog::Event::Printed, 3 * KitchenSender::retryMs);
+    QTest::qWait(KitchenSender::retryMs + 500);
+    QCOMPARE(printer.files().size(), 1);
 }
 
 // A ticket of unknown outcome that a person asks for again prints marked

@@ -1349,6 +1349,10 @@ stations of the dishes it still lists; a station the file names must be set up f
         <source>%1 now goes to %2.</source>
         <translation>%1 now goes to %2.</translation>
     </message>
+    <message>
+        <source>tickets of station &quot;%1&quot; still wait for its printer (%2 of them), and would never print once it is gone; let them print first (quorin-report --unprinted-tickets lists them). Nothing was changed</source>
+        <translation>tickets of station &quot;%1&quot; still wait for its printer (%2 of them), and would never print once it is gone; let them print first (quorin-report --unprinted-tickets lists them). Nothing was changed</translation>
+    </message>
 </context>
 <context>
     <name>Notice</name>
@@ -1581,6 +1585,14 @@ stations of the dishes it still lists; a station the file names must be set up f
     <message>
         <source>发送厨房单的终端在打印机回答之前停了，不知道这张单打出来没有</source>
         <translation>the terminal that sent the kitchen ticket stopped before the printer answered; whether the ticket printed is not known</translation>
+    </message>
+    <message>
+        <source>这个厨房档口还没有设打印机</source>
+        <translation>this kitchen station has no printer set yet</translation>
+    </message>
+    <message>
+        <source>账本写不进去（磁盘满了或只读），厨房单没有发出</source>
+        <translation>the journal cannot be written (its disk is full or read-only), so the kitchen ticket was not sent</translation>
     </message>
 </context>
 <context>

@@ -99,9 +99,10 @@ bool KitchenSender::sendStation(const KitchenStation &station, const QDateTime &
 {
     TicketLog &tickets = m_journal->tickets();
     QString error;
-    // Another terminal sends this station's tickets now: it sends them all.
+    // Another terminal sends this station's tickets now, and sends them all
+    // unless it dies first: the next pass, soon, finds that out.
     if (!tickets.claimStation(station.name, &error))
-        return error.isEmpty();
+        return false;
     bool allSent = true;
     while (true) {
         const std::optional<TicketLog::Stored> next = tickets.claimNext({station.name}, since, &error);

@@ -24,7 +24,8 @@ class QTimer;
 // sends its waiting tickets oldest first: 'sent' is recorded before the
 // first byte goes. A ticket that certainly did not print goes to the
 // station's backup printer, marked 备用, or waits: the pass leaves that
-// station there, and passes come every few seconds while any ticket waits,
+// station there, and passes come every few seconds while any ticket waits
+// or another terminal's sender holds a station (it may die holding it),
 // so it goes by itself, in order, once its printer is ready; so do those
 // of a station whose printer is not set yet, told once. A ticket whose
 // outcome is unknown is recorded so and never sent again by itself; so is
