@@ -3,6 +3,7 @@
 
 #include "core/WholeFile.h"
 #include "print/PaperDocument.h"
+#include "print/PrintQueue.h"
 
 #include <QBuffer>
 #include <QPainter>

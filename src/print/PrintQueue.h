@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Problem.h"
+#include "print/PrintJobOptions.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ public:
     };
 
     // Options for the job, name and value, as CUPS takes them.
-    using Options = QList<QPair<QByteArray, QByteArray>>;
+    using Options = PrintJobOptions;
 
     // The print system this thread's libcups names (CUPS_SERVER, or the
     // machine's own): read where a print is asked for, and handed to the

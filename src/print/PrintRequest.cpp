@@ -1,5 +1,7 @@
 #include "print/PrintRequest.h"
 
+#include "print/PrintQueue.h"
+
 PrintRequest PrintRequest::toFile(const QString &file, const QPageLayout &page)
 {
     PrintRequest request;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintQueue.h"
+#include "print/PrintJobOptions.h"
 
 #include <QPageLayout>
 #include <QString>
@@ -16,7 +16,7 @@ struct PrintRequest {
     QPageLayout page;
     int resolution = 1200;
     // As the print dialog chose them (copies, sides, the driver's own).
-    PrintQueue::Options options;
+    PrintJobOptions options;
 
     static PrintRequest toFile(const QString &file, const QPageLayout &page);
     static PrintRequest toQueue(const QString &queue, const QPageLayout &page);

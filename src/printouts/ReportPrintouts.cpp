@@ -4,6 +4,7 @@
 #include "print/BillDocument.h"
 #include "print/BillPrinter.h"
 #include "print/DocumentPrinter.h"
+#include "print/PrintQueue.h"
 #include "print/PrintWatch.h"
 #include "print/TakingsDocument.h"
 #include "printouts/TicketPrintouts.h"

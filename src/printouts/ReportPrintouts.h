@@ -9,6 +9,7 @@
 #include <optional>
 
 class DocumentPrinter;
+class PrintQueue;
 
 // What quorin-report puts on paper: the closing report of a day or a
 // period, on a printer (--print) or into a PDF file (--pdf), laid out for

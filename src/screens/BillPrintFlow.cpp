@@ -1,6 +1,7 @@
 #include "screens/BillPrintFlow.h"
 
 #include "print/BillPrinter.h"
+#include "print/PrintQueue.h"
 #include "print/PrintThreads.h"
 #include "print/PrintWatch.h"
 #include "screens/BillPrintDialog.h"
