@@ -87,6 +87,7 @@ void makeHeadOffice(const PgServer &site, const PgServer &head)
     dump.start(site.binDir() + QStringLiteral("/pg_dump"),
                {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
                 QStringLiteral("--table=quorin_order"), QStringLiteral("--table=quorin_event"),
+                QStringLiteral("--table=quorin_ticket"), QStringLiteral("--table=quorin_ticket_event"),
                 QStringLiteral("--host=") + site.socketFolder(), QStringLiteral("--port=%1").arg(site.port()),
                 QStringLiteral("--username=postgres"), site.database()});
     check(dump.waitForFinished(60000) && dump.exitCode() == 0, QStringLiteral("pg_dump"),
@@ -132,7 +133,8 @@ int main(int argc, char **argv)
     fillDay(north, QStringLiteral("north"));
     fillDay(south, QStringLiteral("south"));
     makeHeadOffice(north, head);
-    const QStringList tables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event")};
+    const QStringList tables {QStringLiteral("quorin_order"), QStringLiteral("quorin_event"),
+                              QStringLiteral("quorin_ticket"), QStringLiteral("quorin_ticket_event")};
     QString error;
     for (const auto &[site, name] : {std::pair {&north, "north"}, std::pair {&south, "south"}}) {
         const QString publication = QStringLiteral("quorin_%1").arg(QLatin1String(name));
