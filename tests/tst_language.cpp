@@ -559,7 +559,7 @@ void LanguageTest::billInEnglish()
     // And on paper.
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("bill.pdf"));
-    BillPrinter printer(sampleBill(), BillDocument::Print::Copy);
+    BillPrinter printer(sampleBill(), BillPrint::Copy);
     QVERIFY(printer.print(PrintRequest::toFile(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                                                 QMarginsF(10, 10, 10, 10)))));
     const QString paper = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "order/Bill.h"
+#include "print/BillPrint.h"
 #include "print/PaperDocument.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ class BillDocument : public PaperDocument
     Q_DECLARE_TR_FUNCTIONS(BillDocument)
 
 public:
-    enum class Print { Original, Copy };
+    using Print = BillPrint;
 
     BillDocument(const Bill &bill, const QPageLayout &page, QPaintDevice *device,
                  Print print = Print::Original);

@@ -1,6 +1,7 @@
 #include "print/BillPrinter.h"
 
 #include "order/Tables.h"
+#include "print/BillDocument.h"
 #include "print/DocumentPrinter.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QStandardPaths>
 
-BillPrinter::BillPrinter(const Bill &bill, BillDocument::Print print) : m_bill(bill), m_print(print) {}
+BillPrinter::BillPrinter(const Bill &bill, BillPrint print) : m_bill(bill), m_print(print) {}
 
 QString BillPrinter::documentName(const Bill &bill)
 {

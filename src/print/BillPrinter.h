@@ -1,7 +1,7 @@
 #pragma once
 
 #include "order/Bill.h"
-#include "print/BillDocument.h"
+#include "print/BillPrint.h"
 #include "core/Problem.h"
 #include "print/PrintRequest.h"
 
@@ -16,7 +16,7 @@ class BillPrinter
     Q_DECLARE_TR_FUNCTIONS(BillPrinter)
 
 public:
-    explicit BillPrinter(const Bill &bill, BillDocument::Print print = BillDocument::Print::Original);
+    explicit BillPrinter(const Bill &bill, BillPrint print = BillPrint::Original);
 
     // 账单-三号桌-20261216-1805
     static QString documentName(const Bill &bill);
@@ -35,7 +35,7 @@ public:
 
 private:
     Bill m_bill;
-    BillDocument::Print m_print;
+    BillPrint m_print;
     Problem m_error;
     QString m_outcome;
     int m_job = 0;
