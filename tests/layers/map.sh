@@ -29,5 +29,9 @@ done
 for name in $(grep -xE '[A-Z][A-Za-z]+' <<<"$named"); do
     grep -qxF "$name" "$classes" || { echo "FAIL: the map names $name, which src/ has not" >&2; fail=1; }
 done
+# The map sends a reader to docs/performance.md for how far each layer's
+# headers reach: the table is there.
+reach=$(awk '/^<!-- include reach: start -->$/ { on = 1; next } /^<!-- include reach: end -->$/ { on = 0 } on' docs/performance.md)
+grep -q '^| core/ |' <<<"$reach" || { echo "FAIL: docs/performance.md holds no table of how far the headers reach" >&2; fail=1; }
 [ "$fail" -eq 0 ] && echo "the map names every folder, library and class of src/, and nothing else"
 exit "$fail"
