@@ -289,28 +289,17 @@ std::optional<TicketLog::Stored> TicketLog::claimNext(const QStringList &station
         return std::nullopt;
     error->clear();
     for (const Stored &candidate : *candidates) {
-        if (m_claimed.contains(candidate.id)
-            || (!stations.isEmpty() && !stations.contains(candidate.ticket.station)))
+        if (!stations.isEmpty() && !stations.contains(candidate.ticket.station))
             continue;
-        switch (m_connection.engine().lockTicket(candidate.id, error)) {
-        case JournalEngine::Lock::Failed:
-            return std::nullopt;
-        case JournalEngine::Lock::HeldElsewhere:
+        Stored claimed;
+        switch (claimIf(candidate, waits, &claimed, error)) {
+        case Claim::Taken:
+            return claimed;
+        case Claim::Passed:
             continue;
-        case JournalEngine::Lock::Taken:
-            break;
-        }
-        // Read again under the claim: another sender may have sent it
-        // between the read above and the claim.
-        bool readAgain = false;
-        const std::optional<Stored> now = current(candidate, &readAgain, error);
-        if (now && waits(now->state)) {
-            m_claimed.insert(candidate.id);
-            return now;
-        }
-        m_connection.engine().unlockTicket(candidate.id);
-        if (!readAgain)
+        case Claim::Failed:
             return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -319,6 +308,38 @@ void TicketLog::release(qint64 ticket)
 {
     if (m_claimed.remove(ticket))
         m_connection.engine().unlockTicket(ticket);
+}
+
+bool TicketLog::inFlight(Event state)
+{
+    return state == Event::Sent || state == Event::SentToBackup;
+}
+
+// Claims `candidate` for this connection when no other sender holds it and,
+// read again under the claim (its sender may have moved it on between the
+// read and the claim), its state is still one `wanted` takes.
+TicketLog::Claim TicketLog::claimIf(const Stored &candidate, bool (*wanted)(Event), Stored *claimed,
+                                    QString *error)
+{
+    if (m_claimed.contains(candidate.id) || !wanted(candidate.state))
+        return Claim::Passed;
+    switch (m_connection.engine().lockTicket(candidate.id, error)) {
+    case JournalEngine::Lock::Failed:
+        return Claim::Failed;
+    case JournalEngine::Lock::HeldElsewhere:
+        return Claim::Passed;
+    case JournalEngine::Lock::Taken:
+        break;
+    }
+    bool readAgain = false;
+    const std::optional<Stored> now = current(candidate, &readAgain, error);
+    if (now && wanted(now->state)) {
+        m_claimed.insert(candidate.id);
+        *claimed = *now;
+        return Claim::Taken;
+    }
+    m_connection.engine().unlockTicket(candidate.id);
+    return readAgain ? Claim::Passed : Claim::Failed;
 }
 
 std::optional<TicketLog::Stored> TicketLog::current(const Stored &ticket, bool *read, QString *error)
@@ -353,29 +374,16 @@ std::optional<QList<TicketLog::Stored>> TicketLog::claimAbandoned(const QDateTim
     error->clear();
     QList<Stored> abandoned;
     for (const Stored &ticket : *all) {
-        const bool inFlight = ticket.state == Event::Sent || ticket.state == Event::SentToBackup;
-        if (!inFlight || m_claimed.contains(ticket.id))
+        Stored claimed;
+        switch (claimIf(ticket, inFlight, &claimed, error)) {
+        case Claim::Taken:
+            abandoned.append(claimed);
             continue;
-        switch (m_connection.engine().lockTicket(ticket.id, error)) {
-        case JournalEngine::Lock::Failed:
+        case Claim::Passed:
+            continue;
+        case Claim::Failed:
             return std::nullopt;
-        case JournalEngine::Lock::HeldElsewhere:
-            continue;
-        case JournalEngine::Lock::Taken:
-            break;
         }
-        // Read again under the claim: its sender may have finished with it
-        // between the read above and the claim.
-        bool readAgain = false;
-        const std::optional<Stored> now = current(ticket, &readAgain, error);
-        if (now && (now->state == Event::Sent || now->state == Event::SentToBackup)) {
-            m_claimed.insert(ticket.id);
-            abandoned.append(*now);
-            continue;
-        }
-        m_connection.engine().unlockTicket(ticket.id);
-        if (!readAgain)
-            return std::nullopt;
     }
     return abandoned;
 }

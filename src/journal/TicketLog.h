@@ -142,6 +142,9 @@ private:
     // `ticket` as the journal holds it now; `read` says whether it could be
     // read at all.
     std::optional<Stored> current(const Stored &ticket, bool *read, QString *error);
+    enum class Claim { Taken, Passed, Failed };
+    static bool inFlight(Event state);
+    Claim claimIf(const Stored &candidate, bool (*wanted)(Event), Stored *claimed, QString *error);
 
     JournalConnection &m_connection;
     // The tickets this connection has claimed and not released.
